@@ -8,6 +8,8 @@
 
 #include <orrery/system.h>
 
+#include <string_view>
+
 namespace orrery {
 
 // A closed interval [lo, hi]; an open end is -HUGE_VAL or HUGE_VAL. NaN lies
@@ -25,6 +27,11 @@ struct Criteria {
     Interval hydrosphere_pct{30.0, 90.0};  // percent of the surface under water
     bool allow_runaway_greenhouse = false;
 };
+
+// A closed interval from "lo:hi" (decimal numbers, lo <= hi); an empty side
+// leaves that end open, so ":1" is everything up to 1. Throws
+// std::invalid_argument, quoting the text, otherwise.
+ORRERY_API Interval parse_interval(std::string_view text);
 
 // Whether a rocky planet meets every criterion (a gas giant never does).
 ORRERY_API bool meets(const Planet& planet, const Criteria& criteria);

@@ -59,4 +59,36 @@ std::uint32_t seed_from_utc(std::string_view text) {
     return seed_from_time(seconds);
 }
 
+std::uint32_t parse_seed(std::string_view text) {
+    const auto bad = [&] {
+        return std::invalid_argument("'" + std::string(text) + "' is not a seed (a whole number from 0 to 4294967295)");
+    };
+    if (text.empty()) throw bad();
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') throw bad();
+        v = v * 10 + std::uint64_t(c - '0');
+        if (v > 0xFFFFFFFFull) throw bad();
+    }
+    return static_cast<std::uint32_t>(v);
+}
+
+SeedRange parse_seed_range(std::string_view text) {
+    const std::size_t dots = text.find("..");
+    SeedRange r;
+    try {
+        if (dots == std::string_view::npos) {
+            r.first = r.last = parse_seed(text);
+        } else {
+            r.first = parse_seed(text.substr(0, dots));
+            r.last = parse_seed(text.substr(dots + 2));
+        }
+    } catch (const std::invalid_argument& e) {
+        throw std::invalid_argument("'" + std::string(text) + "' is not a seed range A..B (" + e.what() + ")");
+    }
+    if (r.first > r.last)
+        throw std::invalid_argument("seed range '" + std::string(text) + "' starts after it ends");
+    return r;
+}
+
 }  // namespace orrery
