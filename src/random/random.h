@@ -24,8 +24,12 @@ struct RandomState {
     static constexpr int N = 624;
     static constexpr int UNSEEDED = 625;
 
+    // The generator's state, before tempering.
     std::uint32_t words[N];
-    // 0..623: next output comes from words[index]; 624: regenerate first;
+    // The outputs of the current block: words tempered, all at once when the
+    // block is made (four at a time), so that a draw is a load.
+    std::uint32_t tempered[N];
+    // 0..623: next output is tempered[index]; 624: regenerate first;
     // 625: never seeded (the first draw seeds with 5489).
     int index = UNSEEDED;
     // Generator outputs consumed since seeding (not part of the model: a
@@ -36,8 +40,8 @@ struct RandomState {
 
 void seed_random(RandomState& r, std::uint32_t seed);
 
-// Regenerates the 624 words (seeding with 5489 first if never seeded) and
-// returns the first output of the new block.
+// Regenerates the 624 words and their tempered outputs (seeding with 5489
+// first if never seeded) and returns the first output of the new block.
 std::uint32_t next_random_u32_refill(RandomState& r);
 
 // Inline: the accretion loop draws twice per pass, hundreds of passes per
@@ -45,12 +49,7 @@ std::uint32_t next_random_u32_refill(RandomState& r);
 inline std::uint32_t next_random_u32(RandomState& r) {
     if (r.index >= RandomState::N) return next_random_u32_refill(r);
     ++r.outputs;
-    std::uint32_t y = r.words[r.index++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return r.tempered[r.index++];
 }
 
 // (x + 0.5) / 2^32 for the next output x: never 0, never 1.
