@@ -152,6 +152,11 @@ std::uint32_t next_random_u32_refill(RandomState& r) {
     return r.tempered[0];
 }
 
+void report_draw(RandomState& r, const char* name, int arg_count, double a, double b, std::uint32_t output,
+                 double result) {
+    r.observer->on_draw(name, arg_count, a, b, output, result);
+}
+
 // Mostly small eccentricities: half of all draws lie below about 0.052.
 double draw_eccentricity(RandomState& r) {
     return eccentricity_from_output(r, next_random_u32(r));
@@ -160,7 +165,7 @@ double draw_eccentricity(RandomState& r) {
 double eccentricity_from_output(RandomState& r, std::uint32_t x) {
     double u = random_unit_from(x);
     double result = 1.0 - std::pow(u, 0.077);
-    if (r.observer) r.observer->on_draw("draw_eccentricity", 0, 0.0, 0.0, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
     return result;
 }
 

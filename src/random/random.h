@@ -63,20 +63,27 @@ inline double random_unit(RandomState& r) {
     return random_unit_from(next_random_u32(r));
 }
 
+// Hands a draw to r.observer. Out of line and marked cold, so that the draws
+// below stay a few instructions long and inline where they are made.
+[[gnu::cold, gnu::noinline]] void report_draw(RandomState& r, const char* name, int arg_count, double a,
+                                              double b, std::uint32_t output, double result);
+
 inline double uniform_between(RandomState& r, double lo, double hi) {
     double width = std::fabs(hi - lo);
     std::uint32_t x = next_random_u32(r);
     double u = random_unit_from(x);
     double result = u * width + (lo < hi ? lo : hi);
-    if (r.observer) r.observer->on_draw("uniform_between", 2, lo, hi, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "uniform_between", 2, lo, hi, x, result);
     return result;
 }
 
-inline double vary_around(RandomState& r, double value, double spread) {
+// Always inlined: the albedo alone draws it at eight places, more than the
+// compiler inlines by itself, and inlined it folds its constant spread.
+[[gnu::always_inline]] inline double vary_around(RandomState& r, double value, double spread) {
     std::uint32_t x = next_random_u32(r);
     double u = random_unit_from(x);
     double result = u * (spread + spread) + (value - spread);
-    if (r.observer) r.observer->on_draw("vary_around", 2, value, spread, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "vary_around", 2, value, spread, x, result);
     return result;
 }
 
