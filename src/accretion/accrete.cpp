@@ -47,19 +47,32 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
             const double inner_divisor = 1 + acc.cloud_eccentricity;
             const double outer_divisor = 1 - acc.cloud_eccentricity;
             const double outer_gain = 1 + acc.reduced_mass;
-            std::uint64_t passes = 0;
             double lo;
             double hi;
-            do {
-                ++passes;
-                a = uniform_between(g.random, inj_lo, inj_hi);
-                e_output = next_random_u32(g.random);
+            auto bound_may_reach_dust = [&](double a, std::uint32_t e_output) {
                 double e_bound = eccentricity_upper_bound(e_output);
                 lo = a * (1 - e_bound) * (1 - SEED_MASS) / inner_divisor;
                 hi = a * (1 + e_bound) * outer_gain / outer_divisor;
-                may_reach_dust = lo <= hi ? dust_in_spans(spans, span_count, lo, hi) : dust_in_range(g, lo, hi);
-            } while (!may_reach_dust && !every_pass_exact);
-            g.counts.accretion_passes += passes;
+                return lo <= hi ? dust_in_spans(spans, span_count, lo, hi) : dust_in_range(g, lo, hi) != 0;
+            };
+            if (every_pass_exact) {
+                // One pass, its draws reported as they are made.
+                ++g.counts.accretion_passes;
+                a = uniform_between(g.random, inj_lo, inj_hi);
+                e_output = next_random_u32(g.random);
+                may_reach_dust = bound_may_reach_dust(a, e_output);
+            } else {
+                // Unwatched, the two outputs of a pass are taken together.
+                std::uint64_t passes = 0;
+                do {
+                    ++passes;
+                    std::uint32_t a_output;
+                    next_two_random_u32(g.random, a_output, e_output);
+                    a = uniform_between_from(a_output, inj_lo, inj_hi);
+                } while (!bound_may_reach_dust(a, e_output));
+                may_reach_dust = true;
+                g.counts.accretion_passes += passes;
+            }
             if (acc.check_invariants && may_reach_dust != (dust_in_range(g, lo, hi) != 0))
                 throw std::logic_error("accretion: the dust spans disagree with the bands");
         }
