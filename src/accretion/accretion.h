@@ -133,6 +133,9 @@ struct GrowthOrbit {
     double inner_divisor = 0.0;  // 1 + the cloud's eccentricity
     double outer_divisor = 0.0;  // 1 - the cloud's eccentricity
     double ring = 0.0;           // a * a * 4 pi
+    double dust_density = 0.0;   // around the body
+    const DustBand* bands = nullptr;
+    std::size_t band_count = 0;
     // Bands [0, reach_end) start inside the latest sweep's outer reach; the
     // rest lie beyond it.
     std::size_t reach_end = 0;

@@ -67,7 +67,10 @@ GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double c
     o.inner_divisor = 1 + acc.cloud_eccentricity;
     o.outer_divisor = 1 - acc.cloud_eccentricity;
     o.ring = a * a * FOUR_PI;
-    o.reach_end = acc.dust_bands.size();
+    o.dust_density = acc.dust_density;
+    o.bands = acc.dust_bands.data();
+    o.band_count = acc.dust_bands.size();
+    o.reach_end = o.band_count;
     return o;
 }
 
@@ -78,8 +81,8 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     double r_out = (1 + mu) * orbit.outer_arm / orbit.outer_divisor;
     acc.reduced_mass = mu;
     acc.sweep_outer = r_out;
-    acc.sweep_inner = r_in < 0 ? 0 : r_in;
-    double lo = acc.sweep_inner;
+    double lo = r_in < 0 ? 0 : r_in;
+    acc.sweep_inner = lo;
 
     // Contributions are summed from the outermost overlapping band inward.
     // The bands are contiguous and ordered outward: those that start at or
@@ -90,17 +93,21 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     //
     // Above the critical mass the body also pulls in gas, which raises the
     // effective density up to fifty-fold. The terms that do not depend on
-    // the band are formed once per sweep, as each band would form them.
-    const bool takes_gas = mass >= orbit.crit;
-    const double gas_gain = takes_gas ? 1 + 49 * std::sqrt(orbit.crit / mass) : 1;
-    const double dust_only = acc.dust_density;
-    const double dust_and_gas = takes_gas ? dust_only * 50 / gas_gain : dust_only;
-    const double gas_only = takes_gas ? 0.0 * 50 / gas_gain : 0.0;
+    // the band are formed once per sweep, as each band would form them; a
+    // band's density is picked by its flags (0 or 1 each, as the invariant
+    // checks verify): none, dust, gas, or both.
+    const double dust_only = orbit.dust_density;
+    double density_of[4] = {0.0, dust_only, 0.0, dust_only};
+    if (mass >= orbit.crit) {
+        const double gas_gain = 1 + 49 * std::sqrt(orbit.crit / mass);
+        density_of[2] = 0.0 * 50 / gas_gain;
+        density_of[3] = dust_only * 50 / gas_gain;
+    }
     const double width = r_out - lo;
     const double swept_area = orbit.ring * mu;
-    const DustBand* bands = acc.dust_bands.data();
-    const std::size_t n = acc.dust_bands.size();
-    std::size_t end = orbit.reach_end < n ? orbit.reach_end : n;
+    const DustBand* bands = orbit.bands;
+    const std::size_t n = orbit.band_count;
+    std::size_t end = orbit.reach_end;
     while (end < n && bands[end].inner_edge < r_out) ++end;
     while (end > 0 && !(bands[end - 1].inner_edge < r_out)) --end;
     orbit.reach_end = end;
@@ -108,7 +115,7 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     for (std::size_t i = end; i-- > 0;) {
         const DustBand& b = bands[i];
         if (b.outer_edge <= lo) break;
-        double density = b.has_gas ? (b.has_dust ? dust_and_gas : gas_only) : (b.has_dust ? dust_only : 0);
+        double density = density_of[((b.has_gas << 1) | b.has_dust) & 3];
         double beyond = r_out - b.outer_edge;
         if (beyond < 0) beyond = 0;
         double inside = b.inner_edge - lo;
@@ -131,14 +138,15 @@ void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
     GrowthOrbit orbit = growth_orbit(acc, a, e, crit);
     double estimate = mass;
     double swept;
+    // Each step sweeps with the mass of the step before: a new mass, so its
+    // mu is taken afresh, except a nucleus's first step from the seed mass,
+    // whose mu is always the same.
+    double mu = estimate == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(estimate);
     for (;;) {
-        // Each step sweeps with the mass of the step before: a new mass, so
-        // its mu is taken afresh, except a nucleus's first step from the
-        // seed mass, whose mu is always the same.
-        double mu = estimate == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(estimate);
         swept = sweep_dust(g, orbit, estimate, mu);
         if (estimate * 1e-4 > swept - estimate) break;
         estimate = swept;
+        mu = reduced_mass_of(estimate);
     }
     mass = mass + swept;
     update_dust_bands(g, acc.sweep_inner, acc.sweep_outer, mass, crit, inj_lo, inj_hi);
