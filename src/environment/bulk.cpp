@@ -34,25 +34,50 @@ double radius_from_density(double mass, double density) {
 
 // Radius of a cold body of the zone's mean composition: the folded constants
 // carry grams per solar mass inside the roots.
-double radius_from_composition(int is_gas_giant, int orbit_zone, double mass) {
+namespace {
+
+struct Composition {
     double weight;
     double number;
-    if (orbit_zone == 1) {
-        weight = is_gas_giant ? 9.5 : 15.0;
-        number = is_gas_giant ? 4.5 : 8.0;
-    } else if (orbit_zone == 2) {
-        weight = is_gas_giant ? 2.47 : 10.0;
-        number = is_gas_giant ? 2.0 : 5.0;
-    } else {
-        weight = is_gas_giant ? 7.0 : 10.0;
-        number = is_gas_giant ? 4.0 : 5.0;
-    }
-    double a = std::pow(weight * number, 0.3333333333333333);
-    double n = 1.4361871333769151e24 / (a * 6.485e12);
-    double c = std::pow(mass, 0.6666666666666666) *
-               (4.0032e-8 * std::pow(weight, 1.3333333333333333) * 1.581575232928835e22) /
-               (number * number * 6.485e12);
-    return std::pow(mass, 0.3333333333333333) * (n / (c + 1)) / CM_PER_KM;
+};
+
+Composition composition_of(int is_gas_giant, int orbit_zone) {
+    if (orbit_zone == 1) return {is_gas_giant ? 9.5 : 15.0, is_gas_giant ? 4.5 : 8.0};
+    if (orbit_zone == 2) return {is_gas_giant ? 2.47 : 10.0, is_gas_giant ? 2.0 : 5.0};
+    return {is_gas_giant ? 7.0 : 10.0, is_gas_giant ? 4.0 : 5.0};
+}
+
+// The terms of the radius that depend only on the composition, formed as the
+// radius forms them: n, and the numerator and denominator of c's factor.
+struct CompositionTerms {
+    double n;
+    double c_numerator;
+    double c_denominator;
+};
+
+CompositionTerms composition_terms(Composition k) {
+    double a = std::pow(k.weight * k.number, 0.3333333333333333);
+    return {1.4361871333769151e24 / (a * 6.485e12),
+            4.0032e-8 * std::pow(k.weight, 1.3333333333333333) * 1.581575232928835e22,
+            k.number * k.number * 6.485e12};
+}
+
+}  // namespace
+
+double radius_from_composition(int is_gas_giant, int orbit_zone, double mass) {
+    // There are six compositions, and every planet's radius needs the terms
+    // of one: each is taken once per process, by the same expressions on the
+    // same constants, so it is the same double each time.
+    static const CompositionTerms remembered[2][3] = {
+        {composition_terms(composition_of(0, 1)), composition_terms(composition_of(0, 2)),
+         composition_terms(composition_of(0, 3))},
+        {composition_terms(composition_of(1, 1)), composition_terms(composition_of(1, 2)),
+         composition_terms(composition_of(1, 3))},
+    };
+    int zone = orbit_zone == 1 ? 0 : orbit_zone == 2 ? 1 : 2;
+    const CompositionTerms& t = remembered[is_gas_giant ? 1 : 0][zone];
+    double c = std::pow(mass, 0.6666666666666666) * t.c_numerator / t.c_denominator;
+    return std::pow(mass, 0.3333333333333333) * (t.n / (c + 1)) / CM_PER_KM;
 }
 
 double density_from_radius(double mass, double radius) {

@@ -167,6 +167,41 @@ TEST(FastPaths, IceCoverMatchesTheFormulaAtAndAroundItsCap) {
     }
 }
 
+// The radius of a cold body as the model writes it, every power taken.
+double radius_by_the_formula(int is_gas_giant, int orbit_zone, double mass) {
+    double weight;
+    double number;
+    if (orbit_zone == 1) {
+        weight = is_gas_giant ? 9.5 : 15.0;
+        number = is_gas_giant ? 4.5 : 8.0;
+    } else if (orbit_zone == 2) {
+        weight = is_gas_giant ? 2.47 : 10.0;
+        number = is_gas_giant ? 2.0 : 5.0;
+    } else {
+        weight = is_gas_giant ? 7.0 : 10.0;
+        number = is_gas_giant ? 4.0 : 5.0;
+    }
+    double a = std::pow(weight * number, 0.3333333333333333);
+    double n = 1.4361871333769151e24 / (a * 6.485e12);
+    double c = std::pow(mass, 0.6666666666666666) *
+               (4.0032e-8 * std::pow(weight, 1.3333333333333333) * 1.581575232928835e22) /
+               (number * number * 6.485e12);
+    return std::pow(mass, 0.3333333333333333) * (n / (c + 1)) / 100000.0;
+}
+
+TEST(FastPaths, RadiusWithRememberedCompositionTermsMatchesTheFormula) {
+    // Every composition (both kinds in zones 1 to 3, and zones the table
+    // does not name), over masses from a small moon to a heavy giant.
+    std::mt19937_64 rng(5);
+    std::vector<double> masses = {1e-15, 1e-9, 3e-6, 1e-3, 2e-3};
+    for (int i = 0; i < 500; ++i) masses.push_back(std::ldexp(1.0 + (rng() % 1000000) / 1e6, -int(rng() % 50)));
+    for (int giant : {0, 1})
+        for (int zone : {1, 2, 3, 0, 7})
+            for (double m : masses)
+                ASSERT_TRUE(same_double(radius_by_the_formula(giant, zone, m), radius_from_composition(giant, zone, m)))
+                    << "gas giant " << giant << " zone " << zone << " mass " << m;
+}
+
 TEST(FastPaths, RememberedReducedMassIsTheLibraryValue) {
     // Far more masses than the memory has slots, each asked twice at once and
     // again later, so that slots are shared, overwritten and hit.
