@@ -1,5 +1,6 @@
 // Growth of one body: it sweeps the dust (and, above the critical mass, the
 // gas) within the reach of its orbit and its gravity until its mass settles.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +82,7 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     double r_out = (1 + mu) * orbit.outer_arm / orbit.outer_divisor;
     acc.reduced_mass = mu;
     acc.sweep_outer = r_out;
-    double lo = r_in < 0 ? 0 : r_in;
+    double lo = std::max(r_in, 0.0);
     acc.sweep_inner = lo;
 
     // Contributions are summed from the outermost overlapping band inward.
@@ -116,10 +117,9 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
         const DustBand& b = bands[i];
         if (b.outer_edge <= lo) break;
         double density = density_of[((b.has_gas << 1) | b.has_dust) & 3];
-        double beyond = r_out - b.outer_edge;
-        if (beyond < 0) beyond = 0;
-        double inside = b.inner_edge - lo;
-        if (inside < 0) inside = 0;
+        // std::max(x, 0.0) is x < 0 ? 0 : x, the clamp the model writes.
+        double beyond = std::max(r_out - b.outer_edge, 0.0);
+        double inside = std::max(b.inner_edge - lo, 0.0);
         double overlap = width - beyond - inside;
         double contribution = (((1 - ((beyond - inside) * e) / width) * swept_area) * overlap) * density;
         total = total + contribution;
