@@ -17,14 +17,6 @@ inline std::uint32_t twist(std::uint32_t upper, std::uint32_t lower, std::uint32
     return far ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
 }
 
-typedef std::uint32_t Words4 __attribute__((vector_size(16)));
-
-inline Words4 load4(const std::uint32_t* p) {
-    Words4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 inline std::uint32_t temper(std::uint32_t y) {
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680u;
@@ -33,46 +25,75 @@ inline std::uint32_t temper(std::uint32_t y) {
     return y;
 }
 
-// The same tempering, lane by lane.
-inline Words4 temper4(Words4 y) {
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
-}
-
-// Four steps of the recurrence at once, and the four outputs they give. Word
-// i depends on words i + 1 and i + M of the old block, or on word i + M - N of
-// the new one; a group of four never reads a word that the same group writes,
-// so the result is the published sequence word for word.
-inline void twist4(std::uint32_t* mt, std::uint32_t* out, int i, const std::uint32_t* far) {
-    Words4 upper = load4(mt + i);
-    Words4 lower = load4(mt + i + 1);
-    Words4 y = (upper & UPPER_MASK) | (lower & LOWER_MASK);
-    Words4 odd = -(y & 1u);
-    Words4 v = load4(far) ^ (y >> 1) ^ (odd & MATRIX_A);
-    std::memcpy(mt + i, &v, sizeof v);
-    Words4 t = temper4(v);
-    std::memcpy(out + i, &t, sizeof t);
-}
-
 inline void twist1(std::uint32_t* mt, std::uint32_t* out, int i, std::uint32_t far) {
     mt[i] = twist(mt[i], mt[i + 1], far);
     out[i] = temper(mt[i]);
 }
 
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+typedef std::uint32_t Words8 __attribute__((vector_size(32)));
+
+// A group of steps of the recurrence at once, as many as Words holds, and
+// the outputs they give, tempered lane by lane. Word i depends on words i + 1
+// and i + M of the old block, or on word i + M - N of the new one; a group
+// never reads a word that the same group writes, so the result is the
+// published sequence word for word. (Vectors stay inside: nothing of this
+// width crosses a call.)
+template <typename Words>
+[[gnu::always_inline]] inline void twist_group(std::uint32_t* mt, std::uint32_t* out, int i,
+                                               const std::uint32_t* far) {
+    Words upper;
+    Words lower;
+    Words distant;
+    std::memcpy(&upper, mt + i, sizeof upper);
+    std::memcpy(&lower, mt + i + 1, sizeof lower);
+    std::memcpy(&distant, far, sizeof distant);
+    Words y = (upper & UPPER_MASK) | (lower & LOWER_MASK);
+    Words odd = -(y & 1u);
+    Words v = distant ^ (y >> 1) ^ (odd & MATRIX_A);
+    std::memcpy(mt + i, &v, sizeof v);
+    v ^= v >> 11;
+    v ^= (v << 7) & 0x9d2c5680u;
+    v ^= (v << 15) & 0xefc60000u;
+    v ^= v >> 18;
+    std::memcpy(out + i, &v, sizeof v);
+}
+
 // The published MT19937 recurrence over all 624 words, split in runs so that
 // no index needs a modulo; each new word is tempered into out as it is made.
-void regenerate(std::uint32_t* mt, std::uint32_t* out) {
+template <typename Words>
+[[gnu::always_inline]] inline void regenerate_by(std::uint32_t* mt, std::uint32_t* out) {
     constexpr int N = RandomState::N;
+    constexpr int LANES = sizeof(Words) / sizeof(std::uint32_t);
     int i = 0;
-    for (; i + 4 <= N - M; i += 4) twist4(mt, out, i, mt + i + M);
+    for (; i + LANES <= N - M; i += LANES) twist_group<Words>(mt, out, i, mt + i + M);
     for (; i < N - M; ++i) twist1(mt, out, i, mt[i + M]);
-    for (; i + 4 <= N - 1; i += 4) twist4(mt, out, i, mt + i + M - N);
+    for (; i + LANES <= N - 1; i += LANES) twist_group<Words>(mt, out, i, mt + i + M - N);
     for (; i < N - 1; ++i) twist1(mt, out, i, mt[i + M - N]);
     mt[N - 1] = twist(mt[N - 1], mt[0], mt[M - 1]);
     out[N - 1] = temper(mt[N - 1]);
+}
+
+void regenerate_portable(std::uint32_t* mt, std::uint32_t* out) { regenerate_by<Words4>(mt, out); }
+
+#if ORRERY_HAVE_AVX2_BLOCKS
+// Eight words a step where the processor has AVX2 (chosen at run time; the
+// integer steps are the same, so are the words).
+[[gnu::target("avx2")]] void regenerate_avx2(std::uint32_t* mt, std::uint32_t* out) {
+    regenerate_by<Words8>(mt, out);
+}
+
+bool processor_has_avx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void regenerate(std::uint32_t* mt, std::uint32_t* out) {
+#if ORRERY_HAVE_AVX2_BLOCKS
+    if (processor_has_avx2()) return regenerate_avx2(mt, out);
+#endif
+    regenerate_portable(mt, out);
 }
 
 // Compile-time natural logarithm and exponential, used only to build the
@@ -130,14 +151,46 @@ constexpr EccentricityBoundTable make_eccentricity_bounds() {
 
 }  // namespace
 
+// The published initialisation, word i from word i - 1. The chain is taken
+// four words per round with the latest word kept at hand (every system seeds
+// afresh, so the loop's own overhead counts); 623 = 4 x 155 + 3.
 void seed_random(RandomState& r, std::uint32_t seed) {
-    r.words[0] = seed;
-    for (int i = 1; i < RandomState::N; ++i) {
-        std::uint32_t prev = r.words[i - 1];
-        r.words[i] = 1812433253u * (prev ^ (prev >> 30)) + static_cast<std::uint32_t>(i);
+    auto step = [](std::uint32_t prev, std::uint32_t i) { return 1812433253u * (prev ^ (prev >> 30)) + i; };
+    std::uint32_t* w = r.words;
+    std::uint32_t x = seed;
+    w[0] = x;
+    std::uint32_t i = 1;
+    for (; i + 4 <= RandomState::N; i += 4) {
+        w[i] = x = step(x, i);
+        w[i + 1] = x = step(x, i + 1);
+        w[i + 2] = x = step(x, i + 2);
+        w[i + 3] = x = step(x, i + 3);
     }
+    for (; i < RandomState::N; ++i) w[i] = x = step(x, i);
     r.index = RandomState::N;
     r.outputs = 0;
+}
+
+bool block_code_available(BlockCode code) {
+    if (code == BlockCode::portable) return true;
+#if ORRERY_HAVE_AVX2_BLOCKS
+    return processor_has_avx2();
+#else
+    return false;
+#endif
+}
+
+void regenerate_block(RandomState& r, BlockCode code) {
+#if ORRERY_HAVE_AVX2_BLOCKS
+    if (code == BlockCode::avx2) {
+        regenerate_avx2(r.words, r.tempered);
+        r.index = 0;
+        return;
+    }
+#endif
+    (void)code;
+    regenerate_portable(r.words, r.tempered);
+    r.index = 0;
 }
 
 std::uint32_t next_random_u32_refill(RandomState& r) {

@@ -7,6 +7,14 @@
 #include <cmath>
 #include <cstdint>
 
+// On x86-64, blocks are regenerated eight words at a time where the
+// processor has AVX2, chosen when the program runs (see random.cpp).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ORRERY_HAVE_AVX2_BLOCKS 1
+#else
+#define ORRERY_HAVE_AVX2_BLOCKS 0
+#endif
+
 namespace orrery {
 
 // Sees every draw as it is made (a debugging aid: a draw trace). Not used on
@@ -43,6 +51,16 @@ void seed_random(RandomState& r, std::uint32_t seed);
 // Regenerates the 624 words and their tempered outputs (seeding with 5489
 // first if never seeded) and returns the first output of the new block.
 std::uint32_t next_random_u32_refill(RandomState& r);
+
+// The two codes that regenerate a block: the same words and outputs by
+// different instructions. The portable code runs everywhere; the AVX2 code,
+// on x86-64 processors that have AVX2, is the one used there.
+enum class BlockCode { portable, avx2 };
+// Whether this build and this processor can run that code.
+bool block_code_available(BlockCode code);
+// Regenerates the block of a seeded r by that code (which must be available)
+// and starts it: the next draw is its first output.
+void regenerate_block(RandomState& r, BlockCode code);
 
 // Inline: the accretion loop draws twice per pass, hundreds of passes per
 // system, and only one draw in 624 regenerates.

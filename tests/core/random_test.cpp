@@ -138,6 +138,30 @@ TEST(RandomSource, OutputsTakenInPairsAreTheSequenceAcrossBlockEnds) {
     }
 }
 
+TEST(RandomSource, BothBlockCodesGiveTheSameWordsAndOutputs) {
+    if (!block_code_available(BlockCode::avx2)) GTEST_SKIP() << "no AVX2 here: only the portable code runs";
+    for (std::uint32_t seed : {0u, 1u, 42u, 5489u, 4294967295u}) {
+        RandomState portable;
+        seed_random(portable, seed);
+        RandomState wide = portable;
+        for (int block = 0; block < 6; ++block) {
+            regenerate_block(portable, BlockCode::portable);
+            regenerate_block(wide, BlockCode::avx2);
+            for (int i = 0; i < RandomState::N; ++i) {
+                ASSERT_EQ(portable.words[i], wide.words[i]) << "seed " << seed << " block " << block << " word " << i;
+                ASSERT_EQ(portable.tempered[i], wide.tempered[i])
+                    << "seed " << seed << " block " << block << " output " << i;
+            }
+        }
+    }
+    // And the portable code gives the published sequence: the 10,000th
+    // output of seed 5489 lies in the seventeenth block.
+    RandomState r;
+    seed_random(r, 5489u);
+    for (int block = 0; block < 17; ++block) regenerate_block(r, BlockCode::portable);
+    EXPECT_EQ(4123659995u, r.tempered[10000 - 1 - 16 * RandomState::N]);
+}
+
 TEST(RandomSource, VaryAroundIsNotClampedAtZero) {
     // A small inventory with an absolute spread can draw below nothing.
     RandomState r;
