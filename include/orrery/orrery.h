@@ -12,6 +12,7 @@
 
 #include <orrery/criteria.h>
 #include <orrery/formats.h>
+#include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
