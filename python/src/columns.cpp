@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include <pybind11/numpy.h>
@@ -99,11 +100,17 @@ void Columns::clear() {
     rows_ = 0;
 }
 
-void Columns::reserve(std::size_t rows) {
-    for (auto& c : ints_) c.reserve(rows);
-    for (auto& c : reals_) c.reserve(rows);
-    for (const Column& c : layout_)
-        if (c.type == Type::kind) kinds_.reserve(rows);
+void Columns::try_reserve(std::size_t rows) {
+    try {
+        for (auto& c : ints_) c.reserve(rows);
+        for (auto& c : reals_) c.reserve(rows);
+        for (const Column& c : layout_)
+            if (c.type == Type::kind) kinds_.reserve(rows);
+    } catch (const std::exception&) {  // bad_alloc, or length_error beyond what a vector can hold
+        for (auto& c : ints_) c.shrink_to_fit();
+        for (auto& c : reals_) c.shrink_to_fit();
+        kinds_.shrink_to_fit();
+    }
 }
 
 void Columns::append(const Columns& other, std::size_t rows) {

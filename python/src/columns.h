@@ -33,7 +33,9 @@ public:
     // Drops the rows, keeping the room they took.
     void clear();
     // Makes room for `rows` rows in all, so that appending costs no copies.
-    void reserve(std::size_t rows);
+    // Only a help: when that much memory cannot be had, the columns are left
+    // as they were, to grow as rows come.
+    void try_reserve(std::size_t rows);
     // Appends other's first `rows` rows after these.
     void append(const Columns& other, std::size_t rows);
 

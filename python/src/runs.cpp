@@ -62,7 +62,7 @@ public:
     bool take(RowChunk& chunk) {
         if (systems_ == 0 && chunk.systems > 0 && limit_ == NO_LIMIT) {
             const double per_system = double(chunk.columns.rows()) / double(chunk.systems);
-            all_.reserve(static_cast<std::size_t>(per_system * 1.05 * double(total_systems_)) + 64);
+            all_.try_reserve(static_cast<std::size_t>(per_system * 1.05 * double(total_systems_)) + 64);
         }
         systems_ += chunk.systems;
         all_.append(chunk.columns, static_cast<std::size_t>(std::min<std::uint64_t>(limit_ - all_.rows(), chunk.columns.rows())));
@@ -123,7 +123,7 @@ py::list star_columns(py::handle seeds_arg, py::handle threads_arg) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
     Columns all = Columns::for_stars();
-    all.reserve(seeds.size());
+    all.try_reserve(seeds.size());
     run_without_lock<Columns>(
         seeds, 0, seeds.size(), threads, Columns::for_stars(),
         [](Worker& w, std::uint32_t seed, Columns& chunk) { chunk.add_star(w.generate(seed)); },

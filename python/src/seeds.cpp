@@ -1,5 +1,6 @@
 #include "seeds.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -85,12 +86,13 @@ SeedList read_seeds(py::handle seeds) {
         const SeedRange r = parse_seed_range(seeds.cast<std::string>());
         return SeedList::progression(r.first, 1, r.size());
     }
-    if (is_integer(seeds))
-        throw py::type_error("seeds must be a range, a string \"A..B\" or an iterable of seeds, not the single int " +
-                             shown(seeds) + "; for one system call orrery.system(seed)");
-    if (!py::isinstance<py::iterable>(seeds))
+    if (!py::isinstance<py::iterable>(seeds)) {
+        if (is_integer(seeds))
+            throw py::type_error("seeds must be a range, a string \"A..B\" or an iterable of seeds, not the single int " +
+                                 shown(seeds) + "; for one system call orrery.system(seed)");
         throw py::type_error("seeds must be a range, a string \"A..B\" or an iterable of seeds, not " +
                              type_name(seeds));
+    }
     std::vector<std::uint32_t> list;
     if (PyObject_HasAttrString(seeds.ptr(), "__len__")) list.reserve(py::len(seeds));
     for (py::handle seed : seeds) list.push_back(read_seed(seed));
