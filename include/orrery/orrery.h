@@ -13,6 +13,7 @@
 #include <orrery/criteria.h>
 #include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accretion/accretion.h"
+#include "accretion/accretion_events.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
 
@@ -100,12 +101,14 @@ void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
     double swept;
     for (;;) {
         swept = sweep_dust(g, estimate, a, e, crit);
+        if (g.accretion_observer) tell_sweep(g, mass, swept, estimate >= crit);
         if (estimate * 1e-4 > swept - estimate) break;
         estimate = swept;
     }
     mass = mass + swept;
     AccretionState& acc = g.accretion;
     update_dust_bands(g, acc.sweep_inner, acc.sweep_outer, mass, crit, inj_lo, inj_hi);
+    if (g.accretion_observer) tell_bands(g);
 }
 
 }  // namespace orrery

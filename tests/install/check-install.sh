@@ -23,10 +23,7 @@ for f in bin/orrery bin/orrery-lab include/orrery/orrery.h include/orrery/orrery
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$p/include/accretion" ] || fail "internal headers are installed"
-# The archive is left out: GCC writes the build directory into the
-# optimiser's (LTO) sections of its objects whatever the prefix maps say. The
-# machine code beside them holds no path; a consumer's link never reads it.
-if grep -rlF --exclude=liborrery.a -e "$build" -e "$source" "$p"; then
+if grep -rlF -e "$build" -e "$source" "$p"; then
     fail "the files above hold a path of the build or source tree"
 fi
 [ "$(readelf -d "$p/lib/liborrery.so.1" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.1 ] \

@@ -243,7 +243,7 @@ TEST(LabCriteria, EarthLikeByDefault) {
     earth.surface_pressure = 1013.0;
     earth.hydrosphere = 0.7;
     const Criteria c;
-    ASSERT_TRUE(meets(earth, c));
+    ASSERT_TRUE(meets(earth, Star{}, c));
 
     struct Case {
         const char* what;
@@ -272,13 +272,13 @@ TEST(LabCriteria, EarthLikeByDefault) {
     for (const Case& k : cases) {
         Planet p = earth;
         k.change(p);
-        EXPECT_EQ(meets(p, c), k.meets) << k.what;
+        EXPECT_EQ(meets(p, Star{}, c), k.meets) << k.what;
     }
     Planet hot = earth;
     hot.runaway_greenhouse = 1;
     Criteria lenient;
     lenient.allow_runaway_greenhouse = true;
-    EXPECT_TRUE(meets(hot, lenient));
+    EXPECT_TRUE(meets(hot, Star{}, lenient));
 }
 
 // ---------------------------------------------------------------------------

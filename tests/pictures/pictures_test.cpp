@@ -635,7 +635,7 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         bool found = false;
         for (const Planet& p : s.planets) {
             g += p.is_gas_giant != 0;
-            found = found || meets(p, Criteria{});
+            found = found || meets(p, s.star, Criteria{});
         }
         planets += s.planets.size(), giants += g, earth_like += found;
         min_p = std::min<unsigned>(min_p, s.planets.size()), max_p = std::max<unsigned>(max_p, s.planets.size());
