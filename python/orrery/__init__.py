@@ -117,11 +117,13 @@ def find(
     """The planets of many systems that meet every criterion, as a DataFrame.
 
     The search of `orrery-lab find`, with the same criteria and the same
-    defaults: with no criteria it finds Earth-like worlds. Each criterion is
-    the option of `orrery-lab find` with '-' as '_' (--temp-c is temp_c). An
+    defaults: with no criteria it finds Earth-like worlds; with
+    no_defaults=True only the criteria given count. Each criterion is the
+    option of `orrery-lab find` with '-' as '_' (--temp-c is temp_c). An
     interval is "lo:hi" as orrery-lab reads it (an empty side leaves that end
     open, so ":1" is everything up to 1), a pair (lo, hi) with None for an
-    open end, or None for no bound at all. A gas giant never matches.
+    open end, or None for no bound at all. Criteria that no planet can meet
+    (a gas giant's surface temperature) raise ValueError at once.
 
     seeds and threads as for planets_frame; limit: stop after the first
     `limit` planets found, in seed order (None: no limit). The frame has the

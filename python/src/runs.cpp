@@ -79,7 +79,7 @@ private:
     std::uint64_t limit_;
 };
 
-// The rows of every planet of the seeds that meets `keep`.
+// The rows of every planet of the seeds that keep(system, planet) keeps.
 template <class Keep>
 py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limit, Keep keep) {
     RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
@@ -89,7 +89,7 @@ py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limi
             const System& s = w.generate(seed);
             int number = 1;
             for (const Planet& p : s.planets) {
-                if (keep(p)) chunk.columns.add_planet(s, p, number);
+                if (keep(s, p)) chunk.columns.add_planet(s, p, number);
                 ++number;
             }
             ++chunk.systems;
@@ -101,7 +101,7 @@ py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limi
 py::list planet_columns(py::handle seeds_arg, py::handle threads_arg) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
-    return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const Planet&) { return true; });
+    return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
 }
 
 py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, const py::kwargs& kwargs) {
@@ -116,7 +116,7 @@ py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle 
         limit = static_cast<std::uint64_t>(v);
     }
     const Criteria criteria = read_criteria(kwargs);
-    return planet_rows(seeds, threads, limit, [criteria](const Planet& p) { return meets(p, criteria); });
+    return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
 }
 
 py::list star_columns(py::handle seeds_arg, py::handle threads_arg) {

@@ -1,6 +1,5 @@
 #include "search.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -10,44 +9,22 @@ namespace orrery::python {
 
 namespace {
 
-// The criteria of orrery-lab find, one line each; the keyword is the
-// option's name without its dashes, '-' written '_'.
-struct IntervalCriterion {
-    const char* keyword;
-    Interval Criteria::*interval;
-    const char* help;
-};
-constexpr IntervalCriterion INTERVAL_CRITERIA[] = {
-    {"temp_c", &Criteria::temp_c, "surface temperature, degrees C (kelvin - 273.0)"},
-    {"gravity", &Criteria::gravity, "surface gravity, Earth gravities"},
-    {"pressure", &Criteria::pressure_atm, "surface pressure, atmospheres as the report counts them (millibars / 1000)"},
-    {"hydrosphere", &Criteria::hydrosphere_pct, "surface covered by water, percent"},
-};
-
-struct FlagCriterion {
-    const char* keyword;
-    bool Criteria::*flag;
-    const char* help;
-};
-constexpr FlagCriterion FLAG_CRITERIA[] = {
-    {"allow_runaway", &Criteria::allow_runaway_greenhouse, "also accept planets with a runaway greenhouse effect"},
-};
+// The keywords beside the library's interval criteria, each the option of
+// orrery-lab find with '-' as '_'.
+constexpr const char* KIND = "kind";
+constexpr const char* ALLOW_RUNAWAY = "allow_runaway";
+constexpr const char* NO_DEFAULTS = "no_defaults";
 
 std::string keywords() {
     std::string list;
-    for (const auto& c : INTERVAL_CRITERIA) list += std::string(list.empty() ? "" : ", ") + c.keyword;
-    for (const auto& c : FLAG_CRITERIA) list += std::string(", ") + c.keyword;
-    return list;
+    for (const IntervalCriterion& c : interval_criteria()) list += std::string(c.keyword) + ", ";
+    return list + KIND + ", " + ALLOW_RUNAWAY + ", " + NO_DEFAULTS;
 }
 
-std::string number_text(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
-
-std::string interval_text(Interval i) {
-    return (std::isinf(i.lo) ? "" : number_text(i.lo)) + ":" + (std::isinf(i.hi) ? "" : number_text(i.hi));
+bool read_flag(py::handle value, const std::string& keyword) {
+    if (!PyBool_Check(value.ptr()))
+        throw py::type_error(keyword + " is True or False, not " + py::repr(value).cast<std::string>());
+    return value.cast<bool>();
 }
 
 // One end of a (lo, hi) pair: a number, or None for an open end.
@@ -62,7 +39,7 @@ double end_value(py::handle v, double open, const char* keyword) {
 }
 
 Interval read_interval(py::handle value, const char* keyword) {
-    if (value.is_none()) return Interval{-HUGE_VAL, HUGE_VAL};
+    if (value.is_none()) return Interval{};
     if (py::isinstance<py::str>(value)) {
         try {
             return parse_interval(value.cast<std::string>());
@@ -85,36 +62,48 @@ Interval read_interval(py::handle value, const char* keyword) {
 }  // namespace
 
 Criteria read_criteria(const py::kwargs& kwargs) {
+    // no_defaults decides where the others start from, wherever it stands.
     Criteria criteria;
+    if (kwargs.contains(NO_DEFAULTS) && read_flag(kwargs[NO_DEFAULTS], NO_DEFAULTS)) criteria = Criteria::none();
     for (const auto& [key, value] : kwargs) {
         const std::string name = key.cast<std::string>();
-        bool known = false;
-        for (const auto& c : INTERVAL_CRITERIA) {
-            if (name != c.keyword) continue;
-            criteria.*(c.interval) = read_interval(value, c.keyword);
-            known = true;
+        const IntervalCriterion* interval = find_interval_criterion(name);
+        if (interval && name == interval->keyword) {
+            criteria.*(interval->interval) = read_interval(value, interval->keyword);
+        } else if (name == KIND) {
+            if (!py::isinstance<py::str>(value))
+                throw py::type_error("kind is \"rocky\", \"gas giant\" or \"any\", not " + py::repr(value).cast<std::string>());
+            try {
+                criteria.kind = parse_planet_kind(value.cast<std::string>());
+            } catch (const std::invalid_argument& e) {
+                throw py::value_error(std::string("kind: ") + e.what());
+            }
+        } else if (name == ALLOW_RUNAWAY) {
+            criteria.allow_runaway_greenhouse = read_flag(value, name);
+        } else if (name != NO_DEFAULTS) {
+            throw py::type_error("find() has no criterion '" + name + "'; the criteria are " + keywords());
         }
-        for (const auto& c : FLAG_CRITERIA) {
-            if (name != c.keyword) continue;
-            if (!PyBool_Check(value.ptr()))
-                throw py::type_error(name + " is True or False, not " + py::repr(value).cast<std::string>());
-            criteria.*(c.flag) = value.cast<bool>();
-            known = true;
-        }
-        if (!known) throw py::type_error("find() has no criterion '" + name + "'; the criteria are " + keywords());
     }
+    // A search that cannot find anything would run to its end for nothing.
+    const std::string hopeless = why_nothing_can_match(criteria);
+    if (!hopeless.empty()) throw py::value_error(hopeless);
     return criteria;
 }
 
 std::string criteria_help() {
     const Criteria defaults;
     std::string text;
-    for (const auto& c : INTERVAL_CRITERIA)
-        text += std::string("    ") + c.keyword + ": " + c.help + " (default \"" + interval_text(defaults.*(c.interval)) +
-                "\")\n";
-    for (const auto& c : FLAG_CRITERIA)
-        text += std::string("    ") + c.keyword + ": " + c.help + " (default " +
-                (defaults.*(c.flag) ? "True" : "False") + ")\n";
+    for (const IntervalCriterion& c : interval_criteria()) {
+        const Interval d = defaults.*(c.interval);
+        text += std::string("    ") + c.keyword + ": " + c.help +
+                (d.is_everything() ? " (default: any)" : " (default \"" + interval_text(d) + "\")") + "\n";
+    }
+    text += std::string("    ") + KIND + ": \"rocky\", \"gas giant\" or \"any\" (default \"" +
+            planet_kind_name(defaults.kind) + "\")\n";
+    text += std::string("    ") + ALLOW_RUNAWAY + ": also accept rocky planets with a runaway greenhouse effect (default " +
+            (defaults.allow_runaway_greenhouse ? "True" : "False") + ")\n";
+    text += std::string("    ") + NO_DEFAULTS +
+            ": only the criteria given count: the others accept anything, of any kind (default False)\n";
     return text;
 }
 

@@ -85,6 +85,11 @@ def test_a_bad_thread_count_is_refused(threads, error):
     ({"gravity": ("1", 2)}, TypeError, "a number or None"),
     ({"gravity": (float("nan"), 2)}, ValueError, "NaN"),
     ({"allow_runaway": 1}, TypeError, "True or False"),
+    ({"no_defaults": "yes"}, TypeError, "True or False"),
+    ({"kind": "giant"}, ValueError, "kind: 'giant' is not a kind of planet"),
+    ({"kind": 1}, TypeError, "kind is"),
+    # Gas giants have no surface: an Earth-like temperature rules them all out.
+    ({"kind": "gas giant"}, ValueError, "no surface"),
     ({"limit": 0}, ValueError, "a count of 1 or more"),
     ({"limit": 2.5}, TypeError, "a count of 1 or more"),
 ])

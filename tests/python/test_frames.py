@@ -157,12 +157,39 @@ def test_find_finds_what_the_lab_finds(seeds, kwargs, options, lab):
     assert_same_frame(found.set_index(["seed", "number"]), every.loc[list(zip(found["seed"], found["number"]))])
 
 
+# Criteria checked against the frame itself: the planets whose values lie in
+# the intervals, in the units the criteria name.
+FRAME_CASES = [
+    ({"no_defaults": True, "kind": "gas giant", "distance": ":1"},
+     lambda f: (f.is_gas_giant == 1) & (f.distance <= 1)),
+    ({"kind": "any", "no_defaults": True, "mass": (0.5, 2), "star_mass": "1:"},
+     lambda f: f.mass.mul(orrery.EARTH_MASSES_PER_SOLAR_MASS).between(0.5, 2) & (f.star_mass_ratio >= 1)),
+    ({"no_defaults": True, "year": (None, 0.5), "day": "10:30", "eccentricity": "0.1:", "radius": [2000, 7000]},
+     lambda f: (f.year_days / 365.25 <= 0.5) & f.day_hours.between(10, 30) & (f.eccentricity >= 0.1)
+     & f.radius.between(2000, 7000)),
+    ({"temp_c": None, "gravity": None, "pressure": None, "hydrosphere": None},  # rocky, no runaway greenhouse
+     lambda f: (f.is_gas_giant == 0) & (f.runaway_greenhouse == 0)),
+    ({"temp_c": "-20:50", "allow_runaway": True, "gravity": (None, None), "pressure": ":", "hydrosphere": ":"},
+     lambda f: (f.is_gas_giant == 0) & (f.surface_temp - 273.0).between(-20, 50)),
+]
+
+
+@pytest.mark.parametrize("kwargs, wanted", FRAME_CASES)
+def test_find_finds_the_planets_the_frame_says_meet_the_criteria(frame_0_1999, kwargs, wanted):
+    found = orrery.find(range(0, 2000), **kwargs)
+    want = frame_0_1999[wanted(frame_0_1999)].reset_index(drop=True)
+    assert len(want) > 0
+    assert_same_frame(found, want)
+
+
 def test_find_takes_every_criterion_of_the_lab(lab):
     """Each option of orrery-lab find that is a criterion is a keyword of find, listed in its help."""
     not_criteria = {"help", "seeds", "limit", "format", "threads", "output"}
     options = set(re.findall(r"--([a-z][a-z-]*)", lab("find", "--help"))) - not_criteria
     assert options
-    listed = set(re.findall(r"^    ([a-z_]+): .*\(default .*\)$", orrery.find.__doc__, re.M))
-    assert listed == {o.replace("-", "_") for o in options}
-    for keyword in listed:  # each is accepted
-        orrery.find([], **{keyword: True if keyword.startswith("allow") else None})
+    listed = set(re.findall(r"^    ([a-z_]+): .*\(default", orrery.find.__doc__, re.M))
+    assert {o.replace("-", "_") for o in options} <= listed
+    assert {"kind", "allow_runaway", "no_defaults", "temp_c", "star_mass"} <= listed
+    for keyword in listed:  # each is taken (an unknown one raises TypeError)
+        value = "any" if keyword == "kind" else (True if keyword in ("allow_runaway", "no_defaults") else None)
+        orrery.find([42], **{keyword: value})
