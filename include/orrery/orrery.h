@@ -11,6 +11,7 @@
 #pragma once
 
 #include <orrery/criteria.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/formation.h>
 #include <orrery/generator.h>

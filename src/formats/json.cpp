@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formats/fields.h"
+#include <orrery/fields.h>
 
 namespace orrery {
 
