@@ -272,6 +272,8 @@ std::string stage_svg(const Story& s, const LogAxis& axis) {
                                  {"fill-opacity", "0.35"},
                                  {"stroke", REACH_INK},
                                  {"stroke-width", "2"}});
+                w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "8"}, {"fill", "none"},
+                                   {"stroke", REACH_INK}, {"stroke-width", "3"}});
                 w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "6"}, {"fill", ROCK_FILL},
                                    {"stroke", std::string(OUTLINE)}, {"stroke-width", "1.2"}});
                 break;
@@ -308,7 +310,7 @@ std::string stage_svg(const Story& s, const LogAxis& axis) {
 
 // A button of the player: an icon that needs no font, and its words.
 void control(XmlWriter& w, const char* id, const char* words, const char* key, const char* icon_path) {
-    w.open("button", {{"type", "button"}, {"id", id}, {"title", std::string(words) + " (" + key + ")"}});
+    w.open("button", {{"type", "button"}, {"id", id}, {"aria-label", words}, {"title", std::string(words) + " (" + key + ")"}});
     w.open("svg", {{"viewBox", "0 0 16 16"}, {"width", "16"}, {"height", "16"}, {"aria-hidden", "true"}});
     w.empty("path", {{"d", icon_path}, {"fill", "currentColor"}});
     w.close();

@@ -159,21 +159,32 @@ constexpr char SCRIPT[] = R"JS(
     }
   }
 
-  function drawPlanet(p, at, opacity, labelOpacity) {
+  // A planet's number sits above it, or a row higher where it would touch
+  // the number of a neighbour.
+  function drawPlanet(p, at, opacity, labelOpacity, row) {
     var g = el("g", { "class": "planet", opacity: opacity }, layer.planets);
     var cx = x(at), r = size(p.m);
     el("circle", { cx: cx, cy: LANE, r: r, fill: p.gg ? GIANT : ROCK, stroke: INK, "stroke-width": 1.2 }, g);
-    if (p.n) number(g, cx, LANE - r - 7, String(p.n), labelOpacity === undefined ? 1 : labelOpacity);
+    var y = row ? LANE - Math.max(r, 8) - 7 - 20 * row : LANE - r - 7;
+    if (p.n) number(g, cx, y, String(p.n), labelOpacity === undefined ? 1 : labelOpacity);
   }
 
   function drawPlanets(planets, skip) {
     empty(layer.planets);
-    planets.forEach(function (p, i) { if (i !== skip) drawPlanet(p, p.a, 1); });
+    var shown = planets.filter(function (p, i) { return i !== skip; });
+    shown.sort(function (a, b) { return a.a - b.a; });
+    var rowEnds = [-1e9, -1e9, -1e9];
+    shown.forEach(function (p) {
+      var cx = x(p.a), half = 6.5 * String(p.n).length, row = 0;
+      while (row < 2 && cx - half < rowEnds[row] + 4) row++;
+      rowEnds[row] = cx + half;
+      drawPlanet(p, p.a, 1, 1, row);
+    });
   }
 
   // The growing body: its disc on the lane and, while it sweeps, its reach
   // over the lane and down onto the disc.
-  function drawBody(at, m, gas, reach, opacity) {
+  function drawBody(at, m, gas, reach, opacity, name) {
     var g = el("g", { opacity: opacity }, layer.body);
     if (reach) {
       var a = x(reach[0]), b = Math.max(x(reach[1]), a + 2);
@@ -184,7 +195,14 @@ constexpr char SCRIPT[] = R"JS(
                    stroke: REACH, "stroke-width": 2.5 }, g);
     }
     var r = size(m);
+    el("circle", { cx: x(at), cy: LANE, r: r + 2, fill: "none", stroke: REACH, "stroke-width": 3 }, g);
     el("circle", { cx: x(at), cy: LANE, r: r, fill: gas ? GIANT : ROCK, stroke: INK, "stroke-width": 1.5 }, g);
+    if (name) {
+      var t = el("text", { x: x(at), y: LANE + Math.max(r, 10) + 20, "font-size": 16, "text-anchor": "middle",
+                           "font-weight": "bold", fill: "#8E3B6E", stroke: "#FFFFFF", "stroke-width": 4,
+                           "stroke-linejoin": "round", "paint-order": "stroke" }, g);
+      t.textContent = name;
+    }
     return g;
   }
 
@@ -231,7 +249,7 @@ constexpr char SCRIPT[] = R"JS(
     if (s.f === 0) {
       drawPlanets(before);
       var fade = phase(k, "fade", t);
-      var body = drawBody(s.a, grown.m, grown.gas, reachShown, (1 - fade) * ease(appear));
+      var body = drawBody(s.a, grown.m, grown.gas, reachShown, (1 - fade) * ease(appear), "nucleus");
       if (fade > 0) {
         var cx = x(s.a);
         el("path", { d: "M" + (cx - 10) + " " + (LANE - 10) + "l20 20m0-20l-20 20", stroke: "#D55E00", "stroke-width": 4 }, body);
@@ -245,7 +263,7 @@ constexpr char SCRIPT[] = R"JS(
         empty(layer.body);
         drawPlanet({ m: s.r[1], gg: s.r[2], n: s.r[3] }, s.a, 1, settle);
       } else {
-        drawBody(s.a, grown.m, grown.gas, reachShown, ease(appear));
+        drawBody(s.a, grown.m, grown.gas, reachShown, ease(appear), "nucleus");
       }
       return;
     }
@@ -254,23 +272,22 @@ constexpr char SCRIPT[] = R"JS(
     var move = ease(phase(k, "move", t)), q = s.q;
     if (move <= 0) {
       drawPlanets(before);
-      drawBody(s.a, grown.m, grown.gas, reachShown, ease(appear));
+      drawBody(s.a, grown.m, grown.gas, reachShown, ease(appear), "nucleus");
       return;
     }
-    drawPlanets(before, s.i);
-    var meet = s.r[0];
+    // The planet it ran into keeps its number throughout.
+    var meet = s.r[0], moved = before.slice();
     if (move < 1) {
-      drawPlanet({ m: q[1], gg: q[2], n: q[3] }, mixLog(q[0], meet, move), 1);
-      drawBody(mixLog(s.a, meet, move), last[0], last[3] === 1, null, 1);
+      moved[s.i] = { a: mixLog(q[0], meet, move), m: q[1], gg: q[2], n: q[3] };
+      drawPlanets(moved);
+      drawBody(mixLog(s.a, meet, move), last[0], last[3] === 1, null, 1, "collision");
       return;
     }
     var regrown = growthAt(s.h, meet, q[1] + last[0], phase(k, "regrow", t));
-    var settle2 = phase(k, "settle", t);
-    if (settle2 > 0) {
-      drawPlanet({ m: s.r[1], gg: q[2], n: s.r[3] }, meet, 1, 1);
-    } else {
-      drawBody(meet, regrown.m, q[2] === 1, clear2 < 1 ? regrown.reach : null, 1);
-    }
+    var settled = phase(k, "settle", t) > 0;
+    moved[s.i] = { a: meet, m: settled ? s.r[1] : regrown.m, gg: q[2], n: q[3] };
+    drawPlanets(moved);
+    if (!settled) drawBody(meet, regrown.m, q[2] === 1, clear2 < 1 ? regrown.reach : null, 1, "merged");
   }
 
   // Counters and words for step k.
@@ -350,6 +367,8 @@ constexpr char SCRIPT[] = R"JS(
     playButton.querySelector(".words").textContent = on ? "Pause" : "Play";
     playButton.querySelector("path").setAttribute("d", on ? "M3 2h4v12H3zM9 2h4v12H9z" : "M3 2v12l11-6z");
     playButton.setAttribute("aria-pressed", on ? "true" : "false");
+    playButton.setAttribute("aria-label", on ? "Pause" : "Play");
+    playButton.title = (on ? "Pause" : "Play") + " (Space)";
     if (!on) {
       clearTimeout(holdId);
       holdId = 0;
