@@ -78,6 +78,28 @@ public:
     // The page that shows the plots (by their file names) and the summary.
     std::string index_html(std::string_view range, const std::vector<PlotFile>& plots) const;
 
+    // Adds other's systems. Every kept value is a count, a set of cells or an
+    // extreme, so parts of a range merged in any order and grouping give the
+    // statistics of the whole range, to the bit. The parts must hold
+    // different seeds, or systems are counted twice.
+    void merge(const SystemStats& other);
+
+    // The kept values as bytes, and back: a checkpoint of a long run. The
+    // bytes are the same on every platform; deserialise throws
+    // std::runtime_error when they are not a whole serialised SystemStats.
+    std::string serialise() const;
+    static SystemStats deserialise(std::string_view bytes);
+
+    // The histograms as kept, for writers of other formats (bins as below).
+    const std::map<unsigned, std::uint64_t>& systems_by_planets() const { return systems_by_planets_; }
+    const std::map<int, std::uint64_t>& rocky_by_distance() const { return rocky_by_distance_; }
+    const std::map<int, std::uint64_t>& giants_by_distance() const { return giants_by_distance_; }
+    std::uint64_t unplotted_distance() const { return unplotted_distance_; }
+    const std::map<long long, std::uint64_t>& temperature_bins() const { return temperature_bins_; }
+    std::uint64_t unplotted_temperature() const { return unplotted_temperature_; }
+    // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
+    const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
+
 private:
     std::uint64_t systems_ = 0;
     std::uint64_t planets_ = 0;
