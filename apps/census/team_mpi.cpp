@@ -113,13 +113,24 @@ public:
 
     void work(const std::vector<std::uint64_t>& todo, unsigned threads, const RunChunk& run,
               ProgressLine& progress) override {
-        if (rank_ == 0)
+        if (size_ == 1)
+            alone(todo, threads, run, progress);
+        else if (rank_ == 0)
             lead(todo, threads, run, progress);
         else
             follow(threads, run, progress);
     }
 
 private:
+    // A job of one rank has nobody to hand chunks to: no polling.
+    void alone(const std::vector<std::uint64_t>& todo, unsigned threads, const RunChunk& run,
+               ProgressLine& progress) {
+        Dispenser dispenser(todo);
+        WorkerPool pool(threads, dispenser, run);
+        while (!pool.wait_for(std::chrono::milliseconds(100))) progress.draw_if_due();
+        pool.join();
+    }
+
     void lead(const std::vector<std::uint64_t>& todo, unsigned threads, const RunChunk& run, ProgressLine& progress) {
         Dispenser dispenser(todo);
         WorkerPool pool(threads, dispenser, run);

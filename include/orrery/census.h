@@ -108,11 +108,22 @@ public:
     std::string summary_text(SeedRange range) const;
 
 private:
+    bool too_far_from_earth(double surface_temp);
+
     SystemStats stats_;
     std::uint64_t earth_like_planets_ = 0;
     std::optional<CensusSystem> most_planets_;
     std::optional<CensusPlanet> hottest_rocky_, coldest_rocky_, heaviest_gas_giant_;
     std::vector<CensusPlanet> top_esi_;  // best first
+
+    // Scratch space of add(), kept for its room; not part of the census.
+    SystemSample sample_;
+    // Once the list is full: a rocky planet whose |(T - 288) / (T + 288)|
+    // exceeds esi_gate_ has a temperature term, and so an index, below the
+    // list's last entry, then worth esi_gate_for_. Saves the four powers of
+    // most planets; derived from top_esi_, not part of the census.
+    double esi_gate_ = 0.0;
+    double esi_gate_for_ = -1.0;
 };
 
 }  // namespace orrery

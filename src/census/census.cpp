@@ -38,12 +38,7 @@ void Census::add(const System& system) {
             keep_if_first(hottest_rocky_, {system.seed, number, p.surface_temp}, higher_first);
             keep_if_first(coldest_rocky_, {system.seed, number, p.surface_temp}, lower_first);
         }
-        // Each term is at most 1, so the index is at most its temperature
-        // term, the one that weighs most: a planet whose temperature alone
-        // ranks it below the whole list need not be measured further.
-        if (top_esi_.size() == TOP_ESI_SIZE &&
-            esi_term(p.surface_temp, ESI_EARTH_SURFACE_TEMP, ESI_WEIGHT_SURFACE_TEMP) < top_esi_.back().value)
-            continue;
+        if (top_esi_.size() == TOP_ESI_SIZE && too_far_from_earth(p.surface_temp)) continue;
         const double esi = earth_similarity(p);
         if (!std::isnan(esi)) offer_to_top(top_esi_, {system.seed, number, esi}, TOP_ESI_SIZE);
     }
@@ -51,7 +46,23 @@ void Census::add(const System& system) {
     if (!most_planets_ || count > most_planets_->planets ||
         (count == most_planets_->planets && system.seed < most_planets_->seed))
         most_planets_ = CensusSystem{system.seed, count};
-    stats_.add(sample_system(system, earth_like_system));
+    sample_system(system, earth_like_system, sample_);
+    stats_.add(sample_);
+}
+
+// Each term of the index is at most 1, so the index is at most its
+// temperature term, the one that weighs most: a planet whose temperature
+// alone ranks it below the whole list need not be measured further. The
+// term is (1 - |q|)^e, falling as |q| grows, so the list's last value v
+// gives a bound on |q|, 1 - v^(1/e), widened far beyond any rounding.
+bool Census::too_far_from_earth(double surface_temp) {
+    const double v = top_esi_.back().value;
+    if (v != esi_gate_for_) {
+        esi_gate_ = 1.0 - std::pow(v, 4.0 / ESI_WEIGHT_SURFACE_TEMP) + 1e-9;
+        esi_gate_for_ = v;
+    }
+    const double q = (surface_temp - ESI_EARTH_SURFACE_TEMP) / (surface_temp + ESI_EARTH_SURFACE_TEMP);
+    return std::abs(q) > esi_gate_;
 }
 
 void Census::merge(const Census& o) {

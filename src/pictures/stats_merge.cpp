@@ -32,13 +32,13 @@ void SystemStats::merge(const SystemStats& o) {
     for (auto [k, c] : o.rocky_by_distance_) rocky_by_distance_[k] += c;
     for (auto [k, c] : o.giants_by_distance_) giants_by_distance_[k] += c;
     unplotted_distance_ += o.unplotted_distance_;
-    rocky_cells_.insert(o.rocky_cells_.begin(), o.rocky_cells_.end());
-    giant_cells_.insert(o.giant_cells_.begin(), o.giant_cells_.end());
+    rocky_cells_.insert_all(o.rocky_cells_);
+    giant_cells_.insert_all(o.giant_cells_);
     unplotted_mass_ += o.unplotted_mass_;
     for (auto [k, c] : o.temperature_bins_) temperature_bins_[k] += c;
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
-    star_cells_.insert(o.star_cells_.begin(), o.star_cells_.end());
+    star_cells_.insert_all(o.star_cells_);
     for (auto& [k, cs] : o.star_bands_) {
         auto& mine = star_bands_[k];
         mine.first += cs.first;
@@ -93,53 +93,6 @@ Map take_histogram(bytes::Reader& r, std::int64_t lo, std::int64_t hi) {
     return m;
 }
 
-// Cells in their set's order: x as a step from the previous x; y whole when
-// x moved, else as a step from the previous y.
-void put_cells(bytes::Writer& w, const std::set<std::pair<int, int>>& cells) {
-    w.varint(cells.size());
-    bool first = true;
-    std::pair<int, int> previous{0, 0};
-    for (auto cell : cells) {
-        if (first) {
-            w.svarint(cell.first);
-            w.svarint(cell.second);
-        } else {
-            const auto dx = static_cast<std::uint64_t>(std::int64_t(cell.first) - previous.first);
-            w.varint(dx);
-            if (dx == 0)
-                w.varint(static_cast<std::uint64_t>(std::int64_t(cell.second) - previous.second));
-            else
-                w.svarint(cell.second);
-        }
-        first = false;
-        previous = cell;
-    }
-}
-
-std::set<std::pair<int, int>> take_cells(bytes::Reader& r) {
-    std::set<std::pair<int, int>> cells;
-    const std::uint64_t n = r.varint_at_most(r.left());
-    std::int64_t x = 0, y = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            x = r.svarint_in(INT_LO, INT_HI);
-            y = r.svarint_in(INT_LO, INT_HI);
-        } else {
-            const std::uint64_t dx = r.varint_at_most(std::uint64_t(INT_HI - x));
-            if (dx == 0) {
-                const std::uint64_t dy = r.varint_at_most(std::uint64_t(INT_HI - y));
-                if (dy == 0) r.fail("holds a cell twice");
-                y += static_cast<std::int64_t>(dy);
-            } else {
-                x += static_cast<std::int64_t>(dx);
-                y = r.svarint_in(INT_LO, INT_HI);
-            }
-        }
-        cells.emplace_hint(cells.end(), static_cast<int>(x), static_cast<int>(y));
-    }
-    return cells;
-}
-
 }  // namespace
 
 std::string SystemStats::serialise() const {
@@ -157,13 +110,17 @@ std::string SystemStats::serialise() const {
     put_histogram(w, rocky_by_distance_);
     put_histogram(w, giants_by_distance_);
     w.varint(unplotted_distance_);
-    put_cells(w, rocky_cells_);
-    put_cells(w, giant_cells_);
+    std::string cells;
+    rocky_cells_.encode(cells);
+    giant_cells_.encode(cells);
+    w.raw(cells);
     w.varint(unplotted_mass_);
     put_histogram(w, temperature_bins_);
     w.varint(rocky_);
     w.varint(unplotted_temperature_);
-    put_cells(w, star_cells_);
+    cells.clear();
+    star_cells_.encode(cells);
+    w.raw(cells);
     w.varint(star_bands_.size());
     bool first = true;
     int previous = 0;
@@ -199,14 +156,14 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.rocky_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
     s.giants_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
     s.unplotted_distance_ = r.varint();
-    s.rocky_cells_ = take_cells(r);
-    s.giant_cells_ = take_cells(r);
+    r.raw(s.rocky_cells_.decode(in.substr(in.size() - r.left())));
+    r.raw(s.giant_cells_.decode(in.substr(in.size() - r.left())));
     s.unplotted_mass_ = r.varint();
     s.temperature_bins_ = take_histogram<std::map<long long, std::uint64_t>>(
         r, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
     s.rocky_ = r.varint();
     s.unplotted_temperature_ = r.varint();
-    s.star_cells_ = take_cells(r);
+    r.raw(s.star_cells_.decode(in.substr(in.size() - r.left())));
     const std::uint64_t bands = r.varint_at_most(r.left());
     std::int64_t k = 0;
     for (std::uint64_t i = 0; i < bands; ++i) {
