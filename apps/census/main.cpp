@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ std::uint64_t parse_count(const std::string& option, const std::string& s, std::
     return v;
 }
 
+// The parent of a directory that does not exist yet must: a mistyped path
+// should not grow a tree of directories.
+void check_directory(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
+        return;
+    }
+    std::string p = dir;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw UsageError("-o: directory '" + parent + "' does not exist");
+}
+
 void add_options(CLI::App& app, Options& opt) {
     app.add_option_function<std::string>(
            "--seeds", [&opt](const std::string& s) { opt.range = lab::parse_seed_range(s); },
@@ -63,6 +80,7 @@ void add_options(CLI::App& app, Options& opt) {
            "-o,--output",
            [&opt](const std::string& d) {
                if (d.empty()) throw UsageError("-o: the directory name is empty");
+               check_directory(d);
                opt.dir = d;
            },
            "Directory for the summary, the plots and the checkpoints (created if missing; its parent must exist)")
@@ -89,26 +107,9 @@ void add_options(CLI::App& app, Options& opt) {
                  "a census of the same range and chunk size by the same version");
 }
 
-// The parent of a directory that does not exist yet must: a mistyped path
-// should not grow a tree of directories.
-void check_directory(const std::string& dir) {
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
-        return;
-    }
-    std::string p = dir;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    const std::size_t slash = p.rfind('/');
-    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("-o: directory '" + parent + "' does not exist");
-}
-
 // The leader's preparation: the directory, the manifest, and which chunks
 // are left to do.
 std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
-    check_directory(opt.dir);
     dir.create();
     layout.range = opt.range;
     layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range);
@@ -157,32 +158,40 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
     std::fputs(total.stats().summary(range_text).c_str(), stdout);
 }
 
-int usage_error(const Team& team, const std::string& message) {
-    if (team.leader()) std::cerr << "orrery-census: " << message << "\nRun 'orrery-census --help' for usage.\n";
-    return EXIT_USAGE;
+void print_usage_error(bool leader, const std::string& message) {
+    if (leader) std::cerr << "orrery-census: " << message << "\nRun 'orrery-census --help' for usage.\n";
 }
 
-int run(Team& team, int argc, char** argv) {
+// Reads the command line; returns the exit status when the program is to end
+// here (--help, --version, a usage error), before any process joins a team:
+// a mistyped command under mpirun costs no start of MPI, and is reported by
+// the first process alone.
+std::optional<int> parse(int argc, char** argv, Options& opt) {
     CLI::App app{
         "orrery-census: counts every system of a range of seeds into a summary (counts, extremes, the planets "
         "most like Earth) and the plots of orrery-lab stats, on all cores or under mpirun on many machines. "
         "Each finished chunk of seeds is kept in DIR, so an interrupted census continues with --resume.",
         "orrery-census"};
     app.set_version_flag("--version", std::string("orrery-census ") + version());
-    Options opt;
     add_options(app, opt);
+    const bool leader = Team::first_by_environment();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {  // --help, --version: standard output
-            if (team.leader()) app.exit(e);
+            if (leader) app.exit(e);
             return 0;
         }
-        return usage_error(team, e.what());
+        print_usage_error(leader, e.what());
+        return EXIT_USAGE;
     } catch (const UsageError& e) {
-        return usage_error(team, e.what());
+        print_usage_error(leader, e.what());
+        return EXIT_USAGE;
     }
+    return std::nullopt;
+}
 
+int run(Team& team, const Options& opt) {
     const CensusDir dir(opt.dir);
     Layout layout;
     std::vector<std::uint64_t> todo;
@@ -191,7 +200,8 @@ int run(Team& team, int argc, char** argv) {
         try {
             todo = prepare(opt, dir, layout);
         } catch (const UsageError& e) {
-            status = usage_error(team, e.what());
+            print_usage_error(true, e.what());
+            status = EXIT_USAGE;
         } catch (const OutputError& e) {
             std::cerr << "orrery-census: " << e.what() << "\n";
             status = EXIT_OUTPUT_ERROR;
@@ -246,6 +256,8 @@ int run(Team& team, int argc, char** argv) {
 }  // namespace orrery::census
 
 int main(int argc, char** argv) {
+    orrery::census::Options options;
+    if (const std::optional<int> status = orrery::census::parse(argc, argv, options)) return *status;
     std::unique_ptr<orrery::census::Team> team = orrery::census::Team::join(argc, argv);
-    return orrery::census::run(*team, argc, argv);
+    return orrery::census::run(*team, options);
 }

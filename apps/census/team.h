@@ -17,6 +17,10 @@ class Team {
 public:
     // Joins the team (under MPI: initialises it, from main's arguments).
     static std::unique_ptr<Team> join(int& argc, char**& argv);
+    // Before joining: whether this process will lead, as far as its launcher's
+    // environment tells (mpirun and srun name each process's rank); true
+    // when nothing says otherwise.
+    static bool first_by_environment();
     virtual ~Team() = default;  // leaves the team
 
     virtual int rank() const = 0;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "census/stop.h"
@@ -202,5 +203,12 @@ private:
 }  // namespace
 
 std::unique_ptr<Team> Team::join(int& argc, char**& argv) { return std::make_unique<Ranks>(argc, argv); }
+
+bool Team::first_by_environment() {
+    // Open MPI's mpirun, PMIx launchers, MPICH's and Slurm's srun.
+    for (const char* name : {"OMPI_COMM_WORLD_RANK", "PMIX_RANK", "PMI_RANK", "SLURM_PROCID"})
+        if (const char* rank = std::getenv(name)) return std::string(rank) == "0";
+    return true;
+}
 
 }  // namespace orrery::census

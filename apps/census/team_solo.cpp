@@ -28,4 +28,6 @@ public:
 
 std::unique_ptr<Team> Team::join(int&, char**&) { return std::make_unique<Solo>(); }
 
+bool Team::first_by_environment() { return true; }
+
 }  // namespace orrery::census

@@ -78,6 +78,30 @@ Json histograms_json(const SystemStats& st) {
     return h;
 }
 
+// Indented for people, but a list entry or an object of plain values stays
+// on one line: a hundred planets read as a hundred lines.
+void write_json(const Json& j, int indent, std::string& out) {
+    bool flat = indent > 0 || !j.is_structured();
+    for (const Json& e : j)
+        if (e.is_structured()) flat = false;
+    if (!j.is_structured() || flat) {
+        out += j.dump();
+        return;
+    }
+    const bool object = j.is_object();
+    out += object ? "{\n" : "[\n";
+    std::size_t i = 0;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        out.append(std::size_t(indent) + 2, ' ');
+        if (object) out += Json(it.key()).dump() + ": ";
+        write_json(*it, indent + 2, out);
+        if (++i < j.size()) out += ',';
+        out += '\n';
+    }
+    out.append(std::size_t(indent), ' ');
+    out += object ? '}' : ']';
+}
+
 std::string seed_planet(const CensusPlanet& p) {
     return "seed " + std::to_string(p.seed) + " planet " + std::to_string(p.planet);
 }
@@ -107,7 +131,8 @@ std::string Census::summary_json(SeedRange range) const {
     Json top = Json::array();
     for (const CensusPlanet& p : top_esi_) top.push_back({{"seed", p.seed}, {"planet", p.planet}, {"esi", p.value}});
     j["top_esi"] = std::move(top);
-    std::string text = j.dump(2);
+    std::string text;
+    write_json(j, 0, text);
     text += '\n';
     return text;
 }
