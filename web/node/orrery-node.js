@@ -7,8 +7,12 @@
 //   node orrery-node.js bench --seeds A..B
 //
 // show prints what orrery-lab show prints; bench prints what orrery-lab bench
-// --threads 1 prints, the signature made by the same library function.
+// --threads 1 prints, the signature made by the same library function. The
+// module is the page's own, byte for byte, so that what is checked here is
+// what the page runs.
 'use strict';
+
+//@ORRERY_MODULE@
 
 const USAGE = `usage: orrery-node.js show (--seed N | --at "YYYY-MM-DD HH:MM:SS") [--format text|json]
        orrery-node.js bench --seeds A..B
