@@ -93,6 +93,17 @@ test('a link to a seed beyond the range says what a seed is and shows no system'
   await page.close();
 });
 
+test('a page opened without a seed shows the system of the current second', async () => {
+  const before = Math.floor(Date.now() / 1000);
+  const { page, problems } = await open('');
+  const seed = Number(await page.evaluate(() => location.hash.slice('#seed='.length)));
+  assert.ok(seed >= before % 2 ** 32 && seed <= (before + 5) % 2 ** 32, `seed ${seed}, clock ${before}`);
+  assert.equal(await page.$eval('#seed', (e) => e.value), String(seed));
+  assert.equal(await page.$eval('#system', (e) => e.hidden), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
 test('bad input gets a message beside its field and the system shown stays', async () => {
   const { page, problems } = await open('#seed=42');
   const cases = [
