@@ -2,6 +2,8 @@
 // against them.
 #include <orrery/criteria.h>
 
+#include "formats/decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -120,7 +122,7 @@ Interval parse_interval(std::string_view text) {
         if (part.empty()) return open;
         double v = 0.0;
         const char* end = part.data() + part.size();
-        const auto [ptr, ec] = std::from_chars(part.data(), end, v);
+        const auto [ptr, ec] = read_decimal(part.data(), end, v);
         if (ec != std::errc() || ptr != end || std::isnan(v)) throw bad();
         return v;
     };

@@ -338,6 +338,43 @@ TEST(PicturesPage, ScreenshotShowsTheDiagramAndTheTable) {
     EXPECT_GT(pixels_of_colour(img, 0xFDF6E7), 2000u);
 }
 
+// The browser page shows the page's parts on their own; they must be the very
+// pieces the page is made of, each well formed alone, so that both show one
+// system the same way.
+TEST(PicturesPage, PartsAreThePiecesOfThePageAndStandAlone) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    const System s = generate(42);
+    struct Case {
+        const char* name;
+        System system;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"seed 42", System{42, s.star, s.planets}, s.planets.size()},
+                          {"no planets", System{42, s.star, {}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = system_page(c.system);
+        const std::string parts[] = {system_diagram_html(c.system), star_html(c.system), planets_html(c.system)};
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+            const std::size_t found = page.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part.substr(0, 80);
+            at = found + part.size();  // in this order
+            ScratchDir dir("part");
+            write_file(dir / "part.xml", "<part>" + part + "</part>");
+            expect_well_formed(xmllint, dir / "part.xml");
+        }
+        EXPECT_NE(page.find(system_parts_style()), std::string::npos);
+        EXPECT_EQ(count_of(parts[2], "<th scope=\"row\">"), c.rows);
+        EXPECT_EQ(parts[0].find("<?xml"), std::string::npos) << "an inline diagram has no XML declaration";
+    }
+    // Only the page speaks of itself and of the program that made it.
+    for (const char* frame : {"<body", "<h1", "<footer", "orrery-lab"})
+        EXPECT_EQ((system_diagram_html(s) + star_html(s) + planets_html(s)).find(frame), std::string::npos) << frame;
+    for (const char* frame : {"body {", "h1 {", "footer {"})
+        EXPECT_EQ(system_parts_style().find(frame), std::string::npos) << frame;
+}
+
 TEST(PicturesDiagram, AxisReachesEveryPlanetAndOddValuesStayDrawable) {
     REQUIRE_TOOL(xmllint, "xmllint");
     REQUIRE_TOOL(rsvg, "rsvg-convert");
