@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -47,9 +48,11 @@ constexpr char REACH_INK[] = "#CC79A7";  // reddish purple: used for nothing els
 // stage to a fraction of a pixel; the words carry the exact values.
 std::string compact(double v, int digits = 4) {
     if (!std::isfinite(v)) return "0";
+    // printf's %g, which is what to_chars' general form with a precision is
+    // defined to be, and which every C library has.
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-    return std::string(buf, r.ptr);
+    const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return std::string(buf, static_cast<std::size_t>(n));
 }
 
 double earth(double solar_masses) { return solar_masses * EARTH_MASSES_PER_SOLAR_MASS; }

@@ -137,7 +137,7 @@ std::string interval_text(Interval interval) {
     auto side = [](double v, double open) {
         if (v == open) return std::string();
         char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        const auto r = shortest_decimal(buf, buf + sizeof buf, v);
         return std::string(buf, r.ptr);
     };
     return side(interval.lo, -HUGE_VAL) + ":" + side(interval.hi, HUGE_VAL);
