@@ -8,13 +8,13 @@
 
 #include <orrery/fields.h>
 
+#include "formats/json_number.h"
+
 namespace orrery {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 Json star_json(const Star& star) {
     Json j = Json::object();

@@ -190,6 +190,43 @@ TEST(FastPaths, RememberedReducedMassIsTheLibraryValue) {
     }
 }
 
+TEST(FastPaths, SweepsSharingAnOrbitMatchSweepsOnTheirOwn) {
+    // One growth's sweeps share the orbit's terms and start their walk over
+    // the bands where the previous sweep's began. Masses that rise, fall back
+    // and jump (reaches that widen and narrow by many bands at once), on a
+    // disc of many bands of every kind, must give what a sweep on its own
+    // gives, to the bit, and leave the same zone behind.
+    auto make_disc = [] {
+        auto g = fresh_generation(7);
+        AccretionState& acc = g->accretion;
+        acc.cloud_eccentricity = 0.2;
+        acc.dust_density = 2e-3;
+        double edge = 0.0;
+        for (int i = 0; i < 40; ++i) {
+            double next = 0.05 * std::pow(1.2, i);
+            acc.dust_bands.push_back(DustBand{edge, next, i % 3 != 1, i % 4 != 2});
+            edge = next;
+        }
+        return g;
+    };
+    auto shared = make_disc();
+    auto alone = make_disc();
+    const double a = 2.0, e = 0.3, crit = 1e-5;
+    GrowthOrbit orbit = growth_orbit(shared->accretion, a, e, crit);
+    const double masses[] = {SEED_MASS, 1e-9, 1e-6, 3e-5, 1e-3, 1e-8, 0.5, 1e-12, 2e-5, 2e-5, 1e-15, 0.9};
+    for (double m : masses) {
+        double mu = m == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(m);
+        double got = sweep_dust(*shared, orbit, m, mu);
+        double want = sweep_dust(*alone, m, a, e, crit);
+        ASSERT_TRUE(same_double(want, got)) << "mass " << m;
+        ASSERT_GT(want, 0.0) << "mass " << m;
+        ASSERT_TRUE(same_double(alone->accretion.sweep_inner, shared->accretion.sweep_inner)) << "mass " << m;
+        ASSERT_TRUE(same_double(alone->accretion.sweep_outer, shared->accretion.sweep_outer)) << "mass " << m;
+        ASSERT_TRUE(same_double(alone->accretion.reduced_mass, shared->accretion.reduced_mass)) << "mass " << m;
+    }
+    EXPECT_TRUE(same_double(reduced_mass_of(SEED_MASS), seed_reduced_mass()));
+}
+
 // FNV-1a over each seed's progress lines then report, in seed order (what
 // `orrery-lab bench --seeds 1..5000` prints as its signature). The value was
 // produced by the first, plain version of the core, before any of the
