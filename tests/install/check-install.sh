@@ -78,6 +78,11 @@ assert os.path.dirname(os.path.realpath(orrery.__file__)) == os.path.realpath(os
 assert orrery._orrery.__file__.startswith(os.path.join(site, "orrery")), orrery._orrery.__file__
 with open(os.path.join(golden, "seed-4294967295", "New.System")) as f:
     assert orrery.system(4294967295).report() == f.read()
+# The library it runs on is the moved tree's, not the build tree's.
+with open("/proc/self/maps") as f:
+    libraries = {line.split()[-1] for line in f if "liborrery.so" in line}
+lib = os.path.realpath(os.path.join(site, "..", ".."))
+assert libraries and all(os.path.dirname(l) == lib for l in libraries), libraries
 frame = orrery.planets_frame("0..99", threads=2)
 assert list(frame["seed"].unique()) == list(range(100))
 PY
