@@ -13,7 +13,9 @@
 #include <orrery/census.h>
 #include <orrery/criteria.h>
 #include <orrery/esi.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "formats/fields.h"
+#include <orrery/fields.h>
 
 namespace orrery {
 
