@@ -22,6 +22,21 @@ install(TARGETS ${orrery_installed_libraries} EXPORT orreryTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# GCC writes the build directory into the optimiser's (LTO) sections of its
+# objects, whatever the prefix maps say. The installed archive keeps only the
+# machine code that -ffat-lto-objects puts beside them: a consumer links it
+# with or without LTO, and the installed tree holds no path of this build.
+get_target_property(orrery_library_ipo orrery_library INTERPROCEDURAL_OPTIMIZATION)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND orrery_library_ipo AND CMAKE_OBJCOPY)
+  install(CODE "
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orrery_library>\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard -R .gnu.lto_* -R .gnu.debuglto_* \"\${archive}\"
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"could not take the LTO sections out of \${archive}\")
+    endif()")
+endif()
+
 set(orrery_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/orrery)
 install(EXPORT orreryTargets NAMESPACE orrery:: DESTINATION ${orrery_cmake_dir})
 configure_package_config_file(cmake/orreryConfig.cmake.in ${PROJECT_BINARY_DIR}/orreryConfig.cmake

@@ -10,8 +10,12 @@
 // included on its own.
 #pragma once
 
+#include <orrery/census.h>
 #include <orrery/criteria.h>
+#include <orrery/esi.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include <orrery/formation.h>
 #include <orrery/system.h>
 
 namespace orrery {
@@ -42,5 +43,13 @@ ORRERY_API std::string planets_html(const System& system);
 // page's body, headings or fonts), so that another page shows them as
 // system_page does.
 ORRERY_API std::string system_parts_style();
+
+// The story page: how the system formed, played step by step (one step per
+// injected nucleus) over the disc along the diagram's logarithmic distance
+// axis, with every step in plain words and the diagram of the finished
+// system at the end. Without script it shows the finished system and every
+// step as text. Throws std::invalid_argument when the events do not follow
+// the accretion's order (as record_formation's always do).
+ORRERY_API std::string story_page(const Formation& formation);
 
 }  // namespace orrery

@@ -114,6 +114,29 @@ inline double outer_reach(const AccretionState& acc, double a, double e) {
     return a * (1 + e) * (1 + acc.reduced_mass) / (1 - acc.cloud_eccentricity);
 }
 double critical_mass(double a, double e, double luminosity);
+// mu of a freshly injected nucleus, reduced_mass_of(SEED_MASS), taken once.
+double seed_reduced_mass();
+
+// What the sweeps of one growth share: the terms of the orbit and of the
+// cloud that no sweep changes, each formed once by the expression every sweep
+// would evaluate, and where the walk over the bands begins. The bands do not
+// change while a body grows; they are marked once it has.
+struct GrowthOrbit {
+    double a = 0.0;
+    double e = 0.0;
+    double crit = 0.0;
+    double inner_arm = 0.0;      // (1 - e) * a
+    double outer_arm = 0.0;      // (1 + e) * a
+    double inner_divisor = 0.0;  // 1 + the cloud's eccentricity
+    double outer_divisor = 0.0;  // 1 - the cloud's eccentricity
+    double ring = 0.0;           // a * a * 4 pi
+    // Bands [0, reach_end) start inside the latest sweep's outer reach; the
+    // rest lie beyond it.
+    std::size_t reach_end = 0;
+};
+GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double crit);
+// One sweep of a body of that mass, whose mu(mass) is given.
+double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu);
 double sweep_dust(Generation& g, double mass, double a, double e, double crit);
 void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
                   double inj_lo, double inj_hi);

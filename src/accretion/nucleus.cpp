@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accretion/accretion.h"
+#include "accretion/accretion_events.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
 
@@ -52,36 +53,62 @@ double critical_mass(double a, double e, double luminosity) {
     return std::pow((a - e * a) * std::sqrt(luminosity), -0.75) * 1.2e-5;
 }
 
-double sweep_dust(Generation& g, double mass, double a, double e, double crit) {
+double seed_reduced_mass() {
+    static const double mu = reduced_mass_of(SEED_MASS);
+    return mu;
+}
+
+GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double crit) {
+    GrowthOrbit o;
+    o.a = a;
+    o.e = e;
+    o.crit = crit;
+    o.inner_arm = (1 - e) * a;
+    o.outer_arm = (1 + e) * a;
+    o.inner_divisor = 1 + acc.cloud_eccentricity;
+    o.outer_divisor = 1 - acc.cloud_eccentricity;
+    o.ring = a * a * FOUR_PI;
+    o.reach_end = acc.dust_bands.size();
+    return o;
+}
+
+double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     AccretionState& acc = g.accretion;
-    double mu = remembered_reduced_mass(acc, mass);
-    double r_in = (1 - mu) * ((1 - e) * a) / (1 + acc.cloud_eccentricity);
-    double r_out = (1 + mu) * ((1 + e) * a) / (1 - acc.cloud_eccentricity);
+    const double e = orbit.e;
+    double r_in = (1 - mu) * orbit.inner_arm / orbit.inner_divisor;
+    double r_out = (1 + mu) * orbit.outer_arm / orbit.outer_divisor;
     acc.reduced_mass = mu;
     acc.sweep_outer = r_out;
     acc.sweep_inner = r_in < 0 ? 0 : r_in;
     double lo = acc.sweep_inner;
 
     // Contributions are summed from the outermost overlapping band inward.
-    // The bands' edges rise outward, so once a band ends inside lo every band
-    // further in does too, and the walk stops there.
+    // The bands are contiguous and ordered outward: those that start at or
+    // beyond r_out add nothing, and once a band ends inside lo every band
+    // further in does too, so the walk runs from the last band starting
+    // inside r_out (found from where the previous sweep's began) down to the
+    // first that ends inside lo.
     //
     // Above the critical mass the body also pulls in gas, which raises the
     // effective density up to fifty-fold. The terms that do not depend on
     // the band are formed once per sweep, as each band would form them.
-    const bool takes_gas = mass >= crit;
-    const double gas_gain = takes_gas ? 1 + 49 * std::sqrt(crit / mass) : 1;
+    const bool takes_gas = mass >= orbit.crit;
+    const double gas_gain = takes_gas ? 1 + 49 * std::sqrt(orbit.crit / mass) : 1;
     const double dust_only = acc.dust_density;
     const double dust_and_gas = takes_gas ? dust_only * 50 / gas_gain : dust_only;
     const double gas_only = takes_gas ? 0.0 * 50 / gas_gain : 0.0;
     const double width = r_out - lo;
-    const double swept_area = (a * a * FOUR_PI) * mu;
-    const std::vector<DustBand>& bands = acc.dust_bands;
+    const double swept_area = orbit.ring * mu;
+    const DustBand* bands = acc.dust_bands.data();
+    const std::size_t n = acc.dust_bands.size();
+    std::size_t end = orbit.reach_end < n ? orbit.reach_end : n;
+    while (end < n && bands[end].inner_edge < r_out) ++end;
+    while (end > 0 && !(bands[end - 1].inner_edge < r_out)) --end;
+    orbit.reach_end = end;
     double total = 0.0;
-    for (std::size_t i = bands.size(); i-- > 0;) {
+    for (std::size_t i = end; i-- > 0;) {
         const DustBand& b = bands[i];
         if (b.outer_edge <= lo) break;
-        if (b.inner_edge >= r_out) continue;
         double density = b.has_gas ? (b.has_dust ? dust_and_gas : gas_only) : (b.has_dust ? dust_only : 0);
         double beyond = r_out - b.outer_edge;
         if (beyond < 0) beyond = 0;
@@ -94,18 +121,30 @@ double sweep_dust(Generation& g, double mass, double a, double e, double crit) {
     return total;
 }
 
+double sweep_dust(Generation& g, double mass, double a, double e, double crit) {
+    GrowthOrbit orbit = growth_orbit(g.accretion, a, e, crit);
+    return sweep_dust(g, orbit, mass, remembered_reduced_mass(g.accretion, mass));
+}
+
 void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
                   double inj_lo, double inj_hi) {
+    AccretionState& acc = g.accretion;
+    GrowthOrbit orbit = growth_orbit(acc, a, e, crit);
     double estimate = mass;
     double swept;
     for (;;) {
-        swept = sweep_dust(g, estimate, a, e, crit);
+        // Each step sweeps with the mass of the step before: a new mass, so
+        // its mu is taken afresh, except a nucleus's first step from the
+        // seed mass, whose mu is always the same.
+        double mu = estimate == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(estimate);
+        swept = sweep_dust(g, orbit, estimate, mu);
+        if (g.accretion_observer) tell_sweep(g, mass, swept, estimate >= crit);
         if (estimate * 1e-4 > swept - estimate) break;
         estimate = swept;
     }
     mass = mass + swept;
-    AccretionState& acc = g.accretion;
     update_dust_bands(g, acc.sweep_inner, acc.sweep_outer, mass, crit, inj_lo, inj_hi);
+    if (g.accretion_observer) tell_bands(g);
 }
 
 }  // namespace orrery

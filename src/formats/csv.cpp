@@ -3,8 +3,9 @@
 
 #include <charconv>
 
+#include <orrery/fields.h>
+
 #include "formats/decimal.h"
-#include "formats/fields.h"
 
 namespace orrery {
 

@@ -25,29 +25,54 @@ inline Words4 load4(const std::uint32_t* p) {
     return v;
 }
 
-// Four steps of the recurrence at once. Word i depends on words i + 1 and
-// i + M of the old block, or on word i + M - N of the new one; a group of four
-// never reads a word that the same group writes, so the result is the
-// published sequence word for word.
-inline void twist4(std::uint32_t* out, const std::uint32_t* here, const std::uint32_t* far) {
-    Words4 upper = load4(here);
-    Words4 lower = load4(here + 1);
+inline std::uint32_t temper(std::uint32_t y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+// The same tempering, lane by lane.
+inline Words4 temper4(Words4 y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+// Four steps of the recurrence at once, and the four outputs they give. Word
+// i depends on words i + 1 and i + M of the old block, or on word i + M - N of
+// the new one; a group of four never reads a word that the same group writes,
+// so the result is the published sequence word for word.
+inline void twist4(std::uint32_t* mt, std::uint32_t* out, int i, const std::uint32_t* far) {
+    Words4 upper = load4(mt + i);
+    Words4 lower = load4(mt + i + 1);
     Words4 y = (upper & UPPER_MASK) | (lower & LOWER_MASK);
     Words4 odd = -(y & 1u);
     Words4 v = load4(far) ^ (y >> 1) ^ (odd & MATRIX_A);
-    std::memcpy(out, &v, sizeof v);
+    std::memcpy(mt + i, &v, sizeof v);
+    Words4 t = temper4(v);
+    std::memcpy(out + i, &t, sizeof t);
+}
+
+inline void twist1(std::uint32_t* mt, std::uint32_t* out, int i, std::uint32_t far) {
+    mt[i] = twist(mt[i], mt[i + 1], far);
+    out[i] = temper(mt[i]);
 }
 
 // The published MT19937 recurrence over all 624 words, split in runs so that
-// no index needs a modulo.
-void regenerate(std::uint32_t* mt) {
+// no index needs a modulo; each new word is tempered into out as it is made.
+void regenerate(std::uint32_t* mt, std::uint32_t* out) {
     constexpr int N = RandomState::N;
     int i = 0;
-    for (; i + 4 <= N - M; i += 4) twist4(mt + i, mt + i, mt + i + M);
-    for (; i < N - M; ++i) mt[i] = twist(mt[i], mt[i + 1], mt[i + M]);
-    for (; i + 4 <= N - 1; i += 4) twist4(mt + i, mt + i, mt + i + M - N);
-    for (; i < N - 1; ++i) mt[i] = twist(mt[i], mt[i + 1], mt[i + M - N]);
+    for (; i + 4 <= N - M; i += 4) twist4(mt, out, i, mt + i + M);
+    for (; i < N - M; ++i) twist1(mt, out, i, mt[i + M]);
+    for (; i + 4 <= N - 1; i += 4) twist4(mt, out, i, mt + i + M - N);
+    for (; i < N - 1; ++i) twist1(mt, out, i, mt[i + M - N]);
     mt[N - 1] = twist(mt[N - 1], mt[0], mt[M - 1]);
+    out[N - 1] = temper(mt[N - 1]);
 }
 
 // Compile-time natural logarithm and exponential, used only to build the
@@ -103,14 +128,6 @@ constexpr EccentricityBoundTable make_eccentricity_bounds() {
     return table;
 }
 
-inline std::uint32_t temper(std::uint32_t y) {
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
-}
-
 }  // namespace
 
 void seed_random(RandomState& r, std::uint32_t seed) {
@@ -129,10 +146,15 @@ std::uint32_t next_random_u32_refill(RandomState& r) {
         seed_random(r, 5489u);
         r.outputs = outputs;
     }
-    regenerate(r.words);
+    regenerate(r.words, r.tempered);
     r.index = 1;
     ++r.outputs;
-    return temper(r.words[0]);
+    return r.tempered[0];
+}
+
+void report_draw(RandomState& r, const char* name, int arg_count, double a, double b, std::uint32_t output,
+                 double result) {
+    r.observer->on_draw(name, arg_count, a, b, output, result);
 }
 
 // Mostly small eccentricities: half of all draws lie below about 0.052.
@@ -143,7 +165,7 @@ double draw_eccentricity(RandomState& r) {
 double eccentricity_from_output(RandomState& r, std::uint32_t x) {
     double u = random_unit_from(x);
     double result = 1.0 - std::pow(u, 0.077);
-    if (r.observer) r.observer->on_draw("draw_eccentricity", 0, 0.0, 0.0, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
     return result;
 }
 

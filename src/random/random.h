@@ -24,8 +24,12 @@ struct RandomState {
     static constexpr int N = 624;
     static constexpr int UNSEEDED = 625;
 
+    // The generator's state, before tempering.
     std::uint32_t words[N];
-    // 0..623: next output comes from words[index]; 624: regenerate first;
+    // The outputs of the current block: words tempered, all at once when the
+    // block is made (four at a time), so that a draw is a load.
+    std::uint32_t tempered[N];
+    // 0..623: next output is tempered[index]; 624: regenerate first;
     // 625: never seeded (the first draw seeds with 5489).
     int index = UNSEEDED;
     // Generator outputs consumed since seeding (not part of the model: a
@@ -36,8 +40,8 @@ struct RandomState {
 
 void seed_random(RandomState& r, std::uint32_t seed);
 
-// Regenerates the 624 words (seeding with 5489 first if never seeded) and
-// returns the first output of the new block.
+// Regenerates the 624 words and their tempered outputs (seeding with 5489
+// first if never seeded) and returns the first output of the new block.
 std::uint32_t next_random_u32_refill(RandomState& r);
 
 // Inline: the accretion loop draws twice per pass, hundreds of passes per
@@ -45,12 +49,7 @@ std::uint32_t next_random_u32_refill(RandomState& r);
 inline std::uint32_t next_random_u32(RandomState& r) {
     if (r.index >= RandomState::N) return next_random_u32_refill(r);
     ++r.outputs;
-    std::uint32_t y = r.words[r.index++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return r.tempered[r.index++];
 }
 
 // (x + 0.5) / 2^32 for the next output x: never 0, never 1.
@@ -64,20 +63,27 @@ inline double random_unit(RandomState& r) {
     return random_unit_from(next_random_u32(r));
 }
 
+// Hands a draw to r.observer. Out of line and marked cold, so that the draws
+// below stay a few instructions long and inline where they are made.
+[[gnu::cold, gnu::noinline]] void report_draw(RandomState& r, const char* name, int arg_count, double a,
+                                              double b, std::uint32_t output, double result);
+
 inline double uniform_between(RandomState& r, double lo, double hi) {
     double width = std::fabs(hi - lo);
     std::uint32_t x = next_random_u32(r);
     double u = random_unit_from(x);
     double result = u * width + (lo < hi ? lo : hi);
-    if (r.observer) r.observer->on_draw("uniform_between", 2, lo, hi, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "uniform_between", 2, lo, hi, x, result);
     return result;
 }
 
-inline double vary_around(RandomState& r, double value, double spread) {
+// Always inlined: the albedo alone draws it at eight places, more than the
+// compiler inlines by itself, and inlined it folds its constant spread.
+[[gnu::always_inline]] inline double vary_around(RandomState& r, double value, double spread) {
     std::uint32_t x = next_random_u32(r);
     double u = random_unit_from(x);
     double result = u * (spread + spread) + (value - spread);
-    if (r.observer) r.observer->on_draw("vary_around", 2, value, spread, x, result);
+    if (r.observer) [[unlikely]] report_draw(r, "vary_around", 2, value, spread, x, result);
     return result;
 }
 

@@ -34,7 +34,10 @@ inline std::uint32_t untemper(std::uint32_t y) {
 // 624 of them).
 inline void force_outputs(RandomState& r, std::initializer_list<std::uint32_t> outputs) {
     int i = 0;
-    for (std::uint32_t v : outputs) r.words[i++] = untemper(v);
+    for (std::uint32_t v : outputs) {
+        r.words[i] = untemper(v);
+        r.tempered[i++] = v;
+    }
     r.index = 0;
     r.outputs = 0;
 }
