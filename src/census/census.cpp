@@ -30,7 +30,7 @@ void Census::add(const System& system) {
             if (!std::isnan(p.mass)) keep_if_first(heaviest_gas_giant_, {system.seed, number, p.mass}, higher_first);
             continue;
         }
-        if (meets(p, EARTH_LIKE)) {
+        if (meets(p, system.star, EARTH_LIKE)) {
             ++earth_like_planets_;
             earth_like_system = true;
         }

@@ -98,7 +98,7 @@ TEST(Census, CountsAgreeWithTheSystemsAndWithTheStatistics) {
         for (const Planet& p : s.planets) {
             ++planets;
             giants += p.is_gas_giant;
-            if (meets(p, earth_like)) {
+            if (meets(p, s.star, earth_like)) {
                 ++earth_like_planets;
                 any = true;
             }
