@@ -22,14 +22,6 @@ ORRERY_API std::string system_svg(const System& system);
 // planets with units. It is made of the three parts below, under headings.
 ORRERY_API std::string system_page(const System& system);
 
-// The story page: how the system formed, played step by step (one step per
-// injected nucleus) over the disc along the diagram's logarithmic distance
-// axis, with every step in plain words and the diagram of the finished
-// system at the end. Without script it shows the finished system and every
-// step as text. Throws std::invalid_argument when the events do not follow
-// the accretion's order (as record_formation's always do).
-ORRERY_API std::string story_page(const Formation& formation);
-
 // The page's parts, as HTML fragments for pages that lay them out their own
 // way (the browser page shows them beside its form). Each is well formed
 // markup, every value escaped, ready to be put inside an element.
@@ -51,5 +43,13 @@ ORRERY_API std::string planets_html(const System& system);
 // page's body, headings or fonts), so that another page shows them as
 // system_page does.
 ORRERY_API std::string system_parts_style();
+
+// The story page: how the system formed, played step by step (one step per
+// injected nucleus) over the disc along the diagram's logarithmic distance
+// axis, with every step in plain words and the diagram of the finished
+// system at the end. Without script it shows the finished system and every
+// step as text. Throws std::invalid_argument when the events do not follow
+// the accretion's order (as record_formation's always do).
+ORRERY_API std::string story_page(const Formation& formation);
 
 }  // namespace orrery

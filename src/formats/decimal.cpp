@@ -130,14 +130,28 @@ std::to_chars_result shortest(char* first, char* last, double value) {
     return copy_out(first, last, text);
 }
 
-std::to_chars_result fixed(char* first, char* last, double value, int decimals) {
+namespace {
+
+// printf's conversion `format` ("%.*f", "%.*g") with the given precision;
+// not-a-number and infinity spelt as <charconv> spells them.
+std::to_chars_result printed(char* first, char* last, const char* format, double value, int precision) {
     if (std::isnan(value)) return copy_out(first, last, std::signbit(value) ? "-nan" : "nan");
     if (std::isinf(value)) return copy_out(first, last, value < 0 ? "-inf" : "inf");
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    const int size = std::snprintf(nullptr, 0, format, precision, value);
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    std::snprintf(text.data(), text.size(), format, precision, value);
     text.pop_back();
     return copy_out(first, last, text);
+}
+
+}  // namespace
+
+std::to_chars_result fixed(char* first, char* last, double value, int decimals) {
+    return printed(first, last, "%.*f", value, decimals);
+}
+
+std::to_chars_result general(char* first, char* last, double value, int digits) {
+    return printed(first, last, "%.*g", value, digits);
 }
 
 std::from_chars_result read(const char* first, const char* last, double& value) {
@@ -207,6 +221,14 @@ std::to_chars_result fixed_decimal(char* first, char* last, double value, int de
     return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
 #else
     return printf_decimal::fixed(first, last, value, decimals);
+#endif
+}
+
+std::to_chars_result general_decimal(char* first, char* last, double value, int digits) {
+#if ORRERY_FLOATING_CHARCONV
+    return std::to_chars(first, last, value, std::chars_format::general, digits);
+#else
+    return printf_decimal::general(first, last, value, digits);
 #endif
 }
 

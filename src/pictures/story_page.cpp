@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <orrery/pictures.h>
 
+#include "formats/decimal.h"
 #include "pictures/look.h"
 #include "pictures/plot.h"
 #include "pictures/story.h"
@@ -48,11 +48,9 @@ constexpr char REACH_INK[] = "#CC79A7";  // reddish purple: used for nothing els
 // stage to a fraction of a pixel; the words carry the exact values.
 std::string compact(double v, int digits = 4) {
     if (!std::isfinite(v)) return "0";
-    // printf's %g, which is what to_chars' general form with a precision is
-    // defined to be, and which every C library has.
     char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return std::string(buf, static_cast<std::size_t>(n));
+    auto r = general_decimal(buf, buf + sizeof buf, v, digits);
+    return std::string(buf, r.ptr);
 }
 
 double earth(double solar_masses) { return solar_masses * EARTH_MASSES_PER_SOLAR_MASS; }
@@ -100,16 +98,13 @@ void append_body(std::string& j, const story::Body& b) {
 }
 
 // What the player needs to draw: the axis, the disc at the start, and each
-// step's tries, orbit, sweeps, discs and planets, and the shades the legend
-// explains. Only digits, colours and punctuation, so it sits safely inside
-// the page.
+// step's tries, orbit, sweeps, discs and planets. Only digits and
+// punctuation, so it sits safely inside the page.
 std::string player_data(const Story& s, const LogAxis& axis) {
     std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + ',' + compact(AXIS_LEFT) +
                     ',' + compact(AXIS_RIGHT) + "],\"lane\":" + compact(LANE_Y) + ",\"strip\":[" +
                     compact(STRIP_TOP) + ',' + compact(STRIP_BOTTOM) + "],\"passes\":" +
-                    std::to_string(s.passes) + ",\"fills\":[\"" + CLEAN_FILL + "\",\"url(#story-dust-only)\",\"" +
-                    GAS_FILL + "\",\"url(#story-dust-gas)\"],\"rock\":\"" + ROCK_FILL + "\",\"reach\":\"" + REACH_INK +
-                    "\",\"disc\":";
+                    std::to_string(s.passes) + ",\"disc\":";
     append_disc(j, {DiscBand{0.0, s.disc_outer, 1, 1}});
     j += ",\"steps\":[";
     for (std::size_t i = 0; i < s.steps.size(); ++i) {

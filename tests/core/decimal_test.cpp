@@ -80,7 +80,7 @@ TEST(Decimal, PrintfShortestIsCharconvShortest) {
     EXPECT_EQ(printf_shortest(-std::nan("")), "-nan");
 }
 
-TEST(Decimal, PrintfFixedIsCharconvFixed) {
+TEST(Decimal, PrintfFixedAndGeneralAreCharconvs) {
     std::vector<double> values = awkward_values();
     // Exactly half way between two answers: ties go to the even digit.
     values.insert(values.end(), {0.125, 0.375, 2.5, 3.5, -0.5, 1e-3, -1e-3, 0.0049999999999999, 1e300});
@@ -88,11 +88,14 @@ TEST(Decimal, PrintfFixedIsCharconvFixed) {
     std::uniform_real_distribution<double> everyday(-5e4, 5e4);
     for (int i = 0; i < 3000; ++i) values.push_back(everyday(bits));
     for (double v : values) {
-        for (int decimals : {0, 1, 2, 3, 6, 12}) {
+        for (int precision : {0, 1, 2, 3, 4, 6, 12, 17}) {
             char a[2000], b[2000];
-            const auto ra = std::to_chars(a, a + sizeof a, v, std::chars_format::fixed, decimals);
-            const auto rb = printf_decimal::fixed(b, b + sizeof b, v, decimals);
-            ASSERT_EQ(std::string(b, rb.ptr), std::string(a, ra.ptr)) << v << " to " << decimals;
+            auto ra = std::to_chars(a, a + sizeof a, v, std::chars_format::fixed, precision);
+            auto rb = printf_decimal::fixed(b, b + sizeof b, v, precision);
+            ASSERT_EQ(std::string(b, rb.ptr), std::string(a, ra.ptr)) << v << " to " << precision << " decimals";
+            ra = std::to_chars(a, a + sizeof a, v, std::chars_format::general, precision);
+            rb = printf_decimal::general(b, b + sizeof b, v, precision);
+            ASSERT_EQ(std::string(b, rb.ptr), std::string(a, ra.ptr)) << v << " to " << precision << " digits";
         }
     }
     // Too small a buffer is refused, as <charconv> refuses it.
