@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-foreach(program orrery orrery-lab)
+foreach(program orrery orrery-lab orrery-census)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -22,6 +22,21 @@ install(TARGETS ${orrery_installed_libraries} EXPORT orreryTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# GCC writes the build directory into the optimiser's (LTO) sections of its
+# objects, whatever the prefix maps say. The installed archive keeps only the
+# machine code that -ffat-lto-objects puts beside them: a consumer links it
+# with or without LTO, and the installed tree holds no path of this build.
+get_target_property(orrery_library_ipo orrery_library INTERPROCEDURAL_OPTIMIZATION)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND orrery_library_ipo AND CMAKE_OBJCOPY)
+  install(CODE "
+    set(archive \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orrery_library>\")
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard -R .gnu.lto_* -R .gnu.debuglto_* \"\${archive}\"
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"could not take the LTO sections out of \${archive}\")
+    endif()")
+endif()
+
 set(orrery_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/orrery)
 install(EXPORT orreryTargets NAMESPACE orrery:: DESTINATION ${orrery_cmake_dir})
 configure_package_config_file(cmake/orreryConfig.cmake.in ${PROJECT_BINARY_DIR}/orreryConfig.cmake
@@ -37,7 +52,7 @@ string(REGEX REPLACE "/$" "" ORRERY_PC_TO_PREFIX "${ORRERY_PC_TO_PREFIX}")
 configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orrery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(FILES docs/man/orrery.1 docs/man/orrery-lab.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES docs/man/orrery.1 docs/man/orrery-lab.1 docs/man/orrery-census.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES scripts/completion/orrery-lab.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME orrery-lab)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -52,5 +67,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+if(ORRERY_CENSUS_MPI)
+  # orrery-census built for MPI loads Open MPI's library.
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libopenmpi3")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

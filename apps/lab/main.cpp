@@ -38,7 +38,7 @@ std::string command_names(CLI::App& app) {
 int main(int argc, char** argv) {
     CLI::App app{
         "orrery-lab: the planetary systems of orrery, named by their seed. Show one, write many as JSON "
-        "or CSV, find the worlds you care about, time the build.",
+        "or CSV, find the worlds you care about, watch one form, time the build.",
         "orrery-lab"};
     app.set_version_flag("--version", std::string("orrery-lab ") + orrery::version());
     // At most one command; none at all is reported after parsing, so that a
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     orrery::lab::add_bench_command(app);
     orrery::lab::add_draw_and_page_commands(app);
     orrery::lab::add_stats_command(app);
+    orrery::lab::add_story_command(app);
 
     // A misspelt command ("shwo") would otherwise be taken for stray
     // arguments; name it as the command it was meant to be.

@@ -1,39 +1,133 @@
-// What a search looks for in a planet. The defaults describe an Earth-like
-// world; orrery-lab find and every other front end share them.
+// What a search looks for in a planet and its star. The criteria are data
+// that every front end shares: orrery-lab builds its find and stats options
+// from the table below, and a language binding can map its keyword
+// arguments onto the same table, so that a criterion has one name, one
+// unit and one way of reading its value everywhere.
 //
-// Thread safety: plain values and a pure function.
+// Two starting points: Criteria{} (or Criteria::earth_like()) describes an
+// Earth-like world; Criteria::none() accepts every planet, so that a search
+// such as "gas giants within 1 AU" states only what it wants.
+//
+// Thread safety: plain values, constant tables and pure functions.
 #pragma once
 
 #include <orrery/export.h>
 
-#include <orrery/system.h>
-
+#include <cmath>
+#include <cstddef>
+#include <string>
 #include <string_view>
+
+#include <orrery/system.h>
 
 namespace orrery {
 
 // A closed interval [lo, hi]; an open end is -HUGE_VAL or HUGE_VAL. NaN lies
 // in no interval.
 struct Interval {
-    double lo = 0.0;
-    double hi = 0.0;
+    double lo = -HUGE_VAL;
+    double hi = HUGE_VAL;
     bool contains(double v) const { return v >= lo && v <= hi; }
+    // Open at both ends: as a criterion, it asks nothing of the value, not
+    // even that the planet has one (a gas giant has no surface temperature).
+    bool is_everything() const { return lo == -HUGE_VAL && hi == HUGE_VAL; }
 };
 
+// Which kind of planet a search accepts.
+enum class PlanetKind { rocky, gas_giant, any };
+
+// Every condition a planet must meet. Each interval holds the value in the
+// unit the report and the page give it (see the table below); an interval
+// open at both ends asks nothing.
 struct Criteria {
-    Interval temp_c{0.0, 30.0};         // surface temperature, degrees C (kelvin - 273.0)
-    Interval gravity{0.8, 1.2};         // Earth gravities
-    Interval pressure_atm{0.5, 2.0};    // atmospheres as the report counts them: millibars / 1000
-    Interval hydrosphere_pct{30.0, 90.0};  // percent of the surface under water
+    PlanetKind kind = PlanetKind::rocky;
+    Interval temp_c{0.0, 30.0};             // surface temperature, degrees C (kelvin - 273.0)
+    Interval gravity{0.8, 1.2};             // surface gravity, Earth gravities
+    Interval pressure_atm{0.5, 2.0};        // atmospheres as the report counts them: millibars / 1000
+    Interval hydrosphere_pct{30.0, 90.0};   // percent of the surface under water
+    Interval mass_earth;                    // Earth masses: solar masses * EARTH_MASSES_PER_SOLAR_MASS
+    Interval distance_au;                   // semi-major axis, AU
+    Interval eccentricity;                  // of the orbit, 0 to 1
+    Interval radius_km;                     // equatorial radius, km
+    Interval year_years;                    // length of the year, Earth years as the report counts them: days / 365.25
+    Interval day_hours;                     // length of the day, hours
+    Interval star_mass;                     // the star's mass, solar masses
     bool allow_runaway_greenhouse = false;
+
+    // The Earth-like defaults: the same as Criteria{}.
+    static Criteria earth_like() { return Criteria{}; }
+
+    // No criterion at all: any kind, every interval open, runaway greenhouse
+    // allowed. Every planet meets it.
+    static Criteria none() {
+        Criteria c;
+        c.kind = PlanetKind::any;
+        c.temp_c = c.gravity = c.pressure_atm = c.hydrosphere_pct = Interval{};
+        c.allow_runaway_greenhouse = true;
+        return c;
+    }
 };
+
+// One interval criterion: its name, what it measures, and where its value
+// comes from.
+struct IntervalCriterion {
+    // As on the command line without the dashes ("temp-c" for --temp-c).
+    const char* name;
+    // The same name as an identifier ("temp_c"), for keyword arguments.
+    const char* keyword;
+    // What it measures and its unit, e.g. "Surface temperature in degrees C
+    // (kelvin - 273)". No default is named: Criteria{} holds the defaults.
+    const char* help;
+    // The interval in Criteria that holds it.
+    Interval Criteria::*interval;
+    // The value of a planet of that star, in the criterion's unit; NaN when
+    // the planet has none (a gas giant's surface values).
+    double (*value)(const Star& star, const Planet& planet);
+    // True for a value only a rocky planet has: its surface.
+    bool surface_only;
+};
+
+// The interval criteria, in the order a help text lists them. The range
+// holds static data and stays valid for the life of the program.
+struct IntervalCriterionList {
+    const IntervalCriterion* first = nullptr;
+    std::size_t count = 0;
+    const IntervalCriterion* begin() const { return first; }
+    const IntervalCriterion* end() const { return first + count; }
+    std::size_t size() const { return count; }
+};
+ORRERY_API IntervalCriterionList interval_criteria();
+
+// The interval criterion of that name or keyword ("star-mass" or
+// "star_mass"), or nullptr.
+ORRERY_API const IntervalCriterion* find_interval_criterion(std::string_view name);
+
+// The kind from "rocky", "gas-giant" (or "gas giant") or "any". Throws
+// std::invalid_argument, quoting the text and naming the choices, otherwise.
+ORRERY_API PlanetKind parse_planet_kind(std::string_view text);
+
+// "rocky", "gas-giant" or "any": the name parse_planet_kind reads.
+ORRERY_API const char* planet_kind_name(PlanetKind kind);
 
 // A closed interval from "lo:hi" (decimal numbers, lo <= hi); an empty side
 // leaves that end open, so ":1" is everything up to 1. Throws
 // std::invalid_argument, quoting the text, otherwise.
 ORRERY_API Interval parse_interval(std::string_view text);
 
-// Whether a rocky planet meets every criterion (a gas giant never does).
-ORRERY_API bool meets(const Planet& planet, const Criteria& criteria);
+// The interval as parse_interval reads it: "0.8:1.2", ":1", "10:", ":".
+// Each number is the shortest text that reads back as the same double.
+ORRERY_API std::string interval_text(Interval interval);
+
+// Whether a planet of that star meets every criterion. A value the model
+// could not compute (NaN) fails every interval that asks something of it.
+ORRERY_API bool meets(const Planet& planet, const Star& star, const Criteria& criteria);
+
+// Whether any planet of the system meets every criterion.
+ORRERY_API bool any_planet_meets(const System& system, const Criteria& criteria);
+
+// Why no planet can ever meet these criteria, or "" when one may: gas
+// giants asked for a surface value they do not have (say, the Earth-like
+// temperature), which would make a search run to its end for nothing.
+ORRERY_API std::string why_nothing_can_match(const Criteria& criteria);
 
 }  // namespace orrery

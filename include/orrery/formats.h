@@ -3,8 +3,9 @@
 // not apply (a gas giant's surface) or is not a finite number is JSON null or
 // an empty CSV cell. Fields carry the record's names, in record order.
 //
-// These are the formats of orrery-lab batch, show --format json and find
-// --format jsonl, and every front end writes them through these functions.
+// These are the formats of orrery-lab batch, show --format json, find
+// --format jsonl and story --format jsonl, and every front end writes them
+// through these functions.
 //
 // Thread safety: pure functions of their arguments.
 #pragma once
@@ -13,7 +14,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include <orrery/formation.h>
 #include <orrery/system.h>
 
 namespace orrery {
@@ -40,5 +43,18 @@ ORRERY_API std::string csv_header();
 
 // One CSV row per planet, each newline-terminated, appended to out.
 ORRERY_API void append_csv_rows(std::string& out, const System& system);
+
+// One accretion event as compact JSON without a newline: the pass and the
+// kind, {"pass":K,"event":"grow",...}, then the event's fields for its kind
+// (docs/formation.schema.json): skip: distance, eccentricity; inject: also
+// dust_density, critical_mass; grow: mass, inner_reach, outer_reach,
+// takes_gas; bands: bands, each with inner_edge, outer_edge, has_dust,
+// has_gas; fail: nothing more; merge and insert: index, distance,
+// eccentricity, mass, is_gas_giant. Flags are 0 or 1.
+ORRERY_API std::string accretion_event_json(const AccretionEvent& event);
+
+// The events as JSON lines: one accretion_event_json per event, each
+// newline-terminated.
+ORRERY_API std::string formation_jsonl(const std::vector<AccretionEvent>& events);
 
 }  // namespace orrery

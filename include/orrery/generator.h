@@ -18,6 +18,8 @@
 
 namespace orrery {
 
+class AccretionObserver;  // <orrery/formation.h>
+
 // The system the model grows from seed: the same seed gives the same system,
 // bit for bit, on every call, thread and process.
 // Thread-safe: no shared state; throws std::bad_alloc when memory runs out.
@@ -42,6 +44,11 @@ public:
     // keeps its capacity). progress, when not null, receives the progress
     // lines as the model writes them, in order.
     void generate(std::uint32_t seed, System& out, ProgressSink* progress = nullptr);
+
+    // The same, telling observer (when not null) every step of the accretion
+    // stage as it happens. The system is the same, bit for bit, with or
+    // without it.
+    void generate(std::uint32_t seed, System& out, ProgressSink* progress, AccretionObserver* observer);
 
     // The same, returning a new System.
     System generate(std::uint32_t seed, ProgressSink* progress = nullptr);

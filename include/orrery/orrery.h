@@ -10,13 +10,18 @@
 // included on its own.
 #pragma once
 
+#include <orrery/census.h>
 #include <orrery/criteria.h>
+#include <orrery/esi.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
+#include <orrery/signature.h>
 #include <orrery/stats.h>
 #include <orrery/system.h>
 #include <orrery/version.h>

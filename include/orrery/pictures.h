@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include <orrery/formation.h>
 #include <orrery/system.h>
 
 namespace orrery {
@@ -18,7 +19,37 @@ namespace orrery {
 ORRERY_API std::string system_svg(const System& system);
 
 // The page: the diagram inline, the star's values and a table of the
-// planets with units.
+// planets with units. It is made of the three parts below, under headings.
 ORRERY_API std::string system_page(const System& system);
+
+// The page's parts, as HTML fragments for pages that lay them out their own
+// way (the browser page shows them beside its form). Each is well formed
+// markup, every value escaped, ready to be put inside an element.
+
+// The diagram inline in a <figure>, with its caption; on a narrow screen the
+// diagram scrolls sideways inside its own box.
+ORRERY_API std::string system_diagram_html(const System& system);
+
+// The star's values with their units: a <dl class="star">.
+ORRERY_API std::string star_html(const System& system);
+
+// The planets: a <table id="planets"> with one row per planet in the
+// report's order and a heading row with the units, in a box that scrolls
+// sideways on a narrow screen, then a note on the units; or a sentence
+// saying that no planet formed.
+ORRERY_API std::string planets_html(const System& system);
+
+// The style sheet of the parts (CSS text, light colours, no rules for the
+// page's body, headings or fonts), so that another page shows them as
+// system_page does.
+ORRERY_API std::string system_parts_style();
+
+// The story page: how the system formed, played step by step (one step per
+// injected nucleus) over the disc along the diagram's logarithmic distance
+// axis, with every step in plain words and the diagram of the finished
+// system at the end. Without script it shows the finished system and every
+// step as text. Throws std::invalid_argument when the events do not follow
+// the accretion's order (as record_formation's always do).
+ORRERY_API std::string story_page(const Formation& formation);
 
 }  // namespace orrery

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +37,9 @@ struct SystemSample {
 
 // earth_like: whether the system holds a planet the search criteria accept.
 ORRERY_API SystemSample sample_system(const System& system, bool earth_like);
+// The same into `out`, whose planet list keeps its room from one system to
+// the next.
+ORRERY_API void sample_system(const System& system, bool earth_like, SystemSample& out);
 
 // A sample as bytes and back, to carry it from a worker thread to the
 // in-order reduction.
@@ -78,7 +80,61 @@ public:
     // The page that shows the plots (by their file names) and the summary.
     std::string index_html(std::string_view range, const std::vector<PlotFile>& plots) const;
 
+    // Adds other's systems. Every kept value is a count, a set of cells or an
+    // extreme, so parts of a range merged in any order and grouping give the
+    // statistics of the whole range, to the bit. The parts must hold
+    // different seeds, or systems are counted twice.
+    void merge(const SystemStats& other);
+
+    // The kept values as bytes, and back: a checkpoint of a long run. The
+    // bytes are the same on every platform; deserialise throws
+    // std::runtime_error when they are not a whole serialised SystemStats.
+    std::string serialise() const;
+    static SystemStats deserialise(std::string_view bytes);
+
+    // The histograms as kept, for writers of other formats (bins as below).
+    const std::map<unsigned, std::uint64_t>& systems_by_planets() const { return systems_by_planets_; }
+    const std::map<int, std::uint64_t>& rocky_by_distance() const { return rocky_by_distance_; }
+    const std::map<int, std::uint64_t>& giants_by_distance() const { return giants_by_distance_; }
+    std::uint64_t unplotted_distance() const { return unplotted_distance_; }
+    const std::map<long long, std::uint64_t>& temperature_bins() const { return temperature_bins_; }
+    std::uint64_t unplotted_temperature() const { return unplotted_temperature_; }
+    // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
+    const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
+
 private:
+    // The occupied cells of a drawing grid, as bitmaps of 64 by 64 cells
+    // found through a small hash table: a census adds a cell for every
+    // planet, and setting a bit in a tile that stays in the cache costs far
+    // less than a walk down a tree. Reads come sorted, so nothing drawn or
+    // kept depends on the order the cells were added in.
+    class CellSet {
+    public:
+        void insert(std::pair<int, int> cell);
+        void insert_all(const CellSet& other);
+        std::size_t size() const { return count_; }
+        // The cells in (x, y) order.
+        std::vector<std::pair<int, int>> sorted() const;
+        // Appends the set as bytes (tiles in key order: the same set, the
+        // same bytes), and reads them back from the front of `in`, returning
+        // the bytes read; decode throws std::runtime_error on bytes that
+        // encode did not write.
+        void encode(std::string& out) const;
+        std::size_t decode(std::string_view in);
+
+    private:
+        struct Tile {
+            std::uint64_t rows[64] = {};  // bit y % 64 of row x % 64
+        };
+        Tile& tile(std::uint64_t key);
+        void grow();
+        std::vector<std::uint64_t> slots_;      // tile keys by hash; FREE marks a free slot
+        std::vector<std::uint32_t> slot_tile_;  // each slot's tile, in tiles_
+        std::vector<std::uint64_t> tile_keys_;  // each tile's key
+        std::vector<Tile> tiles_;
+        std::size_t count_ = 0;
+    };
+
     std::uint64_t systems_ = 0;
     std::uint64_t planets_ = 0;
     std::uint64_t gas_giants_ = 0;
@@ -91,14 +147,14 @@ private:
     std::map<int, std::uint64_t> rocky_by_distance_, giants_by_distance_;
     std::uint64_t unplotted_distance_ = 0;
     // Mass against distance: occupied cells of a fine log-log grid.
-    std::set<std::pair<int, int>> rocky_cells_, giant_cells_;
+    CellSet rocky_cells_, giant_cells_;
     std::uint64_t unplotted_mass_ = 0;
     // Rocky surface temperature: bin k holds [k, k+1) * TEMP_BIN degrees C.
     std::map<long long, std::uint64_t> temperature_bins_;
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
     // Star mass against planet count: occupied cells, and per star-mass band
     // the count of systems and the sum of their planets.
-    std::set<std::pair<int, int>> star_cells_;
+    CellSet star_cells_;
     std::map<int, std::pair<std::uint64_t, std::uint64_t>> star_bands_;
     double star_mass_min_ = HUGE_VAL, star_mass_max_ = -HUGE_VAL;
 

@@ -4,7 +4,7 @@ _orrery_lab() {
     local cur prev command i
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="show batch find bench draw page stats"
+    local commands="show batch find bench draw page stats story"
 
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -24,6 +24,7 @@ _orrery_lab() {
                 show) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
                 batch) COMPREPLY=($(compgen -W "jsonl csv" -- "$cur")) ;;
                 find) COMPREPLY=($(compgen -W "text jsonl" -- "$cur")) ;;
+                story) COMPREPLY=($(compgen -W "html jsonl" -- "$cur")) ;;
             esac
             return ;;
         -o|--output)
@@ -45,6 +46,7 @@ _orrery_lab() {
         bench) options+=" --seeds --threads" ;;
         draw|page) options+=" --seed --at --output -o" ;;
         stats) options+=" --seeds --threads --output -o" ;;
+        story) options+=" --seed --at --format --output -o" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 }

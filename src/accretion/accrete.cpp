@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "accretion/accretion.h"
+#include "accretion/accretion_events.h"
 #include "generation/generation.h"
 
 namespace orrery {
@@ -16,17 +17,18 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
     reset_disc(g, inner_dust, outer_dust);
     const double inj_lo = injection_inner_limit(star_mass);
     const double inj_hi = injection_outer_limit(star_mass);
-    // A draw observer sees every draw's value, and the invariant checks compare
-    // the bound's answer with the exact one: either way every pass goes on to
-    // its exact eccentricity.
-    const bool every_pass_exact = g.random.observer || acc.check_invariants;
+    // A draw observer sees every draw's value, an accretion observer every
+    // pass's orbit, and the invariant checks compare the bound's answer with
+    // the exact one: each way every pass goes on to its exact eccentricity.
+    const bool every_pass_exact = g.random.observer || acc.check_invariants || g.accretion_observer;
     do {
         // Most passes find no dust within reach, and the exact eccentricity
         // costs a pow. A larger eccentricity only widens the reach, inward and
         // outward, so the question is first asked with an upper bound of it:
         // no dust within the wider reach means none within the true one.
         // (Drawing the output is what moves the stream on; the value is
-        // computed only when it is used, or watched.)
+        // computed only when it is used, or watched: a draw trace and an
+        // accretion observer both see every pass's eccentricity.)
         double a;
         std::uint32_t e_output;
         bool may_reach_dust = true;
@@ -80,17 +82,21 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
         // The outer limit uses whatever reduced mass the latest sweep or
         // collision test left behind, not one of the new nucleus.
         if (acc.dust_bands.empty() ||
-            !dust_in_range(g, inner_reach(acc, a, e, SEED_MASS), outer_reach(acc, a, e)))
+            !dust_in_range(g, inner_reach(acc, a, e, SEED_MASS), outer_reach(acc, a, e))) {
+            if (g.accretion_observer) tell_skip(g, a, e);
             continue;
+        }
         if (!may_reach_dust) throw std::logic_error("accretion: dust within reach beyond the eccentricity bound's");
         g.report_progress(".. Injecting protoplanet.\n");
         acc.dust_density = std::exp(std::pow(a, 0.3333333333333333) * -5) * (std::sqrt(star_mass) * 0.002);
         double crit = critical_mass(a, e, luminosity);
+        if (g.accretion_observer) tell_inject(g, a, e, crit);
         double mass = SEED_MASS;
         grow_nucleus(g, mass, a, e, crit, inj_lo, inj_hi);
         if (acc.check_invariants) check_dust_bands(acc, inner_dust, outer_dust);
         if (mass == 0 || mass == SEED_MASS) {
             g.report_progress(".. failed due to large neighbor.\n");
+            if (g.accretion_observer) tell_fail(g);
         } else {
             merge_or_insert_planet(g, a, e, mass, crit, luminosity, inj_lo, inj_hi);
             if (acc.check_invariants) {

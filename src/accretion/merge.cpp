@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accretion/accretion.h"
+#include "accretion/accretion_events.h"
 #include "generation/generation.h"
 
 namespace orrery {
@@ -46,6 +47,7 @@ void merge_or_insert_planet(Generation& g, double a, double e, double mass, doub
             p.distance = new_a;
             p.eccentricity = new_e;
             p.mass = grown;
+            if (g.accretion_observer) tell_merge(g, static_cast<std::size_t>(&p - planets.data()), p);
             return;
         }
     }
@@ -59,7 +61,8 @@ void merge_or_insert_planet(Generation& g, double a, double e, double mass, doub
     // in distance order, and the walk still goes from the head.
     auto at = planets.begin();
     while (at != planets.end() && !(at->distance > a)) ++at;
-    planets.insert(at, planet);
+    at = planets.insert(at, planet);
+    if (g.accretion_observer) tell_insert(g, static_cast<std::size_t>(at - planets.begin()), *at);
 }
 
 void check_planets(const std::vector<Planet>& planets) {

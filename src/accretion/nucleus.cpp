@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "accretion/accretion.h"
+#include "accretion/accretion_events.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
 
@@ -144,12 +145,14 @@ void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
     double mu = estimate == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(estimate);
     for (;;) {
         swept = sweep_dust(g, orbit, estimate, mu);
+        if (g.accretion_observer) tell_sweep(g, mass, swept, estimate >= crit);
         if (estimate * 1e-4 > swept - estimate) break;
         estimate = swept;
         mu = reduced_mass_of(estimate);
     }
     mass = mass + swept;
     update_dust_bands(g, acc.sweep_inner, acc.sweep_outer, mass, crit, inj_lo, inj_hi);
+    if (g.accretion_observer) tell_bands(g);
 }
 
 }  // namespace orrery

@@ -3,7 +3,9 @@
 
 #include <charconv>
 
-#include "formats/fields.h"
+#include <orrery/fields.h>
+
+#include "formats/decimal.h"
 
 namespace orrery {
 
@@ -12,8 +14,14 @@ namespace {
 template <typename T>
 void append_number(std::string& out, T value) {
     char buf[32];
-    // Shortest text that reads back as the same value.
     auto result = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, result.ptr);
+}
+
+void append_number(std::string& out, double value) {
+    char buf[32];
+    // Shortest text that reads back as the same value.
+    auto result = shortest_decimal(buf, buf + sizeof buf, value);
     out.append(buf, result.ptr);
 }
 

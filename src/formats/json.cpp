@@ -6,15 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "formats/fields.h"
+#include <orrery/fields.h>
+
+#include "formats/json_number.h"
 
 namespace orrery {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 Json star_json(const Star& star) {
     Json j = Json::object();

@@ -44,12 +44,16 @@ void generate_system(Generation& g) {
     g.counts.draws_after_pipeline = g.random.outputs;
 }
 
-void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress) {
+void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress, AccretionObserver* observer) {
     struct SinkFor {
         Generation& g;
-        ~SinkFor() { g.progress = nullptr; }
+        ~SinkFor() {
+            g.progress = nullptr;
+            g.accretion_observer = nullptr;
+        }
     } sink{g};
     g.progress = progress;
+    g.accretion_observer = observer;
     start_generation(g, seed);
     generate_system(g);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <orrery/formation.h>
 #include <orrery/progress.h>
 #include <orrery/system.h>
 
@@ -29,6 +30,7 @@ struct Generation {
     AccretionState accretion;
     std::vector<Planet> planets;  // list order, which merges can leave out of distance order
     ProgressSink* progress = nullptr;  // null: progress lines are dropped
+    AccretionObserver* accretion_observer = nullptr;  // null: nobody watches the accretion
     GenerationCounts counts;
 
     void report_progress(std::string_view line) {
@@ -45,9 +47,11 @@ void start_generation(Generation& g, std::uint32_t seed);
 void generate_system(Generation& g);
 
 // start_generation then generate_system, with progress lines going to
-// `progress` (null: dropped) for this run only: g.progress is null again
-// afterwards, also when the run throws.
-void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress = nullptr);
+// `progress` (null: dropped) and the accretion told to `observer` (null:
+// untold) for this run only: both are null again afterwards, also when the
+// run throws.
+void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress = nullptr,
+                    AccretionObserver* observer = nullptr);
 
 // The first half of generate_system, for callers that time or check the
 // stages apart: the star, the accretion stage, then the star's lifetime, age

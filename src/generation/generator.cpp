@@ -19,9 +19,13 @@ Generator::Generator(Generator&&) noexcept = default;
 Generator& Generator::operator=(Generator&&) noexcept = default;
 
 void Generator::generate(std::uint32_t seed, System& out, ProgressSink* progress) {
+    generate(seed, out, progress, nullptr);
+}
+
+void Generator::generate(std::uint32_t seed, System& out, ProgressSink* progress, AccretionObserver* observer) {
     if (!state_) state_ = std::make_unique<State>();  // a moved-from generator works again
     Generation& g = state_->g;
-    run_generation(g, seed, progress);
+    run_generation(g, seed, progress, observer);
     out.seed = seed;
     out.star = g.star;
     // The generation keeps the caller's old list as its next buffer, so both

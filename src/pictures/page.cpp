@@ -18,15 +18,19 @@ constexpr char DEGREES_C[] = "\xC2\xB0" "C";
 constexpr char DASH[] = "\xE2\x80\x94";  // em dash: no value
 
 // Written to read the same in any browser, and well formed as XML too, so
-// that a checker can parse it strictly.
-constexpr char STYLE[] = R"(
+// that a checker can parse it strictly. The page's frame: its body, headings
+// and footer.
+constexpr char FRAME_STYLE[] = R"(
 :root { color-scheme: light; }
 body { margin: 0; background: #FFFFFF; color: #1A1A1A;
   font: 16px/1.45 'DejaVu Sans', 'Segoe UI', Roboto, 'Helvetica Neue', Arial, sans-serif; }
 main { max-width: 1280px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 1.6em; margin: 0.3em 0 0.2em; }
 h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
-.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
+)";
+
+// The parts inside it, which other pages show too.
+constexpr char PARTS_STYLE[] = R"(.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
 figure { margin: 0; }
 figure svg { display: block; width: 100%; min-width: 720px; height: auto; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
@@ -52,7 +56,9 @@ td.none { color: #777777; text-align: center; }
 .swatch.cold { background: #56B4E9; }
 .swatch.unknown { background: #999999; }
 .notes { color: #444444; font-size: 0.92em; }
-footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+)";
+
+constexpr char FRAME_END_STYLE[] = R"(footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 600px) { body { font-size: 15px; } main { padding: 10px; } }
 )";
 
@@ -131,21 +137,14 @@ void star_entry(XmlWriter& w, const std::string& term, const std::string& value)
 
 }  // namespace
 
-std::string system_page(const System& system) {
-    const Star& star = system.star;
-    const std::vector<Planet>& planets = system.planets;
-    const std::string seed_text = std::to_string(system.seed);
+std::string system_parts_style() { return PARTS_STYLE; }
 
+std::string system_diagram_html(const System& system) {
     std::string diagram = system_svg(system);
     // Inline, the diagram is part of the page: it needs no XML declaration.
     if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
 
     XmlWriter w;
-    open_html_page(w, "Planetary system of seed " + seed_text, STYLE);
-
-    w.open("body");
-    w.open("main");
-    w.element("h1", {}, "Planetary system of seed " + seed_text);
     w.open("figure", {{"class", "diagram"}});
     w.open("div", {{"class", "scroll"}});
     w.raw(diagram);
@@ -154,8 +153,12 @@ std::string system_page(const System& system) {
               "Distances on a logarithmic scale. Disc size follows the planet's radius; the line through each "
               "planet runs from its closest to its farthest point from the star.");
     w.close();
+    return w.finish();
+}
 
-    w.element("h2", {}, "The star");
+std::string star_html(const System& system) {
+    const Star& star = system.star;
+    XmlWriter w;
     w.open("dl", {{"class", "star"}});
     star_entry(w, "Mass", fixed(star.mass_ratio, 3) + " solar masses");
     star_entry(w, "Luminosity", fixed(star.luminosity_ratio, 3) + " (Sun = 1)");
@@ -164,60 +167,82 @@ std::string system_page(const System& system) {
     star_entry(w, "Ecosphere radius", fixed(star.ecosphere_radius, 3) + " AU");
     star_entry(w, "Runaway greenhouse inside", fixed(star.greenhouse_radius, 3) + " AU");
     w.close();
+    return w.finish();
+}
 
-    w.element("h2", {}, "The planets");
+std::string planets_html(const System& system) {
+    const std::vector<Planet>& planets = system.planets;
+    XmlWriter w;
     if (planets.empty()) {
         w.element("p", {}, "No planet formed around this star.");
-    } else {
-        w.open("div", {{"class", "scroll"}});
-        w.open("table", {{"id", "planets"}});
-        w.element("caption", {},
-                  "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
-                  "values.");
-        w.open("thead");
-        w.open("tr");
-        // Each heading names the value and, on a line of its own, its unit.
-        struct Heading {
-            const char* name;
-            const char* unit;
-            bool text;
-        };
-        const Heading headings[] = {
-            {"#", "", false},
-            {"Kind", "", true},
-            {"Distance", "AU", false},
-            {"Eccentricity", "", false},
-            {"Mass", "Earth masses", false},
-            {"Radius", "km", false},
-            {"Gravity", "Earth g", false},
-            {"Temperature", DEGREES_C, false},
-            {"Pressure", "atm", false},
-            {"Water", "% of surface", false},
-            {"Day", "hours", false},
-            {"Year", "Earth years", false},
-            {"Notes", "", true},
-        };
-        for (const Heading& h : headings) {
-            if (h.text)
-                w.open("th", {{"scope", "col"}, {"class", "text"}});
-            else
-                w.open("th", {{"scope", "col"}});
-            w.text(h.name);
-            if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
-            w.close();
-        }
-        w.close();
-        w.close();
-        w.open("tbody");
-        for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
-        w.close();
-        w.close();
-        w.close();
-        w.element("p", {{"class", "notes"}},
-                  std::string("Temperatures in ") + DEGREES_C +
-                      " are the kelvin value less 273; pressure in atmospheres is millibars / 1000, as in the "
-                      "report.");
+        return w.finish();
     }
+    w.open("div", {{"class", "scroll"}});
+    w.open("table", {{"id", "planets"}});
+    w.element("caption", {},
+              "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
+              "values.");
+    w.open("thead");
+    w.open("tr");
+    // Each heading names the value and, on a line of its own, its unit.
+    struct Heading {
+        const char* name;
+        const char* unit;
+        bool text;
+    };
+    const Heading headings[] = {
+        {"#", "", false},
+        {"Kind", "", true},
+        {"Distance", "AU", false},
+        {"Eccentricity", "", false},
+        {"Mass", "Earth masses", false},
+        {"Radius", "km", false},
+        {"Gravity", "Earth g", false},
+        {"Temperature", DEGREES_C, false},
+        {"Pressure", "atm", false},
+        {"Water", "% of surface", false},
+        {"Day", "hours", false},
+        {"Year", "Earth years", false},
+        {"Notes", "", true},
+    };
+    for (const Heading& h : headings) {
+        if (h.text)
+            w.open("th", {{"scope", "col"}, {"class", "text"}});
+        else
+            w.open("th", {{"scope", "col"}});
+        w.text(h.name);
+        if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
+        w.close();
+    }
+    w.close();
+    w.close();
+    w.open("tbody");
+    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
+    w.close();
+    w.close();
+    w.close();
+    w.element("p", {{"class", "notes"}},
+              std::string("Temperatures in ") + DEGREES_C +
+                  " are the kelvin value less 273; pressure in atmospheres is millibars / 1000, as in the "
+                  "report.");
+    return w.finish();
+}
+
+std::string system_page(const System& system) {
+    const std::string seed_text = std::to_string(system.seed);
+
+    XmlWriter w;
+    open_html_page(w, "Planetary system of seed " + seed_text,
+                   std::string(FRAME_STYLE) + PARTS_STYLE + FRAME_END_STYLE);
+
+    w.open("body");
+    w.open("main");
+    w.element("h1", {}, "Planetary system of seed " + seed_text);
+    w.raw(system_diagram_html(system));
+    w.element("h2", {}, "The star");
+    w.raw(star_html(system));
+    w.element("h2", {}, "The planets");
+    w.raw(planets_html(system));
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
     w.close();
     w.close();

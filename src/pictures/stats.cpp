@@ -20,12 +20,18 @@ namespace orrery {
 using namespace svg;
 
 SystemSample sample_system(const System& system, bool earth_like) {
+    SystemSample s;
+    sample_system(system, earth_like, s);
+    return s;
+}
+
+void sample_system(const System& system, bool earth_like, SystemSample& s) {
     const Star& star = system.star;
     const std::vector<Planet>& planets = system.planets;
-    SystemSample s;
     s.seed = system.seed;
     s.star_mass = star.mass_ratio;
     s.earth_like = earth_like;
+    s.planets.clear();
     s.planets.reserve(planets.size());
     for (const Planet& p : planets) {
         PlanetSample q;
@@ -36,7 +42,6 @@ SystemSample sample_system(const System& system, bool earth_like) {
         q.surface_temp_c = q.gas_giant ? std::numeric_limits<double>::quiet_NaN() : p.surface_temp - 273.0;
         s.planets.push_back(q);
     }
-    return s;
 }
 
 namespace {
@@ -134,14 +139,17 @@ void SystemStats::add(const SystemSample& s) {
     ++systems_by_planets_[n];
 
     for (const PlanetSample& p : s.planets) {
-        if (positive_finite(p.distance)) {
-            int k = cell_of(std::log10(p.distance), DISTANCE_BINS_PER_DECADE);
+        // Taken once for the histogram and the grid: a census adds every planet.
+        const bool distance_plotted = positive_finite(p.distance);
+        const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
+        if (distance_plotted) {
+            int k = cell_of(log_distance, DISTANCE_BINS_PER_DECADE);
             ++(p.gas_giant ? giants_by_distance_ : rocky_by_distance_)[k];
         } else {
             ++unplotted_distance_;
         }
-        if (positive_finite(p.distance) && positive_finite(p.earth_masses)) {
-            std::pair<int, int> cell{cell_of(std::log10(p.distance), CELLS_PER_DECADE),
+        if (distance_plotted && positive_finite(p.earth_masses)) {
+            std::pair<int, int> cell{cell_of(log_distance, CELLS_PER_DECADE),
                                      cell_of(std::log10(p.earth_masses), CELLS_PER_DECADE)};
             (p.gas_giant ? giant_cells_ : rocky_cells_).insert(cell);
         } else {
@@ -385,7 +393,8 @@ PlotFile distance_by_kind(const std::map<int, std::uint64_t>& rocky,
     return {"distance-by-kind.svg", "Planets against distance, by kind", f.description(), w.finish()};
 }
 
-PlotFile mass_against_distance(const std::set<std::pair<int, int>>& rocky, const std::set<std::pair<int, int>>& giants,
+PlotFile mass_against_distance(const std::vector<std::pair<int, int>>& rocky,
+                               const std::vector<std::pair<int, int>>& giants,
                                std::uint64_t unplotted) {
     constexpr double C = SystemStats::CELLS_PER_DECADE;
     PlotFrame f("Mass against distance, every planet",
@@ -406,7 +415,7 @@ PlotFile mass_against_distance(const std::set<std::pair<int, int>>& rocky, const
     f.begin(w, "Scatter plot of planet mass in Earth masses against distance from the star in AU, both on "
                "logarithmic scales; each dot is one or more planets." + unplotted_note(unplotted, "planets"));
     f.grid(w, x, y);
-    auto dots = [&](const std::set<std::pair<int, int>>& cells, const char* colour) {
+    auto dots = [&](const std::vector<std::pair<int, int>>& cells, const char* colour) {
         w.open("g", {{"fill", colour}, {"fill-opacity", "0.65"}});
         for (auto [cx, cy] : cells)
             w.empty("circle", {{"cx", svg_num(x.map(std::pow(10.0, (cx + 0.5) / C)))},
@@ -476,7 +485,7 @@ PlotFile rocky_temperature(const std::map<long long, std::uint64_t>& fine, std::
     return {"rocky-temperature.svg", "Surface temperature of rocky planets", f.description(), w.finish()};
 }
 
-PlotFile star_mass_against_planets(const std::set<std::pair<int, int>>& cells,
+PlotFile star_mass_against_planets(const std::vector<std::pair<int, int>>& cells,
                                    const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& bands,
                                    double mass_min, double mass_max, unsigned min_planets,
                                    unsigned max_planets) {
@@ -525,10 +534,10 @@ std::vector<PlotFile> SystemStats::plots() const {
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));
     out.push_back(distance_by_kind(rocky_by_distance_, giants_by_distance_, unplotted_distance_));
-    out.push_back(mass_against_distance(rocky_cells_, giant_cells_, unplotted_mass_));
+    out.push_back(mass_against_distance(rocky_cells_.sorted(), giant_cells_.sorted(), unplotted_mass_));
     out.push_back(rocky_temperature(temperature_bins_, rocky_, unplotted_temperature_));
-    out.push_back(star_mass_against_planets(star_cells_, star_bands_, star_mass_min_, star_mass_max_, min_planets_,
-                                            max_planets_));
+    out.push_back(star_mass_against_planets(star_cells_.sorted(), star_bands_, star_mass_min_, star_mass_max_,
+                                            min_planets_, max_planets_));
     return out;
 }
 

@@ -1,19 +1,114 @@
+// The search criteria: the table that names them, and the test of a planet
+// against them.
 #include <orrery/criteria.h>
+
+#include "formats/decimal.h"
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
 namespace orrery {
 
-bool meets(const Planet& p, const Criteria& c) {
-    // A NaN fails every interval, so a value the model could not compute
-    // never counts as a match.
-    return !p.is_gas_giant && c.temp_c.contains(p.surface_temp - 273.0) && c.gravity.contains(p.surface_gravity) &&
-           c.pressure_atm.contains(p.surface_pressure / 1000.0) &&
-           c.hydrosphere_pct.contains(p.hydrosphere * 100.0) &&
-           (c.allow_runaway_greenhouse || !p.runaway_greenhouse);
+namespace {
+
+constexpr double NOT_A_VALUE = std::numeric_limits<double>::quiet_NaN();
+
+// A gas giant's surface values are markers, not values.
+double surface(const Planet& p, double v) { return p.is_gas_giant ? NOT_A_VALUE : v; }
+
+// The values as the report and find's lines give them: degrees C are kelvin
+// less 273.0, atmospheres are millibars / 1000, the year is days / 365.25.
+constexpr IntervalCriterion INTERVAL_CRITERIA[] = {
+    {"temp-c", "temp_c", "Surface temperature in degrees C (kelvin - 273)", &Criteria::temp_c,
+     [](const Star&, const Planet& p) { return surface(p, p.surface_temp - 273.0); }, true},
+    {"gravity", "gravity", "Surface gravity in Earth gravities", &Criteria::gravity,
+     [](const Star&, const Planet& p) { return surface(p, p.surface_gravity); }, true},
+    {"pressure", "pressure", "Surface pressure in atmospheres as the report counts them, millibars / 1000",
+     &Criteria::pressure_atm, [](const Star&, const Planet& p) { return surface(p, p.surface_pressure / 1000.0); },
+     true},
+    {"hydrosphere", "hydrosphere", "Surface covered by water, percent", &Criteria::hydrosphere_pct,
+     [](const Star&, const Planet& p) { return surface(p, p.hydrosphere * 100.0); }, true},
+    {"mass", "mass", "Planet mass in Earth masses (332,775.64 to the solar mass, as the report counts them)",
+     &Criteria::mass_earth, [](const Star&, const Planet& p) { return p.mass * EARTH_MASSES_PER_SOLAR_MASS; },
+     false},
+    {"distance", "distance", "Distance from the star (semi-major axis) in AU", &Criteria::distance_au,
+     [](const Star&, const Planet& p) { return p.distance; }, false},
+    {"eccentricity", "eccentricity", "Eccentricity of the orbit, 0 to 1", &Criteria::eccentricity,
+     [](const Star&, const Planet& p) { return p.eccentricity; }, false},
+    {"radius", "radius", "Equatorial radius in km", &Criteria::radius_km,
+     [](const Star&, const Planet& p) { return p.radius; }, false},
+    {"year", "year", "Length of the year in Earth years as the report counts them, days / 365.25",
+     &Criteria::year_years, [](const Star&, const Planet& p) { return p.year_days / 365.25; }, false},
+    {"day", "day", "Length of the day in hours", &Criteria::day_hours,
+     [](const Star&, const Planet& p) { return p.day_hours; }, false},
+    {"star-mass", "star_mass", "Mass of the star in solar masses", &Criteria::star_mass,
+     [](const Star& s, const Planet&) { return s.mass_ratio; }, false},
+};
+
+bool kind_matches(PlanetKind kind, const Planet& p) {
+    switch (kind) {
+        case PlanetKind::rocky: return !p.is_gas_giant;
+        case PlanetKind::gas_giant: return p.is_gas_giant != 0;
+        case PlanetKind::any: return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+IntervalCriterionList interval_criteria() { return {INTERVAL_CRITERIA, std::size(INTERVAL_CRITERIA)}; }
+
+const IntervalCriterion* find_interval_criterion(std::string_view name) {
+    for (const IntervalCriterion& c : INTERVAL_CRITERIA)
+        if (name == c.name || name == c.keyword) return &c;
+    return nullptr;
+}
+
+PlanetKind parse_planet_kind(std::string_view text) {
+    if (text == "rocky") return PlanetKind::rocky;
+    if (text == "gas-giant" || text == "gas giant") return PlanetKind::gas_giant;
+    if (text == "any") return PlanetKind::any;
+    throw std::invalid_argument("'" + std::string(text) + "' is not a kind of planet: choose rocky, gas-giant or any");
+}
+
+const char* planet_kind_name(PlanetKind kind) {
+    switch (kind) {
+        case PlanetKind::rocky: return "rocky";
+        case PlanetKind::gas_giant: return "gas-giant";
+        case PlanetKind::any: return "any";
+    }
+    return "any";
+}
+
+bool meets(const Planet& p, const Star& star, const Criteria& c) {
+    if (!kind_matches(c.kind, p)) return false;
+    if (!c.allow_runaway_greenhouse && !p.is_gas_giant && p.runaway_greenhouse) return false;
+    for (const IntervalCriterion& k : INTERVAL_CRITERIA) {
+        const Interval& interval = c.*(k.interval);
+        // A NaN fails every interval, so a value the model could not compute
+        // (or a surface a gas giant does not have) never counts as a match.
+        if (!interval.is_everything() && !interval.contains(k.value(star, p))) return false;
+    }
+    return true;
+}
+
+bool any_planet_meets(const System& system, const Criteria& criteria) {
+    for (const Planet& p : system.planets)
+        if (meets(p, system.star, criteria)) return true;
+    return false;
+}
+
+std::string why_nothing_can_match(const Criteria& c) {
+    if (c.kind != PlanetKind::gas_giant) return "";
+    std::string asked;
+    for (const IntervalCriterion& k : INTERVAL_CRITERIA)
+        if (k.surface_only && !(c.*(k.interval)).is_everything()) asked += (asked.empty() ? "" : ", ") + std::string(k.name);
+    if (asked.empty()) return "";
+    return "gas giants have no surface, so none has the surface values asked for (" + asked + ")";
 }
 
 Interval parse_interval(std::string_view text) {
@@ -27,7 +122,7 @@ Interval parse_interval(std::string_view text) {
         if (part.empty()) return open;
         double v = 0.0;
         const char* end = part.data() + part.size();
-        const auto [ptr, ec] = std::from_chars(part.data(), end, v);
+        const auto [ptr, ec] = read_decimal(part.data(), end, v);
         if (ec != std::errc() || ptr != end || std::isnan(v)) throw bad();
         return v;
     };
@@ -36,6 +131,16 @@ Interval parse_interval(std::string_view text) {
     r.hi = end_value(text.substr(colon + 1), HUGE_VAL);
     if (r.lo > r.hi) throw bad();
     return r;
+}
+
+std::string interval_text(Interval interval) {
+    auto side = [](double v, double open) {
+        if (v == open) return std::string();
+        char buf[32];
+        const auto r = shortest_decimal(buf, buf + sizeof buf, v);
+        return std::string(buf, r.ptr);
+    };
+    return side(interval.lo, -HUGE_VAL) + ":" + side(interval.hi, HUGE_VAL);
 }
 
 }  // namespace orrery

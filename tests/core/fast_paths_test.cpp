@@ -70,19 +70,26 @@ struct Outcome {
     GenerationCounts counts;
 };
 
-enum class Mode { plain, checked, watched };
+class UncountedAccretion final : public AccretionObserver {
+public:
+    void on_event(const AccretionEvent&) override {}
+};
+
+enum class Mode { plain, checked, watched, told };
 
 Outcome generate(std::uint32_t seed, Mode mode) {
     auto g = std::make_unique<Generation>();
     Outcome o;
     StringProgress progress(o.text);
     SilentObserver observer;
+    UncountedAccretion listener;
     // Checking makes every pass also take the exact eccentricity and the
     // walk over all bands, and throws if the shortcut disagrees; watching
-    // takes the exact eccentricity on every pass, as a draw trace needs.
+    // takes the exact eccentricity on every pass, as a draw trace needs, and
+    // so does telling the accretion to an observer.
     g->accretion.check_invariants = mode == Mode::checked;
     if (mode == Mode::watched) g->random.observer = &observer;
-    run_generation(*g, seed, &progress);
+    run_generation(*g, seed, &progress, mode == Mode::told ? &listener : nullptr);
     g->random.observer = nullptr;
     append_system_report(o.text, g->star, g->planets);
     o.planets = g->planets;
@@ -117,7 +124,7 @@ void expect_same_outcome(const Outcome& a, const Outcome& b, std::uint32_t seed)
     EXPECT_EQ(a.counts.draws_after_pipeline, b.counts.draws_after_pipeline) << "seed " << seed;
 }
 
-TEST(FastPaths, CheckedAndWatchedGenerationsAgreeWithThePlainOne) {
+TEST(FastPaths, CheckedWatchedAndToldGenerationsAgreeWithThePlainOne) {
     std::vector<std::uint32_t> seeds = golden_seeds();
     for (std::uint32_t s = 1; s <= 300; ++s) seeds.push_back(s);
     for (std::uint32_t s : {0x7fffffffu, 0x80000000u, 0xfffffff0u}) seeds.push_back(s);
@@ -127,6 +134,7 @@ TEST(FastPaths, CheckedAndWatchedGenerationsAgreeWithThePlainOne) {
         ASSERT_NO_THROW(checked = generate(seed, Mode::checked)) << "seed " << seed;
         expect_same_outcome(plain, checked, seed);
         expect_same_outcome(plain, generate(seed, Mode::watched), seed);
+        expect_same_outcome(plain, generate(seed, Mode::told), seed);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
@@ -257,23 +265,27 @@ TEST(FastPaths, SweepsSharingAnOrbitMatchSweepsOnTheirOwn) {
 // FNV-1a over each seed's progress lines then report, in seed order (what
 // `orrery-lab bench --seeds 1..5000` prints as its signature). The value was
 // produced by the first, plain version of the core, before any of the
-// shortcuts above; a change of the model itself changes it.
+// shortcuts above; a change of the model itself changes it. An observer of
+// the accretion leaves it as it is.
 TEST(FastPaths, FiveThousandSeedsKeepTheirSignature) {
-    Generator generator;
-    System system;
-    std::string text;
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::uint32_t seed = 1; seed <= 5000; ++seed) {
-        text.clear();
-        StringProgress progress(text);
-        generator.generate(seed, system, &progress);
-        append_report(text, system);
-        for (unsigned char c : text) {
-            hash ^= c;
-            hash *= 0x100000001b3ull;
+    for (bool told : {false, true}) {
+        Generator generator;
+        System system;
+        std::string text;
+        UncountedAccretion listener;
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (std::uint32_t seed = 1; seed <= 5000; ++seed) {
+            text.clear();
+            StringProgress progress(text);
+            generator.generate(seed, system, &progress, told ? &listener : nullptr);
+            append_report(text, system);
+            for (unsigned char c : text) {
+                hash ^= c;
+                hash *= 0x100000001b3ull;
+            }
         }
+        EXPECT_EQ(0xf88f92354eb83740ull, hash) << (told ? "with" : "without") << " an accretion observer";
     }
-    EXPECT_EQ(0xf88f92354eb83740ull, hash);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the build into a prefix, moves the installed tree elsewhere, and
 # builds on it as users do: find_package, pkg-config, a C program, Python's
-# ctypes. Checks the man pages, the bash completion and the Debian package.
-# Usage: check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR
+# ctypes, and the Python package when PYTHON (the interpreter it was built
+# for) is given. Checks the man pages, the bash completion and the Debian
+# package.
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR [PYTHON]
 set -eu
-build=$1 source=$2 work=$3
+build=$1 source=$2 work=$3 python=${4:-}
 golden=$source/tests/golden
 rm -rf "$work"
 mkdir -p "$work"
@@ -14,17 +16,14 @@ cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
 p=$work/moved
 
-for f in bin/orrery bin/orrery-lab include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
+for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
          lib/liborrery.so.1 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
-         lib/pkgconfig/orrery.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 \
+         lib/pkgconfig/orrery.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/doc/orrery/system.schema.json; do
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$p/include/accretion" ] || fail "internal headers are installed"
-# The archive is left out: GCC writes the build directory into the
-# optimiser's (LTO) sections of its objects whatever the prefix maps say. The
-# machine code beside them holds no path; a consumer's link never reads it.
-if grep -rlF --exclude=liborrery.a -e "$build" -e "$source" "$p"; then
+if grep -rlF -e "$build" -e "$source" "$p"; then
     fail "the files above hold a path of the build or source tree"
 fi
 [ "$(readelf -d "$p/lib/liborrery.so.1" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.1 ] \
@@ -64,13 +63,40 @@ if command -v python3 >/dev/null; then
     python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.1" 42 "$golden/seed-42/dump.json"
 fi
 
+# The Python package, imported from the moved tree and from nowhere else.
+if [ -n "$python" ]; then
+    site=$p/lib/python3/dist-packages
+    for f in __init__.py _orrery.pyi py.typed; do
+        [ -e "$site/orrery/$f" ] || fail "the Python package lacks $f"
+    done
+    (cd "$work" && PYTHONPATH=$site PYTHONDONTWRITEBYTECODE=1 "$python" - "$site" "$golden" <<'PY') \
+        || fail "the installed Python package does not work from the moved tree"
+import os, sys
+site, golden = sys.argv[1:]
+import orrery
+assert os.path.dirname(os.path.realpath(orrery.__file__)) == os.path.realpath(os.path.join(site, "orrery")), orrery.__file__
+assert orrery._orrery.__file__.startswith(os.path.join(site, "orrery")), orrery._orrery.__file__
+with open(os.path.join(golden, "seed-4294967295", "New.System")) as f:
+    assert orrery.system(4294967295).report() == f.read()
+# The library it runs on is the moved tree's, not the build tree's.
+with open("/proc/self/maps") as f:
+    libraries = {line.split()[-1] for line in f if "liborrery.so" in line}
+lib = os.path.realpath(os.path.join(site, "..", ".."))
+assert libraries and all(os.path.dirname(l) == lib for l in libraries), libraries
+frame = orrery.planets_frame("0..99", threads=2)
+assert list(frame["seed"].unique()) == list(range(100))
+PY
+fi
+
 # The installed programs run from the moved tree.
 (cd "$work" && "$p/bin/orrery" >/dev/null && [ -s New.System ]) || fail "the installed orrery did not run"
 "$p/bin/orrery-lab" show --seed 2450 >"$work/lab.txt"
 same_as_golden 2450 "$work/lab.txt" "installed orrery-lab"
+"$p/bin/orrery-census" --seeds 1..20 -o "$work/census" >/dev/null && [ -s "$work/census/summary.json" ] \
+    || fail "the installed orrery-census did not run"
 
 # Man pages render without a warning, and name every option of every command.
-for page in orrery orrery-lab; do
+for page in orrery orrery-lab orrery-census; do
     warnings=$(MANWIDTH=80 man --warnings -l "$p/share/man/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
 done
@@ -87,6 +113,11 @@ for command in $commands; do
     done
 done
 
+census_man=$(MANWIDTH=200 man -l "$p/share/man/man1/orrery-census.1" 2>/dev/null)
+for option in $("$p/bin/orrery-census" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    printf '%s\n' "$census_man" | grep -qF -- "$option" || fail "man orrery-census does not name $option"
+done
+
 # The completion completes commands and --format values.
 complete_words() {
     bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orrery_lab; echo "${COMPREPLY[*]}"' \
@@ -100,7 +131,9 @@ complete_words() {
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/orrery ./usr/bin/orrery-lab ./usr/include/orrery/orrery.h ./usr/share/man/man1/orrery-lab.1; do
+packaged="./usr/bin/orrery ./usr/bin/orrery-lab ./usr/bin/orrery-census ./usr/include/orrery/orrery.h ./usr/share/man/man1/orrery-lab.1"
+[ -z "$python" ] || packaged="$packaged ./usr/lib/python3/dist-packages/orrery/__init__.py"
+for f in $packaged; do
     printf '%s\n' "$contents" | grep -qF " $f" || fail "the package lacks $f"
 done
-echo "check-install: installed tree moved and used by find_package, pkg-config, C and ctypes; man pages, completion and package checked"
+echo "check-install: installed tree moved and used by find_package, pkg-config, C, ctypes${python:+ and the Python package}; man pages, completion and package checked"

@@ -243,7 +243,7 @@ TEST(LabCriteria, EarthLikeByDefault) {
     earth.surface_pressure = 1013.0;
     earth.hydrosphere = 0.7;
     const Criteria c;
-    ASSERT_TRUE(meets(earth, c));
+    ASSERT_TRUE(meets(earth, Star{}, c));
 
     struct Case {
         const char* what;
@@ -272,13 +272,13 @@ TEST(LabCriteria, EarthLikeByDefault) {
     for (const Case& k : cases) {
         Planet p = earth;
         k.change(p);
-        EXPECT_EQ(meets(p, c), k.meets) << k.what;
+        EXPECT_EQ(meets(p, Star{}, c), k.meets) << k.what;
     }
     Planet hot = earth;
     hot.runaway_greenhouse = 1;
     Criteria lenient;
     lenient.allow_runaway_greenhouse = true;
-    EXPECT_TRUE(meets(hot, lenient));
+    EXPECT_TRUE(meets(hot, Star{}, lenient));
 }
 
 // ---------------------------------------------------------------------------
@@ -779,6 +779,97 @@ TEST(LabSchema, RealOutputValidates) {
                            {.dir = dir.path()});
     EXPECT_EQ(check->describe(), "exit 0") << check->out() << check->err();
     EXPECT_EQ(check->out(), "203\n");
+    EXPECT_EQ(check->err(), "");
+}
+
+// ---------------------------------------------------------------------------
+// The story of a formation as JSON lines
+
+// The fields each kind of event carries after "pass" and "event", in order.
+std::vector<std::string> fields_of(AccretionEventKind kind) {
+    switch (kind) {
+        case AccretionEventKind::skip: return {"distance", "eccentricity"};
+        case AccretionEventKind::inject: return {"distance", "eccentricity", "dust_density", "critical_mass"};
+        case AccretionEventKind::grow: return {"mass", "inner_reach", "outer_reach", "takes_gas"};
+        case AccretionEventKind::bands: return {"bands"};
+        case AccretionEventKind::fail: return {};
+        case AccretionEventKind::merge:
+        case AccretionEventKind::insert: return {"index", "distance", "eccentricity", "mass", "is_gas_giant"};
+    }
+    return {};
+}
+
+TEST(LabStory, JsonLinesCarryEveryEventToTheBit) {
+    for (std::uint32_t seed : golden_seeds()) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Formation f = record_formation(seed);
+        const std::vector<std::string> lines = lines_of(lab_output({"story", "--seed", std::to_string(seed), "--format", "jsonl"}));
+        ASSERT_EQ(lines.size(), f.events.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const AccretionEvent& e = f.events[i];
+            SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + lines[i]);
+            const Json j = Json::parse(lines[i]);
+            std::vector<std::string> keys;
+            for (const auto& item : j.items()) keys.push_back(item.key());
+            std::vector<std::string> want = {"pass", "event"};
+            for (const std::string& k : fields_of(e.kind)) want.push_back(k);
+            ASSERT_EQ(keys, want);
+            ASSERT_EQ(j["pass"].get<std::uint64_t>(), e.pass);
+            ASSERT_EQ(j["event"].get<std::string>(), event_name(e.kind));
+            const std::pair<const char*, double> reals[] = {
+                {"distance", e.distance},   {"eccentricity", e.eccentricity}, {"dust_density", e.dust_density},
+                {"critical_mass", e.critical_mass}, {"mass", e.mass},         {"inner_reach", e.inner_reach},
+                {"outer_reach", e.outer_reach}};
+            for (const auto& [name, value] : reals)
+                if (j.contains(name)) ASSERT_TRUE(same_double(value, j[name].get<double>())) << name;
+            if (j.contains("takes_gas")) ASSERT_EQ(j["takes_gas"], e.takes_gas);
+            if (j.contains("index")) ASSERT_EQ(j["index"].get<std::size_t>(), e.index);
+            if (j.contains("is_gas_giant")) ASSERT_EQ(j["is_gas_giant"], e.is_gas_giant);
+            if (j.contains("bands")) {
+                ASSERT_EQ(j["bands"].size(), e.bands.size());
+                for (std::size_t b = 0; b < e.bands.size(); ++b) {
+                    const Json& band = j["bands"][b];
+                    ASSERT_TRUE(same_double(e.bands[b].inner_edge, band["inner_edge"].get<double>()));
+                    ASSERT_TRUE(same_double(e.bands[b].outer_edge, band["outer_edge"].get<double>()));
+                    ASSERT_EQ(band["has_dust"], e.bands[b].has_dust);
+                    ASSERT_EQ(band["has_gas"], e.bands[b].has_gas);
+                }
+            }
+        }
+    }
+}
+
+TEST(LabSchema, StoryLinesValidate) {
+    const std::string python = find_on_path("python3");
+    if (python.empty() ||
+        run_child({python, "-c", "import jsonschema"}, {.dir = fs::temp_directory_path()})->describe() != "exit 0")
+        GTEST_SKIP() << "python3 with the jsonschema module is not installed";
+    ScratchDir dir("lab");
+    write_file(dir / "story.jsonl", lab_output({"story", "--seed", "42", "--format", "jsonl"}) +
+                                        lab_output({"story", "--seed", "21", "--format", "jsonl"}));
+    const fs::path script = dir / "check.py";
+    write_file(script,
+               "import json, sys, jsonschema\n"
+               "schema = json.load(open(sys.argv[1]))\n"
+               "jsonschema.Draft202012Validator.check_schema(schema)\n"
+               "v = jsonschema.Draft202012Validator(schema)\n"
+               "events = [json.loads(l) for l in open(sys.argv[2])]\n"
+               "for e in events: v.validate(e)\n"
+               "kinds = {e['event'] for e in events}\n"
+               "assert kinds == {'skip', 'inject', 'grow', 'bands', 'fail', 'merge', 'insert'}, kinds\n"
+               "bad = [{'pass': 1, 'event': 'grow', 'mass': 1.0},\n"
+               "       {'pass': 0, 'event': 'fail'},\n"
+               "       {'pass': 2, 'event': 'insert', 'index': 0, 'distance': 1.0, 'eccentricity': 0.1,\n"
+               "        'mass': 1e-6, 'is_gas_giant': 2},\n"
+               "       {'pass': 3, 'event': 'skip', 'distance': 1.0, 'eccentricity': 0.1, 'mass': 1.0},\n"
+               "       {'pass': 4, 'event': 'explode'}]\n"
+               "for b in bad: assert not v.is_valid(b), b\n"
+               "print(len(events))\n");
+    auto check = run_child({python, script.string(), std::string(ORRERY_SOURCE_DIR) + "/docs/formation.schema.json",
+                            (dir / "story.jsonl").string()},
+                           {.dir = dir.path()});
+    EXPECT_EQ(check->describe(), "exit 0") << check->out() << check->err();
+    EXPECT_EQ(check->out(), std::to_string(lines_of(read_file(dir / "story.jsonl")).size()) + "\n");
     EXPECT_EQ(check->err(), "");
 }
 

@@ -27,6 +27,7 @@
 #include "pictures/xml.h"
 #include <orrery/orrery.h>
 
+#include "picture_tools.h"
 #include "pictures_png.h"
 
 namespace orrery::testing {
@@ -38,38 +39,8 @@ using orrery::PlanetLook;
 
 System generate(std::uint32_t seed) { return make_system(seed); }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 // ---------------------------------------------------------------------------
 // The real tools
-
-std::string tool(const std::string& name) { return find_on_path(name); }
-
-#define REQUIRE_TOOL(var, name)                                                                     \
-    const std::string var = tool(name);                                                             \
-    if (var.empty()) GTEST_SKIP() << name " is not installed (Debian: scripts/setup-deps installs it)"
-
-// xmllint --noout: silent and status 0 for a well-formed document.
-void expect_well_formed(const std::string& xmllint, const fs::path& file) {
-    ScratchDir io("xmllint");
-    auto run = run_child({xmllint, "--noout", "--nonet", file.string()}, {.dir = io.path()});
-    EXPECT_EQ(run->exit_code(), 0) << file << ": " << run->describe() << "\n" << run->err();
-    EXPECT_EQ(run->err(), "") << file;
-}
-
-// What xmllint reads at an XPath, as a string.
-std::string xpath_string(const std::string& xmllint, const fs::path& file, const std::string& path) {
-    ScratchDir io("xpath");
-    auto run = run_child({xmllint, "--nonet", "--xpath", "string(" + path + ")", file.string()}, {.dir = io.path()});
-    EXPECT_EQ(run->exit_code(), 0) << run->err();
-    std::string out = run->out();
-    if (!out.empty() && out.back() == '\n') out.pop_back();  // xmllint ends the answer with a newline
-    return out;
-}
 
 // The SVG drawn to a PNG by rsvg-convert and read back.
 Image render_svg(const std::string& rsvg, const fs::path& svg) {
@@ -81,27 +52,6 @@ Image render_svg(const std::string& rsvg, const fs::path& svg) {
     EXPECT_EQ(run->err(), "") << svg;
     if (run->exit_code() != 0) return {};
     return decode_png(read_file(png));
-}
-
-// The share of pixels that differ clearly from the top-left pixel (the
-// background).
-double inked_share(const Image& img) {
-    if (img.pixels.empty()) return 0.0;
-    const auto bg = img.pixels[0];
-    std::size_t inked = 0;
-    for (const auto& p : img.pixels) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d += std::abs(int(p[c]) - int(bg[c]));
-        inked += d > 60;
-    }
-    return double(inked) / double(img.pixels.size());
-}
-
-std::size_t pixels_of_colour(const Image& img, std::uint32_t rgb) {
-    std::size_t n = 0;
-    for (const auto& p : img.pixels)
-        n += p[0] == (rgb >> 16 & 0xFF) && p[1] == (rgb >> 8 & 0xFF) && p[2] == (rgb & 0xFF);
-    return n;
 }
 
 // The value of the first attribute `name` at or after `from` in the same
@@ -154,24 +104,6 @@ void check_svg(const std::string& xmllint, const std::string& rsvg, const fs::pa
     EXPECT_EQ(img.width, w);
     EXPECT_EQ(img.height, h);
     EXPECT_GT(inked_share(img), 0.02) << "the rendered image is (nearly) blank";
-}
-
-// Chromium headless, with a profile of its own and nothing that reaches for
-// the network.
-std::unique_ptr<Child> run_chromium(const std::string& chromium, const std::vector<std::string>& args,
-                                    const ScratchDir& profile) {
-    std::vector<std::string> argv = {chromium,
-                                     "--headless",
-                                     "--no-sandbox",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile.path().string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(argv, {.dir = profile.path()}, 120s);
 }
 
 // ---------------------------------------------------------------------------
@@ -406,6 +338,43 @@ TEST(PicturesPage, ScreenshotShowsTheDiagramAndTheTable) {
     EXPECT_GT(pixels_of_colour(img, 0xFDF6E7), 2000u);
 }
 
+// The browser page shows the page's parts on their own; they must be the very
+// pieces the page is made of, each well formed alone, so that both show one
+// system the same way.
+TEST(PicturesPage, PartsAreThePiecesOfThePageAndStandAlone) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    const System s = generate(42);
+    struct Case {
+        const char* name;
+        System system;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"seed 42", System{42, s.star, s.planets}, s.planets.size()},
+                          {"no planets", System{42, s.star, {}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = system_page(c.system);
+        const std::string parts[] = {system_diagram_html(c.system), star_html(c.system), planets_html(c.system)};
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+            const std::size_t found = page.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part.substr(0, 80);
+            at = found + part.size();  // in this order
+            ScratchDir dir("part");
+            write_file(dir / "part.xml", "<part>" + part + "</part>");
+            expect_well_formed(xmllint, dir / "part.xml");
+        }
+        EXPECT_NE(page.find(system_parts_style()), std::string::npos);
+        EXPECT_EQ(count_of(parts[2], "<th scope=\"row\">"), c.rows);
+        EXPECT_EQ(parts[0].find("<?xml"), std::string::npos) << "an inline diagram has no XML declaration";
+    }
+    // Only the page speaks of itself and of the program that made it.
+    for (const char* frame : {"<body", "<h1", "<footer", "orrery-lab"})
+        EXPECT_EQ((system_diagram_html(s) + star_html(s) + planets_html(s)).find(frame), std::string::npos) << frame;
+    for (const char* frame : {"body {", "h1 {", "footer {"})
+        EXPECT_EQ(system_parts_style().find(frame), std::string::npos) << frame;
+}
+
 TEST(PicturesDiagram, AxisReachesEveryPlanetAndOddValuesStayDrawable) {
     REQUIRE_TOOL(xmllint, "xmllint");
     REQUIRE_TOOL(rsvg, "rsvg-convert");
@@ -544,20 +513,7 @@ TEST(PicturesStats, PlotsStayValidWithOddAndMissingValues) {
 
 #ifdef ORRERY_LAB_BINARY
 
-std::unique_ptr<Child> lab_run(const std::vector<std::string>& args, const fs::path& dir,
-                               const fs::path& stdout_path = {}) {
-    std::vector<std::string> argv = {ORRERY_LAB_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run_child(argv, {.dir = dir, .stdout_path = stdout_path}, 300s);
-}
-
-std::string joined(const std::vector<std::string>& args) {
-    std::string s;
-    for (const auto& a : args) s += (s.empty() ? "" : " ") + a;
-    return s;
-}
-
-TEST(PicturesCommands, DrawAndPageWriteTheRenderingOfTheSeed) {
+TEST(PicturesCommands, DrawPageAndStoryWriteTheRenderingOfTheSeed) {
     const System s = generate(1546);
     ScratchDir dir("cmd");
     auto run = lab_run({"draw", "--seed", "1546"}, dir.path());
@@ -568,6 +524,17 @@ TEST(PicturesCommands, DrawAndPageWriteTheRenderingOfTheSeed) {
     EXPECT_EQ(run->out(), "");
     EXPECT_EQ(read_file(dir / "p.html"), system_page(System{1546, s.star, s.planets}));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"p.html"});
+
+    const Formation f = record_formation(1546);
+    run = lab_run({"story", "--seed", "1546", "-o", "s.html"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    EXPECT_EQ(run->out(), "");
+    EXPECT_EQ(read_file(dir / "s.html"), story_page(f));
+    // The second orrery would have written seed 1546 in.
+    run = lab_run({"story", "--at", "1970-01-01 00:25:46", "--format", "jsonl"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    EXPECT_EQ(run->out(), formation_jsonl(f.events));
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"p.html", "s.html"}));
 }
 
 TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
@@ -584,6 +551,13 @@ TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
         {{"page", "--seed", "4294967296"}, "4294967296"},
         {{"draw", "--seed", "1", "-o", "missing/d.svg"}, "missing"},
         {{"page", "--seed", "1", "-o", "missing/p.html"}, "missing"},
+        {{"story"}, "--seed"},
+        {{"story", "--seed", "-3"}, "-3"},
+        {{"story", "--seed", "1", "--at", "2000-01-01 00:00:00"}, "--at"},
+        {{"story", "--at", "2000-13-01 00:00:00"}, "2000-13-01"},
+        {{"story", "--seed", "1", "--format", "svg"}, "svg"},
+        {{"story", "--seed", "1", "-o", "missing/s.html"}, "missing"},
+        {{"story", "--seed", "1", "--format", "jsonl", "-o", "missing/s.jsonl"}, "missing"},
         {{"stats"}, "--seeds"},
         {{"stats", "--seeds", "9..3"}, "9..3"},
         {{"stats", "--seeds", "1..5", "--threads", "0"}, "--threads"},
@@ -605,7 +579,7 @@ TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
 TEST(PicturesCommands, UnwritableOutputNamesTheFileWithStatus1) {
     ScratchDir dir("unwritable");
     const std::string enospc = std::strerror(ENOSPC);
-    for (const char* cmd : {"draw", "page"}) {
+    for (const char* cmd : {"draw", "page", "story"}) {
         SCOPED_TRACE(cmd);
         auto run = lab_run({cmd, "--seed", "42", "-o", "/dev/full"}, dir.path());
         EXPECT_EQ(run->exit_code(), 1);
@@ -635,7 +609,7 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         bool found = false;
         for (const Planet& p : s.planets) {
             g += p.is_gas_giant != 0;
-            found = found || meets(p, Criteria{});
+            found = found || meets(p, s.star, Criteria{});
         }
         planets += s.planets.size(), giants += g, earth_like += found;
         min_p = std::min<unsigned>(min_p, s.planets.size()), max_p = std::max<unsigned>(max_p, s.planets.size());

@@ -6,8 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <orrery/progress.h>
-#include <orrery/report.h>
+#include <orrery/signature.h>
 
 #include "lab/cli/options.h"
 #include "lab/commands/bench.h"
@@ -16,14 +15,6 @@
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
-
-std::uint64_t fnv1a64(std::uint64_t hash, std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= FNV1A64_PRIME;
-    }
-    return hash;
-}
 
 void add_bench_command(CLI::App& app) {
     struct Options {
@@ -45,8 +36,7 @@ void add_bench_command(CLI::App& app) {
         run_seeds_in_order(
             opt->range, opt->threads,
             [](Worker& w, std::uint32_t seed, std::string& text) {
-                StringProgress progress(text);
-                append_report(text, w.generate(seed, &progress));
+                append_signed_text(text, w.generator, seed, w.system);
             },
             [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -58,8 +48,7 @@ void add_bench_command(CLI::App& app) {
         text += buf;
         std::snprintf(buf, sizeof buf, "%.0f systems/s\n", seconds > 0.0 ? double(n) / seconds : 0.0);
         text += buf;
-        std::snprintf(buf, sizeof buf, "signature %016llx\n", static_cast<unsigned long long>(hash));
-        text += buf;
+        text += "signature " + signature_hex(hash) + "\n";
         Output out("");
         out.write(text);
         out.commit();

@@ -96,8 +96,9 @@ void add_find_command(CLI::App& app) {
             opt->range, opt->threads,
             [criteria, jsonl](Worker& w, std::uint32_t seed, std::string& text) {
                 int number = 1;
-                for (const Planet& p : w.generate(seed).planets) {
-                    if (meets(p, criteria)) append_found_line(text, seed, number, p, jsonl);
+                const System& system = w.generate(seed);
+                for (const Planet& p : system.planets) {
+                    if (meets(p, system.star, criteria)) append_found_line(text, seed, number, p, jsonl);
                     ++number;
                 }
             },

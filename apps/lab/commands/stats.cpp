@@ -90,9 +90,7 @@ void add_stats_command(CLI::App& app) {
             opt->range, opt->threads,
             [&earth_like](Worker& w, std::uint32_t seed, std::string& out) {
                 const System& system = w.generate(seed);
-                bool found = false;
-                for (const Planet& p : system.planets) found = found || meets(p, earth_like);
-                out = encode_sample(sample_system(system, found));
+                out = encode_sample(sample_system(system, any_planet_meets(system, earth_like)));
             },
             [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); });
         if (!opt->dir.empty()) {

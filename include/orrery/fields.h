@@ -1,14 +1,19 @@
-// The planet record's fields by name, in record order, for every format that
-// writes planets out field by field (JSON, CSV).
+// The record's fields by name, in record order: the star's six values and
+// every planet field, each with a pointer to its member. The JSON and CSV
+// writers, and language bindings that give each field an attribute or a
+// column, walk these tables, so that a field has one name everywhere.
+//
+// Thread safety: constant tables and pure functions.
 #pragma once
 
 #include <cmath>
-#include <span>
 
 #include <orrery/system.h>
 
 namespace orrery {
 
+// One planet field: its name in the record (and in JSON and CSV), and the
+// member that holds it, a double or an int.
 struct PlanetField {
     const char* name;
     double Planet::*real = nullptr;  // set for a double field
@@ -18,6 +23,7 @@ struct PlanetField {
     bool surface_only = false;
 };
 
+// Every field of the planet record, in record order.
 inline constexpr PlanetField PLANET_FIELDS[] = {
     {"distance", &Planet::distance},
     {"eccentricity", &Planet::eccentricity},
@@ -46,11 +52,13 @@ inline constexpr PlanetField PLANET_FIELDS[] = {
     {"ice_cover", &Planet::ice_cover, nullptr, true},
 };
 
+// One value of the star: its name in the record, and its member.
 struct StarField {
     const char* name;
     double Star::*real;
 };
 
+// The star's values, in record order.
 inline constexpr StarField STAR_FIELDS[] = {
     {"mass_ratio", &Star::mass_ratio},
     {"luminosity_ratio", &Star::luminosity_ratio},
@@ -60,6 +68,7 @@ inline constexpr StarField STAR_FIELDS[] = {
     {"greenhouse_radius", &Star::greenhouse_radius},
 };
 
+// "rocky" or "gas giant", as JSON and CSV write a planet's kind.
 inline const char* planet_kind(const Planet& p) { return p.is_gas_giant ? "gas giant" : "rocky"; }
 
 // False when the field has no value for this planet: a gas giant's surface,

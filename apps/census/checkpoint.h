@@ -1,0 +1,81 @@
+// The census directory on disk: a manifest that says what the census covers,
+// and in chunks/ one checkpoint per finished chunk of seeds. Every file is
+// written to a temporary name, flushed to the disk and renamed into place, so
+// that a checkpoint is either whole or absent whatever happens to the
+// process or the machine.
+//
+//   DIR/manifest               what the census covers: seeds, chunk size, version
+//   DIR/chunks/chunk-0000000007 the census of chunk 7's seeds, with a checksum
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <orrery/census.h>
+#include <orrery/seed.h>
+
+namespace orrery::census {
+
+// How a range of seeds is cut into chunks of consecutive seeds; the last
+// chunk may be shorter.
+struct Layout {
+    SeedRange range;
+    std::uint64_t chunk_size = 1;
+    std::uint64_t chunk_count() const { return (range.size() + chunk_size - 1) / chunk_size; }
+    SeedRange chunk(std::uint64_t c) const;
+};
+
+// The chunk size when none is given: about a thousandth of the range, at
+// least 4096 seeds (a checkpoint every fraction of a second would cost more
+// than it saves) and at most 1,048,576 (under a minute of one core's work).
+std::uint64_t default_chunk_size(SeedRange range);
+
+// The version that a checkpoint records: a resume by another version would
+// mix two models' systems.
+std::string program_version();
+
+// What a manifest records.
+struct Manifest {
+    Layout layout;
+    std::string version;
+};
+
+// "seeds A..B in chunks of K seeds, by orrery-census V", for messages.
+std::string describe(const Manifest& m);
+
+class CensusDir {
+public:
+    explicit CensusDir(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+    std::string manifest_path() const { return path_ + "/manifest"; }
+    std::string chunk_path(std::uint64_t c) const;
+
+    // Creates the directory and chunks/ when missing. Throws OutputError.
+    void create() const;
+
+    // Whether a manifest is there; reads it (throws UsageError when it is not
+    // a census manifest, OutputError when it cannot be read).
+    bool has_manifest() const;
+    Manifest read_manifest() const;
+    void write_manifest(const Manifest& m) const;
+
+    // Which chunks have a sound checkpoint. Temporary files that a killed
+    // run left are removed; a checkpoint that does not check out (another
+    // layout, a bad checksum) is reported on standard error and removed, so
+    // that its seeds are counted again.
+    std::vector<bool> finished_chunks(const Layout& layout) const;
+
+    // Writes chunk c's census; throws OutputError.
+    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census) const;
+
+    // Reads chunk c's census back; throws OutputError when it is missing or
+    // does not check out.
+    Census read_chunk(const Layout& layout, std::uint64_t c) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace orrery::census

@@ -1,0 +1,276 @@
+// orrery-census: counts every system of a range of seeds (up to all 2^32 of
+// them) into one summary, on the cores of one machine or the ranks of an MPI
+// job, with a checkpoint per chunk of seeds so that an interrupted run picks
+// up where it stopped. The counting, the summaries and the plots are the
+// library's; this program cuts the range into chunks, hands them out, keeps
+// the checkpoints and writes the files.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include <orrery/census.h>
+#include <orrery/version.h>
+
+#include "census/checkpoint.h"
+#include "census/progress_line.h"
+#include "census/stop.h"
+#include "census/team.h"
+#include "lab/cli/errors.h"
+#include "lab/cli/parse.h"
+#include "lab/run/output.h"
+
+namespace orrery::census {
+namespace {
+
+using lab::OutputError;
+using lab::UsageError;
+
+constexpr int EXIT_OUTPUT_ERROR = 1;
+constexpr int EXIT_USAGE = 2;
+constexpr std::uint64_t MAX_CHUNKS = std::uint64_t(1) << 20;
+
+struct Options {
+    SeedRange range;
+    std::string dir;
+    unsigned threads = 0;         // 0: the team's default
+    std::uint64_t chunk_size = 0;  // 0: the manifest's when resuming, else the default
+    bool resume = false;
+};
+
+// A whole number from 1 to `most`, or a usage error naming the option.
+std::uint64_t parse_count(const std::string& option, const std::string& s, std::uint64_t most, const char* what) {
+    bool ok = !s.empty() && s.size() <= 10;
+    for (char c : s) ok = ok && c >= '0' && c <= '9';
+    const std::uint64_t v = ok ? std::stoull(s) : 0;
+    if (!ok || v < 1 || v > most)
+        throw UsageError(option + ": '" + s + "' is not " + what + " from 1 to " + std::to_string(most));
+    return v;
+}
+
+// The parent of a directory that does not exist yet must: a mistyped path
+// should not grow a tree of directories.
+void check_directory(const std::string& dir) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
+        return;
+    }
+    std::string p = dir;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const std::size_t slash = p.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw UsageError("-o: directory '" + parent + "' does not exist");
+}
+
+void add_options(CLI::App& app, Options& opt) {
+    app.add_option_function<std::string>(
+           "--seeds", [&opt](const std::string& s) { opt.range = lab::parse_seed_range(s); },
+           "Inclusive range of seeds A..B (0 to 4294967295)")
+        ->type_name("A..B")
+        ->required();
+    app.add_option_function<std::string>(
+           "-o,--output",
+           [&opt](const std::string& d) {
+               if (d.empty()) throw UsageError("-o: the directory name is empty");
+               check_directory(d);
+               opt.dir = d;
+           },
+           "Directory for the summary, the plots and the checkpoints (created if missing; its parent must exist)")
+        ->type_name("DIR")
+        ->required();
+    app.add_option_function<std::string>(
+           "--threads",
+           [&opt](const std::string& s) {
+               opt.threads = static_cast<unsigned>(parse_count("--threads", s, 1024, "a thread count"));
+           },
+           "Worker threads per process (default: the cores the process may use, shared among the processes of "
+           "an MPI job on the same machine); the output is the same whatever the count")
+        ->type_name("N");
+    app.add_option_function<std::string>(
+           "--chunk",
+           [&opt](const std::string& s) {
+               opt.chunk_size = parse_count("--chunk", s, std::uint64_t(1) << 32, "a number of seeds");
+           },
+           "Seeds per chunk, the unit of work and of checkpointing (default: a thousandth of the range, 4096 to "
+           "1048576; on --resume, the census's own); the output is the same whatever the size")
+        ->type_name("K");
+    app.add_flag("--resume", opt.resume,
+                 "Continue the census in DIR: finished chunks are kept, the others counted; refused unless DIR holds "
+                 "a census of the same range and chunk size by the same version");
+}
+
+// The leader's preparation: the directory, the manifest, and which chunks
+// are left to do.
+std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
+    dir.create();
+    layout.range = opt.range;
+    layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range);
+    const bool resuming = dir.has_manifest();
+    if (resuming) {
+        const Manifest found = dir.read_manifest();
+        if (!opt.resume)
+            throw UsageError("'" + opt.dir + "' already holds a census (" + describe(found) +
+                             "); add --resume to continue it, or choose another directory");
+        if (!opt.chunk_size) layout.chunk_size = found.layout.chunk_size;
+        const Manifest wanted{layout, program_version()};
+        if (found.layout.range.first != layout.range.first || found.layout.range.last != layout.range.last ||
+            found.layout.chunk_size != layout.chunk_size || found.version != wanted.version)
+            throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " + describe(found) +
+                             ", and this run asks for " + describe(wanted) +
+                             "; resume with the same range and chunk size, or choose another directory");
+    } else {
+        dir.write_manifest({layout, program_version()});
+    }
+    std::vector<std::uint64_t> todo;
+    if (resuming) {
+        const std::vector<bool> done = dir.finished_chunks(layout);
+        for (std::uint64_t c = 0; c < done.size(); ++c)
+            if (!done[c]) todo.push_back(c);
+    } else {
+        for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) todo.push_back(c);
+    }
+    return todo;
+}
+
+// Every chunk's census merged in chunk order, and the files written from it.
+void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
+    Census total;
+    for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) total.merge(dir.read_chunk(layout, c));
+    auto write = [&](const std::string& name, const std::string& text) {
+        lab::Output out(opt.dir + "/" + name);
+        out.write(text);
+        out.commit();
+    };
+    const std::string range_text = std::to_string(layout.range.first) + ".." + std::to_string(layout.range.last);
+    const std::vector<PlotFile> plots = total.stats().plots();
+    for (const PlotFile& p : plots) write(p.name, p.svg);
+    write("index.html", total.stats().index_html(range_text, plots));
+    write("summary.json", total.summary_json(layout.range));
+    write("summary.txt", total.summary_text(layout.range));
+    std::fputs(total.stats().summary(range_text).c_str(), stdout);
+}
+
+void print_usage_error(bool leader, const std::string& message) {
+    if (leader) std::cerr << "orrery-census: " << message << "\nRun 'orrery-census --help' for usage.\n";
+}
+
+// Reads the command line; returns the exit status when the program is to end
+// here (--help, --version, a usage error), before any process joins a team:
+// a mistyped command under mpirun costs no start of MPI, and is reported by
+// the first process alone.
+std::optional<int> parse(int argc, char** argv, Options& opt) {
+    CLI::App app{
+        "orrery-census: counts every system of a range of seeds into a summary (counts, extremes, the planets "
+        "most like Earth) and the plots of orrery-lab stats, on all cores or under mpirun on many machines. "
+        "Each finished chunk of seeds is kept in DIR, so an interrupted census continues with --resume.",
+        "orrery-census"};
+    app.set_version_flag("--version", std::string("orrery-census ") + version());
+    add_options(app, opt);
+    const bool leader = Team::first_by_environment();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {  // --help, --version: standard output
+            if (leader) app.exit(e);
+            return 0;
+        }
+        print_usage_error(leader, e.what());
+        return EXIT_USAGE;
+    } catch (const UsageError& e) {
+        print_usage_error(leader, e.what());
+        return EXIT_USAGE;
+    }
+    // A checkpoint per chunk: millions of files would swamp the directory
+    // (and the list of chunks to do, the memory).
+    if (opt.chunk_size) {
+        const Layout layout{opt.range, opt.chunk_size};
+        if (layout.chunk_count() > MAX_CHUNKS) {
+            print_usage_error(leader, "--chunk: " + std::to_string(opt.chunk_size) + " seeds a chunk make " +
+                                          std::to_string(layout.chunk_count()) + " chunks of seeds " +
+                                          std::to_string(opt.range.first) + ".." + std::to_string(opt.range.last) +
+                                          "; at most " + std::to_string(MAX_CHUNKS) + " are allowed");
+            return EXIT_USAGE;
+        }
+    }
+    return std::nullopt;
+}
+
+int run(Team& team, const Options& opt) {
+    const CensusDir dir(opt.dir);
+    Layout layout;
+    std::vector<std::uint64_t> todo;
+    int status = 0;
+    if (team.leader()) {
+        try {
+            todo = prepare(opt, dir, layout);
+        } catch (const UsageError& e) {
+            print_usage_error(true, e.what());
+            status = EXIT_USAGE;
+        } catch (const OutputError& e) {
+            std::cerr << "orrery-census: " << e.what() << "\n";
+            status = EXIT_OUTPUT_ERROR;
+        }
+    }
+    // Every process learns whether the run can start, and the chunk size the
+    // leader settled on (the manifest's, when resuming).
+    if (const long long failed = team.share(status)) return static_cast<int>(failed);
+    layout.range = opt.range;
+    layout.chunk_size = static_cast<std::uint64_t>(team.share(static_cast<long long>(layout.chunk_size)));
+
+    const unsigned threads = opt.threads ? opt.threads : team.default_threads();
+    std::uint64_t todo_seeds = 0;
+    for (std::uint64_t c : todo) todo_seeds += layout.chunk(c).size();
+    ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
+    catch_stop_signals();
+    const RunChunk run_chunk = [&](ChunkWorker& w, std::uint64_t c, const std::stop_token& stop) {
+        const SeedRange seeds = layout.chunk(c);
+        Census census;
+        std::uint64_t unreported = 0;
+        for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
+            if (stop_requested() || stop.stop_requested()) return false;
+            w.generator.generate(static_cast<std::uint32_t>(s), w.system);
+            census.add(w.system);
+            if (++unreported == 1024) {
+                progress.add(unreported);
+                unreported = 0;
+            }
+        }
+        dir.write_chunk(layout, c, census);
+        progress.add(unreported);
+        return true;
+    };
+    try {
+        team.work(todo, threads, run_chunk, progress);
+        progress.finish();
+        if (stop_requested()) end_by_stop_signal();
+        if (team.leader()) finish(opt, dir, layout);
+    } catch (const OutputError& e) {
+        progress.finish();
+        std::cerr << "orrery-census: " << e.what() << "\n";
+        return team.fail(EXIT_OUTPUT_ERROR);
+    } catch (const std::bad_alloc&) {
+        progress.finish();
+        std::cerr << "orrery-census: out of memory\n";
+        return team.fail(EXIT_OUTPUT_ERROR);
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace orrery::census
+
+int main(int argc, char** argv) {
+    orrery::census::Options options;
+    if (const std::optional<int> status = orrery::census::parse(argc, argv, options)) return *status;
+    std::unique_ptr<orrery::census::Team> team = orrery::census::Team::join(argc, argv);
+    return orrery::census::run(*team, options);
+}

@@ -1,0 +1,44 @@
+// story: how one system formed, as a page that plays it step by step or as
+// one accretion event per line.
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include <orrery/formats.h>
+#include <orrery/formation.h>
+#include <orrery/pictures.h>
+
+#include "lab/cli/options.h"
+#include "lab/commands/commands.h"
+#include "lab/run/output.h"
+
+namespace orrery::lab {
+
+void add_story_command(CLI::App& app) {
+    struct Options {
+        std::uint32_t seed = 0;
+        std::string format = "html";
+        std::string output;
+    };
+    auto opt = std::make_shared<Options>();
+    CLI::App* cmd = app.add_subcommand(
+        "story", "How one system formed: a self-contained web page that plays the accretion step by step, "
+                 "or every accretion event as a line of JSON");
+    add_seed_options(*cmd, &opt->seed);
+    cmd->add_option("--format", opt->format,
+                    "html: the page; jsonl: one accretion event per line, in the order they happen")
+        ->check(CLI::IsMember({"html", "jsonl"}))
+        ->capture_default_str();
+    add_output_option(*cmd, &opt->output);
+    cmd->get_option("--output")->description("File to write (default: standard output)");
+    cmd->callback([opt] {
+        const Formation formation = record_formation(opt->seed);
+        const std::string text = opt->format == "jsonl" ? formation_jsonl(formation.events) : story_page(formation);
+        Output out(opt->output);
+        out.write(text);
+        out.commit();
+    });
+}
+
+}  // namespace orrery::lab

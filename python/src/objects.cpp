@@ -1,0 +1,201 @@
+#include "objects.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <orrery/fields.h>
+#include <orrery/formats.h>
+#include <orrery/pictures.h>
+#include <orrery/report.h>
+
+namespace py = pybind11;
+
+namespace orrery::python {
+
+namespace {
+
+struct FieldHelp {
+    const char* name;
+    const char* help;
+};
+
+// What each field holds, in its unit, as help() shows it.
+constexpr FieldHelp STAR_FIELD_HELP[] = {
+    {"mass_ratio", "Mass, solar masses."},
+    {"luminosity_ratio", "Luminosity, relative to the sun."},
+    {"main_sequence_life", "Main-sequence lifetime, years."},
+    {"age", "Current age of the system, years."},
+    {"ecosphere_radius", "Radius of the habitable ecosphere, AU."},
+    {"greenhouse_radius", "Distance inside which a rocky planet can have a runaway greenhouse effect, AU."},
+};
+
+constexpr FieldHelp PLANET_FIELD_HELP[] = {
+    {"distance", "Semi-major axis of the orbit, AU."},
+    {"eccentricity", "Eccentricity of the orbit, 0 to 1."},
+    {"mass", "Mass, solar masses (times EARTH_MASSES_PER_SOLAR_MASS for Earth masses)."},
+    {"is_gas_giant", "1 for a gas giant, 0 for a rocky planet."},
+    {"orbit_zone", "Orbital zone: 1, 2 or 3."},
+    {"radius", "Equatorial radius, km."},
+    {"density", "Mean density, g/cm3."},
+    {"year_days", "Length of the year (the orbital period), days."},
+    {"day_hours", "Length of the day, hours."},
+    {"in_resonance", "1 when the spin is locked in resonance with the orbit, else 0."},
+    {"axial_tilt", "Axial tilt, whole degrees."},
+    {"escape_velocity", "Escape velocity at the surface, cm/s."},
+    {"surface_accel", "Gravitational acceleration at the surface, cm/s2."},
+    {"surface_gravity", "Surface gravity, Earth gravities."},
+    {"rms_velocity", "Root-mean-square speed of molecular weight 28 at the planet, cm/s."},
+    {"min_molecular_weight", "Smallest molecular weight the planet retains."},
+    {"volatile_inventory", "Volatile gas inventory, relative to the Earth's."},
+    {"surface_pressure", "Surface pressure, millibars."},
+    {"runaway_greenhouse", "1 when the planet has a runaway greenhouse effect, else 0."},
+    {"boiling_point", "Boiling point of water at the surface pressure, kelvin."},
+    {"albedo", "Albedo (not clamped: a rocky planet's can be below 0)."},
+    {"surface_temp", "Surface temperature, kelvin (the report's degrees C are kelvin - 273.0)."},
+    {"hydrosphere", "Fraction of the surface covered by water, 0 to 1."},
+    {"cloud_cover", "Fraction of the surface covered by cloud, 0 to 1."},
+    {"ice_cover", "Fraction of the surface covered by ice, 0 to 1."},
+};
+
+// Every field of the record has its help, in record order: a field added to
+// the record without help here does not compile.
+template <typename Field, std::size_t N, std::size_t M>
+constexpr bool help_matches(const Field (&fields)[N], const FieldHelp (&help)[M]) {
+    if (N != M) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (std::string_view(fields[i].name) != help[i].name) return false;
+    return true;
+}
+static_assert(help_matches(STAR_FIELDS, STAR_FIELD_HELP));
+static_assert(help_matches(PLANET_FIELDS, PLANET_FIELD_HELP));
+
+std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b, c);
+    return buf;
+}
+
+py::object json_to_python(const std::string& json) { return py::module_::import("json").attr("loads")(json); }
+
+std::string system_repr(const System& s) {
+    std::size_t giants = 0;
+    for (const Planet& p : s.planets) giants += p.is_gas_giant ? 1 : 0;
+    return "<orrery.System " + std::to_string(s.seed) + ": a star of " +
+           format("%.3f", s.star.mass_ratio) + " solar masses, " + std::to_string(s.planets.size()) +
+           " planets (" + std::to_string(s.planets.size() - giants) + " rocky, " + std::to_string(giants) +
+           " gas giants)>";
+}
+
+std::string planet_repr(const PlanetObject& o) {
+    const Planet& p = o.planet();
+    return "<orrery.Planet " + std::to_string(o.index + 1) + " of system " + std::to_string(o.system->seed) + ": " +
+           planet_kind(p) + format(", %.3f AU, %.3f Earth masses>", p.distance, p.mass * EARTH_MASSES_PER_SOLAR_MASS);
+}
+
+std::string star_repr(const Star& s) {
+    return format("<orrery.Star %.3f solar masses, luminosity %.3f, %.0f million years old>", s.mass_ratio,
+                  s.luminosity_ratio, s.age / 1e6);
+}
+
+}  // namespace
+
+py::object to_python(System&& system) {
+    return py::cast(SystemObject{std::make_shared<const System>(std::move(system))});
+}
+
+void bind_objects(py::module_& m) {
+    py::class_<Star> star(m, "Star",
+                          "The central star of a system. Read-only; its values are the record's, in its units.");
+    for (std::size_t i = 0; i < std::size(STAR_FIELDS); ++i) {
+        const StarField f = STAR_FIELDS[i];
+        star.def_property_readonly(
+            f.name, [f](const Star& s) { return s.*(f.real); },
+            (std::string(STAR_FIELD_HELP[i].help) + "\n\n:type: float").c_str());
+    }
+    star.def("__repr__", &star_repr);
+
+    py::class_<PlanetObject> planet(
+        m, "Planet",
+        "One planet of a system, with every field of the planet record as a read-only attribute,\n"
+        "in the record's units. A gas giant has no surface: its surface fields are None, as they are\n"
+        "null in the JSON. Planets are numbered from 1 in the model's list order, as in the report.");
+    planet.def_property_readonly(
+        "number", [](const PlanetObject& o) { return static_cast<int>(o.index) + 1; },
+        "Place in the system's list of planets, from 1, as the report numbers them.\n\n:type: int");
+    planet.def_property_readonly(
+        "kind", [](const PlanetObject& o) { return planet_kind(o.planet()); },
+        "\"rocky\" or \"gas giant\".\n\n:type: str");
+    for (std::size_t i = 0; i < std::size(PLANET_FIELDS); ++i) {
+        const PlanetField f = PLANET_FIELDS[i];
+        std::string help = PLANET_FIELD_HELP[i].help;
+        if (f.integer) {
+            planet.def_property_readonly(
+                f.name, [f](const PlanetObject& o) { return o.planet().*(f.integer); }, (help + "\n\n:type: int").c_str());
+            continue;
+        }
+        if (f.surface_only) help += " None for a gas giant, which has no surface.";
+        planet.def_property_readonly(
+            f.name,
+            [f](const PlanetObject& o) -> py::object {
+                const Planet& p = o.planet();
+                if (!has_value(p, f)) return py::none();
+                return py::float_(p.*(f.real));
+            },
+            (help + "\n\n:type: float" + (f.surface_only ? " or None" : "")).c_str());
+    }
+    planet.def(
+        "to_dict", [](const PlanetObject& o) { return json_to_python(planet_to_json(o.planet(), int(o.index) + 1)); },
+        "The planet as the object it is in the system's JSON \"planets\" list: number, kind and every\n"
+        "field, None where the JSON has null.");
+    planet.def("__repr__", &planet_repr);
+
+    py::class_<SystemObject> system(
+        m, "System",
+        "A generated planetary system: its seed, its star and its planets. The same seed always\n"
+        "gives the same system, to the bit. Make one with orrery.system(seed) or orrery.systems(seeds).");
+    system.def_property_readonly(
+        "seed", [](const SystemObject& o) { return o.system->seed; }, "The seed, 0 to 4294967295.\n\n:type: int");
+    system.def_property_readonly(
+        "star", [](const SystemObject& o) { return o.system->star; }, "The central star.\n\n:type: Star");
+    system.def_property_readonly(
+        "planets",
+        [](const SystemObject& o) {
+            py::list planets;
+            for (std::size_t i = 0; i < o.system->planets.size(); ++i) planets.append(PlanetObject{o.system, i});
+            return planets;
+        },
+        "The planets in the model's list order (the report's numbering), as a new list.\n\n:type: list[Planet]");
+    system.def(
+        "report", [](const SystemObject& o) { return format_report(*o.system); },
+        "The report, exactly the text that orrery writes to \"New.System\" for this seed.");
+    system.def(
+        "to_json",
+        [](const SystemObject& o, bool pretty) { return pretty ? to_json_document(*o.system) : to_json(*o.system); },
+        py::arg("pretty") = false,
+        "The system as JSON text: by default one line, the line of `orrery-lab batch` (without its\n"
+        "newline); with pretty=True the indented document of `orrery-lab show --format json`.\n"
+        "Every number is the shortest text that reads back as the same double.");
+    system.def(
+        "to_dict", [](const SystemObject& o) { return json_to_python(to_json(*o.system)); },
+        "The system as the object of `orrery-lab show --format json`: dicts, lists, ints and floats,\n"
+        "every float the same double as the attribute, None where the JSON has null.");
+    system.def(
+        "svg", [](const SystemObject& o) { return system_svg(*o.system); },
+        "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
+        "logarithmic distance axis.");
+    system.def(
+        "html", [](const SystemObject& o) { return system_page(*o.system); },
+        "The page of `orrery-lab page`: one self-contained HTML document with the diagram, the star\n"
+        "and a table of the planets.");
+    system.def(
+        "_repr_svg_", [](const SystemObject& o) { return system_svg(*o.system); },
+        "The diagram, which a notebook shows for a System.");
+    system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
+
+    // Shown as orrery.System, not orrery._orrery.System: the package is
+    // the public name.
+    for (const char* name : {"Star", "Planet", "System"}) m.attr(name).attr("__module__") = "orrery";
+}
+
+}  // namespace orrery::python

@@ -1,0 +1,30 @@
+// The Python classes System, Star and Planet. A System holds its
+// generated value; a Planet refers to its system's, so that reading
+// system.planets copies nothing.
+#pragma once
+
+#include <memory>
+
+#include <pybind11/pybind11.h>
+
+#include <orrery/system.h>
+
+namespace orrery::python {
+
+struct SystemObject {
+    std::shared_ptr<const System> system;
+};
+
+struct PlanetObject {
+    std::shared_ptr<const System> system;
+    std::size_t index = 0;  // in system->planets
+    const Planet& planet() const { return system->planets[index]; }
+};
+
+// Adds the classes to the module.
+void bind_objects(pybind11::module_& m);
+
+// A generated system as a Python System.
+pybind11::object to_python(System&& system);
+
+}  // namespace orrery::python

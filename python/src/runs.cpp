@@ -1,0 +1,210 @@
+#include "runs.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include <orrery/criteria.h>
+
+#include "columns.h"
+#include "objects.h"
+#include "search.h"
+#include "seeds.h"
+#include "seeds_in_order.h"
+
+namespace py = pybind11;
+
+namespace orrery::python {
+
+namespace {
+
+// Asked from the calling thread while the workers run: runs Python's signal
+// handlers, and says whether one raised (KeyboardInterrupt for Ctrl-C).
+bool signal_raised() {
+    py::gil_scoped_acquire gil;
+    return PyErr_CheckSignals() != 0;
+}
+
+// Runs the seeds with Python's lock released, so that other Python threads
+// go on meanwhile. Raises the signal handler's exception when one
+// interrupted the run, after every worker has stopped.
+template <class Chunk>
+RunEnd run_without_lock(const SeedList& seeds, std::uint64_t begin, std::uint64_t end, unsigned threads,
+                        const Chunk& blank, const std::function<void(Worker&, std::uint32_t, Chunk&)>& work,
+                        const std::function<bool(Chunk&)>& take) {
+    RunEnd result;
+    {
+        py::gil_scoped_release release;
+        result = run_seeds_in_order<Chunk>(seeds, begin, end, threads, blank, work, take, signal_raised);
+    }
+    if (result == RunEnd::interrupted) throw py::error_already_set();
+    return result;
+}
+
+// Consecutive seeds' rows, and how many seeds they came from.
+struct RowChunk {
+    Columns columns;
+    std::uint64_t systems = 0;
+    void clear() {
+        columns.clear();
+        systems = 0;
+    }
+};
+
+// Gathers chunks' rows in seed order. Room for every row is made once the
+// first rows tell how many planets a system has, so that the columns are
+// not copied as they grow.
+class RowGatherer {
+public:
+    RowGatherer(Columns blank, std::uint64_t total_systems, std::uint64_t limit)
+        : all_(std::move(blank)), total_systems_(total_systems), limit_(limit) {}
+
+    bool take(RowChunk& chunk) {
+        if (systems_ == 0 && chunk.systems > 0 && limit_ == NO_LIMIT) {
+            const double per_system = double(chunk.columns.rows()) / double(chunk.systems);
+            all_.try_reserve(static_cast<std::size_t>(per_system * 1.05 * double(total_systems_)) + 64);
+        }
+        systems_ += chunk.systems;
+        all_.append(chunk.columns, static_cast<std::size_t>(std::min<std::uint64_t>(limit_ - all_.rows(), chunk.columns.rows())));
+        return all_.rows() < limit_;
+    }
+    Columns& columns() { return all_; }
+
+    static constexpr std::uint64_t NO_LIMIT = std::numeric_limits<std::uint64_t>::max();
+
+private:
+    Columns all_;
+    std::uint64_t systems_ = 0;
+    std::uint64_t total_systems_;
+    std::uint64_t limit_;
+};
+
+// The rows of every planet of the seeds that keep(system, planet) keeps.
+template <class Keep>
+py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limit, Keep keep) {
+    RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
+    run_without_lock<RowChunk>(
+        seeds, 0, seeds.size(), threads, RowChunk{Columns::for_planets()},
+        [&keep](Worker& w, std::uint32_t seed, RowChunk& chunk) {
+            const System& s = w.generate(seed);
+            int number = 1;
+            for (const Planet& p : s.planets) {
+                if (keep(s, p)) chunk.columns.add_planet(s, p, number);
+                ++number;
+            }
+            ++chunk.systems;
+        },
+        [&rows](RowChunk& chunk) { return rows.take(chunk); });
+    return rows.columns().release_to_numpy();
+}
+
+py::list planet_columns(py::handle seeds_arg, py::handle threads_arg) {
+    const SeedList seeds = read_seeds(seeds_arg);
+    const unsigned threads = read_threads(threads_arg);
+    return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
+}
+
+py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, const py::kwargs& kwargs) {
+    const SeedList seeds = read_seeds(seeds_arg);
+    const unsigned threads = read_threads(threads_arg);
+    std::uint64_t limit = RowGatherer::NO_LIMIT;
+    if (!limit_arg.is_none()) {
+        if (PyBool_Check(limit_arg.ptr()) || !PyLong_Check(limit_arg.ptr()))
+            throw py::type_error("limit is None or a count of 1 or more, not " + py::repr(limit_arg).cast<std::string>());
+        const long long v = limit_arg.cast<long long>();
+        if (v < 1) throw py::value_error("limit is None or a count of 1 or more, not " + std::to_string(v));
+        limit = static_cast<std::uint64_t>(v);
+    }
+    const Criteria criteria = read_criteria(kwargs);
+    return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
+}
+
+py::list star_columns(py::handle seeds_arg, py::handle threads_arg) {
+    const SeedList seeds = read_seeds(seeds_arg);
+    const unsigned threads = read_threads(threads_arg);
+    Columns all = Columns::for_stars();
+    all.try_reserve(seeds.size());
+    run_without_lock<Columns>(
+        seeds, 0, seeds.size(), threads, Columns::for_stars(),
+        [](Worker& w, std::uint32_t seed, Columns& chunk) { chunk.add_star(w.generate(seed)); },
+        [&all](Columns& chunk) {
+            all.append(chunk, chunk.rows());
+            return true;
+        });
+    return all.release_to_numpy();
+}
+
+// orrery.systems: makes the systems a batch at a time, on demand, so that a
+// loop that stops early has not paid for the rest.
+class SystemStream {
+public:
+    SystemStream(SeedList seeds, unsigned threads) : seeds_(std::move(seeds)), threads_(threads) {}
+
+    py::object next() {
+        if (ready_next_ == ready_.size()) {
+            if (next_seed_ == seeds_.size()) throw py::stop_iteration();
+            // Enough per batch that starting the workers costs nothing next
+            // to the work; few enough that the first system comes at once.
+            const std::uint64_t end = std::min<std::uint64_t>(seeds_.size(), next_seed_ + 256 * std::uint64_t(threads_));
+            ready_.clear();
+            ready_next_ = 0;
+            // Interrupted, the batch is dropped and the stream stays where
+            // it was: the next call makes the batch again.
+            run_without_lock<std::vector<System>>(
+                seeds_, next_seed_, end, threads_, {},
+                [](Worker& w, std::uint32_t seed, std::vector<System>& chunk) { chunk.push_back(w.generate(seed)); },
+                [this](std::vector<System>& chunk) {
+                    for (System& s : chunk) ready_.push_back(std::move(s));
+                    return true;
+                });
+            next_seed_ = end;
+        }
+        return to_python(std::move(ready_[ready_next_++]));
+    }
+
+    std::uint64_t remaining() const { return (seeds_.size() - next_seed_) + (ready_.size() - ready_next_); }
+
+private:
+    SeedList seeds_;
+    unsigned threads_;
+    std::uint64_t next_seed_ = 0;
+    std::vector<System> ready_;
+    std::size_t ready_next_ = 0;
+};
+
+}  // namespace
+
+void bind_runs(py::module_& m) {
+    py::class_<SystemStream>(m, "SystemIterator",
+                             "The systems of orrery.systems, one at a time in the order of the seeds.")
+        .def("__iter__", [](py::object self) { return self; })
+        .def("__next__", &SystemStream::next)
+        .def("__length_hint__", &SystemStream::remaining);
+    m.attr("SystemIterator").attr("__module__") = "orrery";
+
+    m.def(
+        "systems",
+        [](py::handle seeds, py::handle threads) { return SystemStream(read_seeds(seeds), read_threads(threads)); },
+        py::arg("seeds"), py::arg("threads") = py::none(),
+        R"(The systems of many seeds, as an iterator of System in the order of the seeds.
+
+seeds: a range, a string "A..B" (both ends included), or any finite iterable of
+    seeds (ints from 0 to 4294967295). Every seed is checked before any system
+    is made: a bad one raises TypeError or ValueError at once.
+threads: how many threads make the systems; None (the default) for every core.
+    The systems are the same whatever the count.
+
+The systems are made a few hundred per thread at a time, as the loop asks for
+them, so breaking out of a loop early costs little. Ctrl-C raises
+KeyboardInterrupt within a fraction of a second.)");
+
+    m.def("_planet_columns", &planet_columns, py::arg("seeds"), py::arg("threads") = py::none(),
+          "The columns of orrery.planets_frame, as (name, numpy array) pairs.");
+    m.def("_star_columns", &star_columns, py::arg("seeds"), py::arg("threads") = py::none(),
+          "The columns of orrery.stars_frame, as (name, numpy array) pairs.");
+    m.def("_found_columns", &found_columns, py::arg("seeds"), py::arg("threads") = py::none(),
+          py::arg("limit") = py::none(), "The columns of orrery.find, as (name, numpy array) pairs.");
+    m.def("_criteria_help", &criteria_help, "The criteria of orrery.find, one per line, with their defaults.");
+}
+
+}  // namespace orrery::python

@@ -1,0 +1,42 @@
+// The orders a census picks planets by. Values are never NaN here (the census
+// passes such planets over), so each order is strict and total: two
+// different planets never tie, and a pick never depends on which came first.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <orrery/census.h>
+
+namespace orrery {
+
+// The higher value first; ties to the lower seed, then the lower planet number.
+inline bool higher_first(const CensusPlanet& a, const CensusPlanet& b) {
+    if (a.value != b.value) return a.value > b.value;
+    if (a.seed != b.seed) return a.seed < b.seed;
+    return a.planet < b.planet;
+}
+
+// The lower value first; ties as above.
+inline bool lower_first(const CensusPlanet& a, const CensusPlanet& b) {
+    if (a.value != b.value) return a.value < b.value;
+    if (a.seed != b.seed) return a.seed < b.seed;
+    return a.planet < b.planet;
+}
+
+template <class Order>
+void keep_if_first(std::optional<CensusPlanet>& kept, const CensusPlanet& candidate, Order first) {
+    if (!kept || first(candidate, *kept)) kept = candidate;
+}
+
+// Puts candidate into a list kept in higher_first order, if it ranks among
+// the first `size`.
+inline void offer_to_top(std::vector<CensusPlanet>& top, const CensusPlanet& candidate, std::size_t size) {
+    if (top.size() == size && !higher_first(candidate, top.back())) return;
+    top.insert(std::lower_bound(top.begin(), top.end(), candidate, higher_first), candidate);
+    if (top.size() > size) top.pop_back();
+}
+
+}  // namespace orrery

@@ -1,0 +1,193 @@
+// The statistics of parts of a range put together, and kept as bytes in
+// between: what lets a long census run on many machines and survive being
+// stopped. Histograms add, cell sets unite, extremes take the larger or
+// smaller; none of it depends on the order the parts come in.
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include <orrery/stats.h>
+
+#include "formats/bytes.h"
+
+namespace orrery {
+
+void SystemStats::merge(const SystemStats& o) {
+    if (o.systems_ == 0) return;
+    if (&o == this) {  // counted twice, as asked; the maps must not change under the loops
+        const SystemStats copy = o;
+        merge(copy);
+        return;
+    }
+    if (systems_ == 0) {
+        min_planets_ = o.min_planets_;
+        max_planets_ = o.max_planets_;
+        min_gas_giants_ = o.min_gas_giants_;
+        max_gas_giants_ = o.max_gas_giants_;
+    }
+    systems_ += o.systems_;
+    planets_ += o.planets_;
+    gas_giants_ += o.gas_giants_;
+    earth_like_ += o.earth_like_;
+    min_planets_ = std::min(min_planets_, o.min_planets_);
+    max_planets_ = std::max(max_planets_, o.max_planets_);
+    min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
+    max_gas_giants_ = std::max(max_gas_giants_, o.max_gas_giants_);
+    for (auto [k, c] : o.systems_by_planets_) systems_by_planets_[k] += c;
+    for (auto [k, c] : o.rocky_by_distance_) rocky_by_distance_[k] += c;
+    for (auto [k, c] : o.giants_by_distance_) giants_by_distance_[k] += c;
+    unplotted_distance_ += o.unplotted_distance_;
+    rocky_cells_.insert_all(o.rocky_cells_);
+    giant_cells_.insert_all(o.giant_cells_);
+    unplotted_mass_ += o.unplotted_mass_;
+    for (auto [k, c] : o.temperature_bins_) temperature_bins_[k] += c;
+    rocky_ += o.rocky_;
+    unplotted_temperature_ += o.unplotted_temperature_;
+    star_cells_.insert_all(o.star_cells_);
+    for (auto& [k, cs] : o.star_bands_) {
+        auto& mine = star_bands_[k];
+        mine.first += cs.first;
+        mine.second += cs.second;
+    }
+    star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
+    star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
+}
+
+namespace {
+
+constexpr char TAG[] = {'O', 'S', 'S', '1'};  // Orrery SystemStats, layout 1
+constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
+constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
+
+// Histogram keys are written as steps from the previous key, so a run of
+// neighbouring bins costs a byte per key; the first key is written whole.
+template <class Map>
+void put_histogram(bytes::Writer& w, const Map& m) {
+    w.varint(m.size());
+    bool first = true;
+    long long previous = 0;
+    for (auto& [k, c] : m) {
+        const long long key = static_cast<long long>(k);
+        if (first)
+            w.svarint(key);
+        else
+            w.varint(static_cast<std::uint64_t>(key - previous));
+        w.varint(c);
+        first = false;
+        previous = key;
+    }
+}
+
+// Keys must rise strictly, as a map holds them: bytes that say otherwise are
+// not a serialised SystemStats.
+template <class Map>
+Map take_histogram(bytes::Reader& r, std::int64_t lo, std::int64_t hi) {
+    Map m;
+    const std::uint64_t n = r.varint_at_most(r.left());
+    std::int64_t key = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (i == 0) {
+            key = r.svarint_in(lo, hi);
+        } else {
+            const std::uint64_t step = r.varint_at_most(std::uint64_t(hi - key));
+            if (step == 0) r.fail("holds a histogram out of order");
+            key += static_cast<std::int64_t>(step);
+        }
+        m.emplace_hint(m.end(), static_cast<typename Map::key_type>(key), r.varint());
+    }
+    return m;
+}
+
+}  // namespace
+
+std::string SystemStats::serialise() const {
+    bytes::Writer w;
+    w.raw(std::string_view(TAG, sizeof TAG));
+    w.varint(systems_);
+    w.varint(planets_);
+    w.varint(gas_giants_);
+    w.varint(earth_like_);
+    w.varint(min_planets_);
+    w.varint(max_planets_);
+    w.varint(min_gas_giants_);
+    w.varint(max_gas_giants_);
+    put_histogram(w, systems_by_planets_);
+    put_histogram(w, rocky_by_distance_);
+    put_histogram(w, giants_by_distance_);
+    w.varint(unplotted_distance_);
+    std::string cells;
+    rocky_cells_.encode(cells);
+    giant_cells_.encode(cells);
+    w.raw(cells);
+    w.varint(unplotted_mass_);
+    put_histogram(w, temperature_bins_);
+    w.varint(rocky_);
+    w.varint(unplotted_temperature_);
+    cells.clear();
+    star_cells_.encode(cells);
+    w.raw(cells);
+    w.varint(star_bands_.size());
+    bool first = true;
+    int previous = 0;
+    for (auto& [k, cs] : star_bands_) {
+        if (first)
+            w.svarint(k);
+        else
+            w.varint(static_cast<std::uint64_t>(std::int64_t(k) - previous));
+        w.varint(cs.first);
+        w.varint(cs.second);
+        first = false;
+        previous = k;
+    }
+    w.f64(star_mass_min_);
+    w.f64(star_mass_max_);
+    return w.take();
+}
+
+SystemStats SystemStats::deserialise(std::string_view in) {
+    bytes::Reader r(in, "serialised statistics");
+    if (r.raw(sizeof TAG) != std::string_view(TAG, sizeof TAG)) r.fail("do not start with their tag");
+    constexpr std::uint64_t UINT_HI = std::numeric_limits<unsigned>::max();
+    SystemStats s;
+    s.systems_ = r.varint();
+    s.planets_ = r.varint();
+    s.gas_giants_ = r.varint();
+    s.earth_like_ = r.varint();
+    s.min_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
+    s.max_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
+    s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
+    s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
+    s.systems_by_planets_ = take_histogram<std::map<unsigned, std::uint64_t>>(r, 0, std::int64_t(UINT_HI));
+    s.rocky_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    s.giants_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    s.unplotted_distance_ = r.varint();
+    r.raw(s.rocky_cells_.decode(in.substr(in.size() - r.left())));
+    r.raw(s.giant_cells_.decode(in.substr(in.size() - r.left())));
+    s.unplotted_mass_ = r.varint();
+    s.temperature_bins_ = take_histogram<std::map<long long, std::uint64_t>>(
+        r, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
+    s.rocky_ = r.varint();
+    s.unplotted_temperature_ = r.varint();
+    r.raw(s.star_cells_.decode(in.substr(in.size() - r.left())));
+    const std::uint64_t bands = r.varint_at_most(r.left());
+    std::int64_t k = 0;
+    for (std::uint64_t i = 0; i < bands; ++i) {
+        if (i == 0) {
+            k = r.svarint_in(INT_LO, INT_HI);
+        } else {
+            const std::uint64_t step = r.varint_at_most(std::uint64_t(INT_HI - k));
+            if (step == 0) r.fail("holds a star band twice");
+            k += static_cast<std::int64_t>(step);
+        }
+        const std::uint64_t count = r.varint();
+        const std::uint64_t sum = r.varint();
+        if (count == 0) r.fail("holds a star band without systems");
+        s.star_bands_.emplace_hint(s.star_bands_.end(), static_cast<int>(k), std::make_pair(count, sum));
+    }
+    s.star_mass_min_ = r.f64();
+    s.star_mass_max_ = r.f64();
+    r.expect_end();
+    return s;
+}
+
+}  // namespace orrery

@@ -1,0 +1,441 @@
+// The story page: how one system formed, played step by step over its disc,
+// with every step also written out and the finished system drawn at the
+// end. One file that opens anywhere, offline. Without script it still shows
+// the finished system and every step as text.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <orrery/pictures.h>
+
+#include "formats/decimal.h"
+#include "pictures/look.h"
+#include "pictures/plot.h"
+#include "pictures/story.h"
+#include "pictures/xml.h"
+
+namespace orrery {
+namespace {
+
+using namespace svg;
+using story::Story;
+using Kind = AccretionEventKind;
+
+// The stage: the planets' lane above the disc, the distance axis below it.
+constexpr double WIDTH = 1200;
+constexpr double AXIS_LEFT = 120;
+constexpr double AXIS_RIGHT = 1150;
+constexpr double ZONE_Y = 44;
+constexpr double LANE_Y = 150;
+constexpr double STRIP_TOP = 212;
+constexpr double STRIP_BOTTOM = 280;
+constexpr double AXIS_Y = 294;
+constexpr double STAR_RADIUS = 86;
+
+// How the disc's bands are shaded: gas as a blue wash, dust as brown grains,
+// so that each of the four states reads by pattern as well as by colour.
+constexpr char GAS_FILL[] = "#B9DDF4";
+constexpr char DUST_ONLY_FILL[] = "#F4E6C8";
+constexpr char CLEAN_FILL[] = "#FFFFFF";
+constexpr char DUST_GRAIN[] = "#7A4E22";
+constexpr char ROCK_FILL[] = "#9A9A9A";
+constexpr char REACH_INK[] = "#CC79A7";  // reddish purple: used for nothing else
+
+// Numbers for the player: four significant digits place anything on the
+// stage to a fraction of a pixel; the words carry the exact values.
+std::string compact(double v, int digits = 4) {
+    if (!std::isfinite(v)) return "0";
+    char buf[64];
+    auto r = general_decimal(buf, buf + sizeof buf, v, digits);
+    return std::string(buf, r.ptr);
+}
+
+double earth(double solar_masses) { return solar_masses * EARTH_MASSES_PER_SOLAR_MASS; }
+
+// The distance axis: from 0.1 AU (or the decade below a zone reaching inside
+// it) to just past the disc's outer edge, so that the whole strip is disc.
+LogAxis stage_axis(const Story& s) {
+    double lo = 0.1, hi = s.disc_outer;
+    auto widen = [&](double v) {
+        if (std::isfinite(v) && v > 0.0) lo = std::min(lo, v), hi = std::max(hi, v);
+    };
+    widen(s.zone_inner);
+    for (const story::Step& step : s.steps) {
+        widen(step.distance);
+        widen(step.result.distance);
+    }
+    lo = std::max(std::pow(10.0, std::floor(std::log10(lo))), 1e-4);
+    hi = std::min(hi * 1.15, 1e6);
+    return LogAxis(lo, hi, AXIS_LEFT, AXIS_RIGHT);
+}
+
+void append_sweeps(std::string& j, const story::Growth& g) {
+    j += '[';
+    for (std::size_t i = 0; i < g.sweeps.size(); ++i) {
+        const story::Sweep& s = g.sweeps[i];
+        if (i) j += ',';
+        j += '[' + compact(earth(s.mass), 3) + ',' + compact(s.inner_reach) + ',' + compact(s.outer_reach) + ',' +
+             (s.takes_gas ? "1" : "0") + ']';
+    }
+    j += ']';
+}
+
+// A disc as its edges and states in turn, [edge, state, edge, state, ...,
+// outer edge], the state 1 for dust plus 2 for gas.
+void append_disc(std::string& j, const std::vector<DiscBand>& bands) {
+    j += '[';
+    for (const DiscBand& b : bands)
+        j += compact(b.inner_edge, 5) + ',' + std::to_string((b.has_dust ? 1 : 0) + (b.has_gas ? 2 : 0)) + ',';
+    j += compact(bands.empty() ? 0.0 : bands.back().outer_edge, 5) + ']';
+}
+
+void append_body(std::string& j, const story::Body& b) {
+    j += '[' + compact(b.distance) + ',' + compact(earth(b.mass), 3) + ',' + (b.gas_giant ? "1" : "0") + ',' +
+         std::to_string(b.number) + ']';
+}
+
+// What the player needs to draw: the axis, the disc at the start, and each
+// step's tries, orbit, sweeps, discs and planets. Only digits and
+// punctuation, so it sits safely inside the page.
+std::string player_data(const Story& s, const LogAxis& axis) {
+    std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + ',' + compact(AXIS_LEFT) +
+                    ',' + compact(AXIS_RIGHT) + "],\"lane\":" + compact(LANE_Y) + ",\"strip\":[" +
+                    compact(STRIP_TOP) + ',' + compact(STRIP_BOTTOM) + "],\"passes\":" +
+                    std::to_string(s.passes) + ",\"disc\":";
+    append_disc(j, {DiscBand{0.0, s.disc_outer, 1, 1}});
+    j += ",\"steps\":[";
+    for (std::size_t i = 0; i < s.steps.size(); ++i) {
+        const story::Step& st = s.steps[i];
+        if (i) j += ',';
+        j += "{\"p\":" + std::to_string(st.pass) + ",\"t\":[";
+        for (std::size_t k = 0; k < st.tries.size(); ++k) {
+            if (k) j += ',';
+            j += compact(st.tries[k], 3);
+        }
+        j += "],\"a\":" + compact(st.distance) + ",\"g\":";
+        append_sweeps(j, st.growth);
+        j += ",\"b\":";
+        append_disc(j, st.growth.disc);
+        j += ",\"f\":" + std::to_string(st.fate == Kind::fail ? 0 : st.fate == Kind::insert ? 1 : 2);
+        if (st.fate != Kind::fail) {
+            j += ",\"i\":" + std::to_string(st.index) + ",\"r\":";
+            append_body(j, st.result);
+        }
+        if (st.fate == Kind::merge) {
+            j += ",\"q\":";
+            append_body(j, st.partner);
+            j += ",\"h\":";
+            append_sweeps(j, st.regrowth);
+            j += ",\"d\":";
+            append_disc(j, st.regrowth.disc);
+        }
+        j += '}';
+    }
+    j += "]}";
+    return j;
+}
+
+void write_stage_defs(XmlWriter& w) {
+    w.open("defs");
+    for (const auto& [id, ground] : {std::pair{"story-dust-gas", GAS_FILL}, std::pair{"story-dust-only", DUST_ONLY_FILL}}) {
+        w.open("pattern", {{"id", id}, {"patternUnits", "userSpaceOnUse"}, {"width", "12"}, {"height", "12"}});
+        w.empty("rect", {{"width", "12"}, {"height", "12"}, {"fill", ground}});
+        for (const auto& [x, y] : {std::pair{"3", "3"}, std::pair{"9", "8"}, std::pair{"5", "10.5"}})
+            w.empty("circle", {{"cx", x}, {"cy", y}, {"r", "1.5"}, {"fill", DUST_GRAIN}});
+        w.close();
+    }
+    w.open("pattern", {{"id", "story-giant-bands"},
+                       {"patternUnits", "objectBoundingBox"},
+                       {"patternContentUnits", "objectBoundingBox"},
+                       {"width", "1"},
+                       {"height", "1"}});
+    w.empty("rect", {{"width", "1"}, {"height", "1"}, {"fill", std::string(palette::ORANGE)}});
+    w.empty("rect", {{"y", "0.22"}, {"width", "1"}, {"height", "0.12"}, {"fill", GIANT_BAND}});
+    w.empty("rect", {{"y", "0.52"}, {"width", "1"}, {"height", "0.09"}, {"fill", GIANT_BAND}});
+    w.empty("rect", {{"y", "0.74"}, {"width", "1"}, {"height", "0.07"}, {"fill", GIANT_BAND}});
+    w.close();
+    w.open("radialGradient", {{"id", "story-star-glow"}, {"cx", "0.5"}, {"cy", "0.5"}, {"r", "0.5"}});
+    w.empty("stop", {{"offset", "0"}, {"stop-color", "#FFFBE0"}});
+    w.empty("stop", {{"offset", "0.55"}, {"stop-color", std::string(palette::YELLOW)}});
+    w.empty("stop", {{"offset", "1"}, {"stop-color", std::string(palette::ORANGE)}});
+    w.close();
+    w.close();
+}
+
+void band_swatch(XmlWriter& w, double x, double cy, const std::string& fill) {
+    w.empty("rect", {{"x", svg_num(x)},
+                     {"y", svg_num(cy - 12)},
+                     {"width", "32"},
+                     {"height", "24"},
+                     {"fill", fill},
+                     {"stroke", std::string(SPAN_INK)},
+                     {"stroke-width", "1"}});
+}
+
+// The stage's fixed parts: the star, the injection zone, the lane, the
+// strip's frame, the axis and the legend; the player draws the rest into the
+// empty layers.
+std::string stage_svg(const Story& s, const LogAxis& axis) {
+    struct Item {
+        enum Kind { dust_gas, dust_only, gas_only, clean, nucleus, rocky, giant, try_mark, number } kind;
+        const char* text;
+        double x = 0, y = 0;
+    };
+    std::vector<Item> items = {
+        {Item::dust_gas, "dust and gas"},   {Item::dust_only, "dust only"},
+        {Item::gas_only, "gas only"},       {Item::clean, "swept clean"},
+        {Item::nucleus, "growing body and its reach"}, {Item::rocky, "rocky planet"},
+        {Item::giant, "gas giant"},         {Item::try_mark, "a pass that found no dust"},
+        {Item::number, "its number in the finished system"},
+    };
+    constexpr double LEGEND_FONT = 17;
+    LegendLayout legend(24, WIDTH - 24, AXIS_Y + 86, LEGEND_FONT);
+    for (Item& it : items) {
+        it.x = legend.place(32, it.text);
+        it.y = legend.row_y();
+    }
+    const double height = std::ceil(legend.bottom() + 8);
+
+    XmlWriter w;
+    w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"id", "disc-view"},
+                   {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
+                   {"font-family", std::string(FONT_STACK)},
+                   {"role", "img"},
+                   {"aria-labelledby", "stage-title"}});
+    w.element("title", {{"id", "stage-title"}}, "The disc and its planets at the current step");
+    write_stage_defs(w);
+    w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
+    draw_x_grid(w, axis, ZONE_Y + 18, STRIP_TOP);
+
+    // Where nuclei are dropped: a bracket over the lane.
+    const double z0 = axis.x(s.zone_inner), z1 = axis.x(s.zone_outer);
+    std::string bracket = "M";
+    bracket += svg_num(z0);
+    bracket += ' ';
+    bracket += svg_num(ZONE_Y + 8);
+    bracket += "v-8H";
+    bracket += svg_num(z1);
+    bracket += "v8";
+    w.empty("path", {{"d", bracket},
+                     {"fill", "none"},
+                     {"stroke", std::string(SOFT_INK)},
+                     {"stroke-width", "2"}});
+    haloed_label(w, (z0 + z1) / 2, ZONE_Y - 10,
+                 "nuclei are dropped from " + story::distance_words(s.zone_inner, s.zone_outer),
+                 17, "middle", "normal");
+    w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
+                     {"y1", svg_num(LANE_Y)},
+                     {"x2", svg_num(AXIS_RIGHT)},
+                     {"y2", svg_num(LANE_Y)},
+                     {"stroke", GRID_MAJOR},
+                     {"stroke-width", "1.5"}});
+
+    w.element("g", {{"id", "layer-bands"}}, "");
+    w.empty("rect", {{"x", svg_num(AXIS_LEFT)},
+                     {"y", svg_num(STRIP_TOP)},
+                     {"width", svg_num(axis.x(s.disc_outer) - AXIS_LEFT)},
+                     {"height", svg_num(STRIP_BOTTOM - STRIP_TOP)},
+                     {"fill", "none"},
+                     {"stroke", std::string(SOFT_INK)},
+                     {"stroke-width", "1.5"}});
+    w.element("g", {{"id", "layer-tries"}}, "");
+    w.element("g", {{"id", "layer-planets"}}, "");
+    w.element("g", {{"id", "layer-body"}}, "");
+    axis.draw(w, AXIS_Y, "Distance from the star (AU, logarithmic scale)", 19);
+
+    // The star, half beyond the left edge, in front of the disc's inner end.
+    w.empty("circle", {{"cx", "0"},
+                       {"cy", svg_num((LANE_Y + STRIP_BOTTOM) / 2)},
+                       {"r", svg_num(STAR_RADIUS)},
+                       {"fill", "url(#story-star-glow)"},
+                       {"stroke", std::string(palette::ORANGE)},
+                       {"stroke-width", "2"}});
+
+    w.open("g", {{"class", "legend"}});
+    for (const Item& it : items) {
+        const double cx = it.x + 16, cy = it.y;
+        switch (it.kind) {
+            case Item::dust_gas: band_swatch(w, it.x, cy, "url(#story-dust-gas)"); break;
+            case Item::dust_only: band_swatch(w, it.x, cy, "url(#story-dust-only)"); break;
+            case Item::gas_only: band_swatch(w, it.x, cy, GAS_FILL); break;
+            case Item::clean: band_swatch(w, it.x, cy, CLEAN_FILL); break;
+            case Item::nucleus:
+                w.empty("rect", {{"x", svg_num(it.x)},
+                                 {"y", svg_num(cy - 6)},
+                                 {"width", "32"},
+                                 {"height", "12"},
+                                 {"rx", "6"},
+                                 {"fill", REACH_INK},
+                                 {"fill-opacity", "0.35"},
+                                 {"stroke", REACH_INK},
+                                 {"stroke-width", "2"}});
+                w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "8"}, {"fill", "none"},
+                                   {"stroke", REACH_INK}, {"stroke-width", "3"}});
+                w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "6"}, {"fill", ROCK_FILL},
+                                   {"stroke", std::string(OUTLINE)}, {"stroke-width", "1.2"}});
+                break;
+            case Item::rocky:
+            case Item::giant:
+                w.empty("circle", {{"cx", svg_num(cx)},
+                                   {"cy", svg_num(cy)},
+                                   {"r", "11"},
+                                   {"fill", it.kind == Item::giant ? "url(#story-giant-bands)" : ROCK_FILL},
+                                   {"stroke", std::string(OUTLINE)},
+                                   {"stroke-width", "1.2"}});
+                break;
+            case Item::number: break;
+            case Item::try_mark: {
+                std::string cross = "M";
+                cross += svg_num(cx - 6);
+                cross += ' ';
+                cross += svg_num(cy - 6);
+                cross += "l12 12m0-12l-12 12";
+                w.empty("path", {{"d", cross},
+                                 {"stroke", std::string(SOFT_INK)},
+                                 {"stroke-width", "2.5"},
+                                 {"fill", "none"}});
+                break;
+            }
+        }
+        if (it.kind == Item::number) haloed_label(w, cx, cy + 7, "12", 18, "middle", "bold");
+        legend_text(w, it.x + 40, it.y, it.text, LEGEND_FONT);
+    }
+    w.close();
+    w.close();
+    return w.finish();
+}
+
+// A button of the player: an icon that needs no font, and its words.
+void control(XmlWriter& w, const char* id, const char* words, const char* key, const char* icon_path) {
+    w.open("button", {{"type", "button"}, {"id", id}, {"aria-label", words}, {"title", std::string(words) + " (" + key + ")"}});
+    w.open("svg", {{"viewBox", "0 0 16 16"}, {"width", "16"}, {"height", "16"}, {"aria-hidden", "true"}});
+    w.empty("path", {{"d", icon_path}, {"fill", "currentColor"}});
+    w.close();
+    w.element("span", {{"class", "words"}}, words);
+    w.close();
+}
+
+}  // namespace
+
+std::string story_page(const Formation& formation) {
+    const Story s = story::read_story(formation);
+    const System& system = formation.system;
+    const std::string seed_text = std::to_string(system.seed);
+    const LogAxis axis = stage_axis(s);
+    const std::size_t last = s.steps.size() + 1;  // the finished system
+
+    std::string diagram = system_svg(system);
+    if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
+
+    XmlWriter w;
+    open_html_page(w, "How the planets of seed " + seed_text + " formed", story::player_style());
+    w.open("body");
+    // Marks the page as played before anything is drawn, so that the player
+    // shows only where a script runs it.
+    w.open("script");
+    w.raw("document.documentElement.classList.add(\"js\");");
+    w.close();
+    w.open("main");
+    w.element("h1", {}, "How the planets of seed " + seed_text + " formed");
+    w.element("p", {{"class", "lead"}}, story::model_summary());
+    w.open("noscript");
+    w.element("p", {{"class", "note"}},
+              "The animation needs JavaScript. Every step is written out below, after the finished system.");
+    w.close();
+
+    w.open("section", {{"class", "player"}, {"aria-label", "The formation, step by step"}});
+    w.open("div", {{"class", "hud"}});
+    for (const auto& [id, words, of] :
+         {std::tuple{"hud-step", "Step", std::to_string(last)}, std::tuple{"hud-pass", "Pass", std::to_string(s.passes)},
+          std::tuple{"hud-planets", "Planets", std::string()}}) {
+        w.open("span");
+        w.text(std::string(words) + " ");
+        w.element("b", {{"id", id}}, "0");
+        if (!of.empty()) w.text(" of " + of);
+        w.close();
+    }
+    w.close();
+    w.open("div", {{"class", "stage"}, {"id", "stage"}});
+    w.raw(stage_svg(s, axis));
+    w.close();
+    w.element("p", {{"class", "caption"}, {"id", "caption"}, {"aria-live", "polite"}}, story::opening_caption(s, system.star));
+    w.open("div", {{"class", "controls"}, {"role", "group"}, {"aria-label", "Player controls"}});
+    control(w, "to-start", "Start", "Home", "M2 2h2v12H2zM14 2v12L5 8z");
+    control(w, "back", "Back", "Left arrow", "M13 2v12L4 8zM2 2h2v12H2z");
+    control(w, "play", "Play", "Space", "M3 2v12l11-6z");
+    control(w, "forward", "Next", "Right arrow", "M3 2v12l9-6zM12 2h2v12h-2z");
+    control(w, "to-end", "End", "End", "M2 2v12l9-6zM12 2h2v12h-2z");
+    w.open("label", {{"class", "speed"}});
+    w.text("Speed ");
+    w.open("select", {{"id", "speed"}});
+    for (const auto& [value, words] : {std::pair{"0.5", "slow"}, std::pair{"1", "normal"}, std::pair{"2", "fast"},
+                                       std::pair{"5", "faster"}, std::pair{"12", "fastest"}}) {
+        if (std::string(value) == "1")
+            w.element("option", {{"value", value}, {"selected", "selected"}}, words);
+        else
+            w.element("option", {{"value", value}}, words);
+    }
+    w.close();
+    w.close();
+    w.close();
+    w.open("label", {{"class", "timeline"}});
+    w.element("span", {{"class", "words"}}, "Timeline");
+    w.empty("input", {{"type", "range"}, {"id", "timeline"}, {"min", "0"}, {"max", std::to_string(last)},
+                      {"step", "1"}, {"value", "0"}});
+    w.close();
+    w.element("p", {{"class", "keys"}},
+              "Keys: Space plays and pauses, the left and right arrows step back and on, Home and End go to "
+              "the start and the end, + and \xE2\x88\x92 change the speed.");
+    w.close();
+
+    w.open("section", {{"id", "finished"}});
+    w.element("h2", {}, "The finished system");
+    w.open("figure", {{"class", "diagram"}, {"id", "finished-diagram"}});
+    w.open("div", {{"class", "scroll"}});
+    w.raw(diagram);
+    w.close();
+    w.element("figcaption", {}, "The system as orrery-lab draw shows it: the planets after accretion, with the "
+                                "sizes and climates the model then works out.");
+    w.close();
+    if (system.planets.empty()) {
+        w.element("p", {}, "No planet formed around this star.");
+    } else {
+        w.open("ul", {{"class", "planets"}, {"id", "planet-list"}});
+        for (std::size_t i = 0; i < system.planets.size(); ++i)
+            w.element("li", {}, story::planet_line(system.planets[i], i + 1));
+        w.close();
+    }
+    w.close();
+
+    w.open("section", {{"id", "every-step"}});
+    w.element("h2", {}, "Every step");
+    w.open("ol", {{"id", "steps"}, {"start", "0"}});
+    w.element("li", {{"data-step", "0"}}, story::opening_caption(s, system.star));
+    for (std::size_t i = 0; i < s.steps.size(); ++i)
+        w.element("li", {{"data-step", std::to_string(i + 1)}}, story::step_caption(s, i));
+    w.element("li", {{"data-step", std::to_string(last)}}, story::closing_caption(s, system));
+    w.close();
+    w.close();
+
+    w.element("footer", {}, "Made by orrery-lab story --seed " + seed_text + ".");
+    w.close();
+    w.open("script", {{"type", "application/json"}, {"id", "story-data"}});
+    w.raw(player_data(s, axis));
+    w.close();
+    w.open("script");
+    // Inside the page's markup the script is character data, so that the
+    // page stays well formed to a strict XML reader as well.
+    w.raw("//<![CDATA[\n");
+    w.raw(story::player_script());
+    w.raw("\n//]]>");
+    w.close();
+    w.close();
+    w.close();
+    return w.finish();
+}
+
+}  // namespace orrery

@@ -1,0 +1,492 @@
+// orrery-census as its users run it: alone or under mpirun, stopped part-way
+// by Ctrl-C, SIGTERM or kill -9 and resumed, given wrong arguments or a
+// directory it cannot write. Its results are checked against orrery-lab's own
+// commands over the same seeds: stats for the counts and plots, find for the
+// Earth-like worlds, show and batch for the Earth Similarity Index and the
+// extremes.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+
+namespace orrery::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+const std::string CENSUS = ORRERY_CENSUS_BINARY;
+const std::string LAB = ORRERY_LAB_BINARY;
+
+// Every file under dir (relative name -> bytes).
+using Tree = std::map<std::string, std::string>;
+
+Tree tree_of(const fs::path& dir) {
+    Tree t;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) t[fs::relative(e.path(), dir).string()] = read_file(e.path());
+    return t;
+}
+
+// The results alone: the summaries, the plots and the index, not the
+// manifest and the checkpoints (which name the chunk size).
+Tree results_of(const fs::path& dir) {
+    Tree t = tree_of(dir);
+    std::erase_if(t, [](const auto& kv) { return kv.first == "manifest" || kv.first.rfind("chunks/", 0) == 0; });
+    return t;
+}
+
+std::vector<std::string> names_of(const Tree& t) {
+    std::vector<std::string> n;
+    for (const auto& [k, v] : t) n.push_back(k);
+    return n;
+}
+
+// Compares file by file, so a failure names the file.
+void expect_same_tree(const Tree& got, const Tree& want) {
+    EXPECT_EQ(names_of(got), names_of(want));
+    for (const auto& [name, bytes] : want) {
+        auto it = got.find(name);
+        if (it != got.end()) {
+            EXPECT_TRUE(it->second == bytes) << name << " differs";
+        }
+    }
+}
+
+std::unique_ptr<Child> census(const fs::path& dir, std::vector<std::string> args,
+                              std::chrono::milliseconds limit = 60s) {
+    args.insert(args.begin(), CENSUS);
+    return run_child(args, {.dir = dir}, limit);
+}
+
+std::unique_ptr<Child> lab(const fs::path& dir, std::vector<std::string> args) {
+    args.insert(args.begin(), LAB);
+    return run_child(args, {.dir = dir}, 60s);
+}
+
+std::size_t chunk_files(const fs::path& chunks) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(chunks, ec))
+        if (e.path().filename().string().rfind("chunk-", 0) == 0) ++n;
+    return n;
+}
+
+// Each checkpoint's inode: a checkpoint written again (renamed into place)
+// gets a new one, a checkpoint kept keeps its own.
+std::map<std::string, ino_t> inodes_of(const fs::path& chunks) {
+    std::map<std::string, ino_t> inodes;
+    for (const std::string& name : list_dir(chunks)) {
+        struct stat st {};
+        if (name.rfind("chunk-", 0) == 0 && ::stat((chunks / name).c_str(), &st) == 0) inodes[name] = st.st_ino;
+    }
+    return inodes;
+}
+
+// Every checkpoint of `before` is still there, untouched.
+void expect_kept(const std::map<std::string, ino_t>& before, const fs::path& chunks) {
+    const std::map<std::string, ino_t> after = inodes_of(chunks);
+    for (const auto& [name, inode] : before) {
+        auto it = after.find(name);
+        EXPECT_TRUE(it != after.end() && it->second == inode) << name << " was counted again";
+    }
+}
+
+std::vector<std::string> temporary_files(const fs::path& chunks) {
+    std::vector<std::string> t;
+    for (const std::string& name : list_dir(chunks))
+        if (name.find(".tmp-") != std::string::npos) t.push_back(name);
+    return t;
+}
+
+// The census every long test compares with: one uninterrupted run, made once.
+// Long enough (several seconds' work for one thread) to be stopped part-way.
+const char* const LONG_RANGE = "1..12000";
+
+const Tree& uninterrupted() {
+    static ScratchDir dir("census-reference");
+    static const Tree results = [] {
+        auto run = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250"}, 300s);
+        EXPECT_EQ(run->describe(), "exit 0") << run->err();
+        return results_of(dir / "out");
+    }();
+    return results;
+}
+
+// ---------------------------------------------------------------------------
+// The results, against orrery-lab's commands over the same seeds
+
+class CensusResults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new ScratchDir("census-results");
+        auto run = census(dir_->path(), {"--seeds", "1..1500", "-o", "out", "--chunk", "200"});
+        ASSERT_EQ(run->describe(), "exit 0") << run->err();
+        stdout_ = new std::string(run->out());
+        summary_ = new Json(Json::parse(read_file(dir_->path() / "out/summary.json")));
+    }
+    static void TearDownTestSuite() {
+        delete summary_;
+        delete stdout_;
+        delete dir_;
+    }
+    static const Json& summary() { return *summary_; }
+    static fs::path out() { return dir_->path() / "out"; }
+
+    static ScratchDir* dir_;
+    static std::string* stdout_;
+    static Json* summary_;
+};
+ScratchDir* CensusResults::dir_ = nullptr;
+std::string* CensusResults::stdout_ = nullptr;
+Json* CensusResults::summary_ = nullptr;
+
+TEST_F(CensusResults, CountsAndPlotsAreThoseOfStats) {
+    ScratchDir dir("census-stats");
+    auto stats = lab(dir.path(), {"stats", "--seeds", "1..1500", "-o", "plots"});
+    ASSERT_EQ(stats->describe(), "exit 0") << stats->err();
+    EXPECT_EQ(*stdout_, stats->out());
+    EXPECT_EQ(read_file(out() / "summary.txt").rfind(stats->out(), 0), 0u) << "summary.txt starts with stats's summary";
+    // The plots and the index, byte for byte.
+    for (const std::string& name : list_dir(dir / "plots")) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(read_file(out() / name) == read_file(dir / "plots" / name));
+    }
+    // The counts of the JSON, against stats's text.
+    const Json& s = summary();
+    std::ostringstream line;
+    line << "seeds 1..1500: " << s["systems"].get<std::uint64_t>() << " systems, " << s["planets"].get<std::uint64_t>()
+         << " planets (" << s["rocky"].get<std::uint64_t>() << " rocky, " << s["gas_giants"].get<std::uint64_t>()
+         << " gas giants)\n";
+    EXPECT_EQ(stats->out().rfind(line.str(), 0), 0u) << stats->out();
+    EXPECT_NE(stats->out().find(": " + std::to_string(s["earth_like_systems"].get<std::uint64_t>()) + " of 1500 ("),
+              std::string::npos);
+    EXPECT_EQ(s["first_seed"], 1);
+    EXPECT_EQ(s["last_seed"], 1500);
+    EXPECT_EQ(s["systems"], 1500);
+}
+
+TEST_F(CensusResults, EarthLikeWorldsAreThoseFindFinds) {
+    ScratchDir dir("census-find");
+    auto find = lab(dir.path(), {"find", "--seeds", "1..1500", "--format", "jsonl"});
+    ASSERT_EQ(find->describe(), "exit 0") << find->err();
+    std::istringstream lines(find->out());
+    std::set<std::uint32_t> seeds;
+    std::uint64_t planets = 0;
+    for (std::string l; std::getline(lines, l);) {
+        seeds.insert(Json::parse(l)["seed"].get<std::uint32_t>());
+        ++planets;
+    }
+    EXPECT_GT(planets, 0u);
+    EXPECT_EQ(summary()["earth_like_planets"], planets);
+    EXPECT_EQ(summary()["earth_like_systems"], seeds.size());
+}
+
+// The published formula, on the values orrery-lab prints (escape velocity in
+// cm/s there, km/s in the index).
+double esi_of(const Json& planet) {
+    auto term = [](double x, double x0, double w) { return std::pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
+    return term(planet["radius"].get<double>(), 6378.0, 0.57) * term(planet["density"].get<double>(), 5.51, 1.07) *
+           term(planet["escape_velocity"].get<double>() / 100000.0, 11.19, 0.70) *
+           term(planet["surface_temp"].get<double>(), 288.0, 5.58);
+}
+
+TEST_F(CensusResults, TopEsiEntriesRecomputeFromShow) {
+    const Json& top = summary()["top_esi"];
+    ASSERT_EQ(top.size(), 100u);
+    ScratchDir dir("census-show");
+    for (const Json& entry : top) {
+        const auto seed = entry["seed"].get<std::uint32_t>();
+        const auto number = entry["planet"].get<unsigned>();
+        SCOPED_TRACE("seed " + std::to_string(seed) + " planet " + std::to_string(number));
+        auto show = lab(dir.path(), {"show", "--seed", std::to_string(seed), "--format", "json"});
+        ASSERT_EQ(show->describe(), "exit 0") << show->err();
+        const Json planet = Json::parse(show->out())["planets"].at(number - 1);
+        EXPECT_EQ(planet["kind"], "rocky");
+        EXPECT_EQ(entry["esi"].get<double>(), esi_of(planet));
+    }
+}
+
+// Every planet of the range from orrery-lab batch: the list is the best 100
+// of all rocky planets, and the extremes are those of all.
+TEST_F(CensusResults, TopEsiAndExtremesAreTheBestOfEveryPlanetOfBatch) {
+    ScratchDir dir("census-batch");
+    auto batch = lab(dir.path(), {"batch", "--seeds", "1..1500"});
+    ASSERT_EQ(batch->describe(), "exit 0") << batch->err();
+    std::vector<std::tuple<double, std::uint32_t, unsigned>> ranked;  // (-esi, seed, planet)
+    std::tuple<double, std::uint32_t, unsigned> hottest{HUGE_VAL, 0, 0}, coldest{HUGE_VAL, 0, 0},
+        heaviest{HUGE_VAL, 0, 0};
+    std::pair<std::size_t, std::uint32_t> most{0, 0};
+    std::istringstream lines(batch->out());
+    for (std::string l; std::getline(lines, l);) {
+        const Json system = Json::parse(l);
+        const auto seed = system["seed"].get<std::uint32_t>();
+        if (system["planets"].size() > most.first) most = {system["planets"].size(), seed};
+        for (const Json& p : system["planets"]) {
+            const auto n = p["number"].get<unsigned>();
+            if (p["kind"] == "gas giant") {
+                heaviest = std::min(heaviest, {-p["mass"].get<double>(), seed, n});
+                continue;
+            }
+            hottest = std::min(hottest, {-p["surface_temp"].get<double>(), seed, n});
+            coldest = std::min(coldest, {p["surface_temp"].get<double>(), seed, n});
+            ranked.emplace_back(-esi_of(p), seed, n);
+        }
+    }
+    std::sort(ranked.begin(), ranked.end());
+    const Json& top = summary()["top_esi"];
+    for (std::size_t i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(top[i]["seed"], std::get<1>(ranked[i]));
+        EXPECT_EQ(top[i]["planet"], std::get<2>(ranked[i]));
+        EXPECT_EQ(top[i]["esi"].get<double>(), -std::get<0>(ranked[i]));
+    }
+    const Json& x = summary()["extremes"];
+    EXPECT_EQ(x["most_planets"], (Json{{"seed", most.second}, {"planets", most.first}}));
+    EXPECT_EQ(x["hottest_rocky"]["seed"], std::get<1>(hottest));
+    EXPECT_EQ(x["hottest_rocky"]["planet"], std::get<2>(hottest));
+    EXPECT_EQ(x["hottest_rocky"]["surface_temp"].get<double>(), -std::get<0>(hottest));
+    EXPECT_EQ(x["coldest_rocky"]["seed"], std::get<1>(coldest));
+    EXPECT_EQ(x["coldest_rocky"]["planet"], std::get<2>(coldest));
+    EXPECT_EQ(x["coldest_rocky"]["surface_temp"].get<double>(), std::get<0>(coldest));
+    EXPECT_EQ(x["heaviest_gas_giant"]["seed"], std::get<1>(heaviest));
+    EXPECT_EQ(x["heaviest_gas_giant"]["planet"], std::get<2>(heaviest));
+    EXPECT_EQ(x["heaviest_gas_giant"]["mass"].get<double>(), -std::get<0>(heaviest));
+}
+
+// ---------------------------------------------------------------------------
+// The same bytes however the work is split
+
+TEST(CensusProgram, ThreadsAndChunkSizeNeverChangeAByte) {
+    ScratchDir dir("census-split");
+    struct Split {
+        const char* threads;
+        const char* chunk;
+    };
+    const std::vector<Split> splits = {{"1", "1500"}, {"2", "7"}, {"3", "64"}, {"2", "1499"}};
+    Tree first;
+    for (const Split& s : splits) {
+        SCOPED_TRACE(std::string("threads ") + s.threads + ", chunk " + s.chunk);
+        const std::string out = std::string("out-") + s.threads + "-" + s.chunk;
+        auto run = census(dir.path(), {"--seeds", "3001..4500", "-o", out, "--threads", s.threads, "--chunk", s.chunk});
+        ASSERT_EQ(run->describe(), "exit 0") << run->err();
+        const Tree results = results_of(dir / out);
+        if (first.empty())
+            first = results;
+        else
+            expect_same_tree(results, first);
+    }
+    EXPECT_EQ(names_of(first), (std::vector<std::string>{"distance-by-kind.svg", "index.html",
+                                                          "mass-against-distance.svg", "planets-per-system.svg",
+                                                          "rocky-temperature.svg", "star-mass-against-planets.svg",
+                                                          "summary.json", "summary.txt"}));
+}
+
+TEST(CensusProgram, TwoMpiRanksWriteTheBytesOfOneProcess) {
+    if (!ORRERY_CENSUS_MPI) GTEST_SKIP() << "orrery-census was built without MPI (libopenmpi-dev not found)";
+    const std::string mpirun = find_on_path("mpirun");
+    if (mpirun.empty()) GTEST_SKIP() << "mpirun is not installed (Debian: openmpi-bin; scripts/setup-deps installs it)";
+    ScratchDir dir("census-mpi");
+    auto alone = census(dir.path(), {"--seeds", "1..2500", "-o", "alone", "--chunk", "100", "--threads", "2"});
+    ASSERT_EQ(alone->describe(), "exit 0") << alone->err();
+    // Open MPI refuses root unless told twice; two ranks on fewer cores need
+    // --oversubscribe.
+    auto ranks = run_child({mpirun, "-np", "2", "--oversubscribe", CENSUS, "--seeds", "1..2500", "-o", "ranks",
+                            "--chunk", "100", "--threads", "1"},
+                           {.dir = dir.path(),
+                            .extra_env = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"}},
+                           120s);
+    ASSERT_EQ(ranks->describe(), "exit 0") << ranks->err();
+    EXPECT_EQ(ranks->out(), alone->out());
+    // Everything: results, manifest and every checkpoint.
+    expect_same_tree(tree_of(dir / "ranks"), tree_of(dir / "alone"));
+}
+
+// ---------------------------------------------------------------------------
+// Stopped part-way, resumed
+
+// Starts a long census and stops it with `sig` once a few chunks are done.
+// Returns the stopped child.
+std::unique_ptr<Child> stopped_census(const ScratchDir& dir, int sig) {
+    auto child = std::make_unique<Child>(
+        std::vector<std::string>{CENSUS, "--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--threads", "1"},
+        Child::Options{.dir = dir.path()});
+    const bool started = child->wait_until([&] { return chunk_files(dir / "out/chunks") >= 3; }, 120s);
+    EXPECT_TRUE(started) << child->describe() << "\n" << child->err();
+    EXPECT_TRUE(child->running()) << "the census ended before it could be stopped part-way";
+    child->signal(sig);
+    child->wait(60s);
+    return child;
+}
+
+TEST(CensusProgram, KilledRunResumesToTheBytesOfAnUninterruptedOne) {
+    const Tree& want = uninterrupted();
+    ScratchDir dir("census-kill");
+    auto killed = stopped_census(dir, SIGKILL);
+    EXPECT_EQ(killed->describe(), "killed by signal 9");
+    const std::size_t kept = chunk_files(dir / "out/chunks");
+    EXPECT_LT(kept, 48u) << "killed part-way";
+    const auto finished = inodes_of(dir / "out/chunks");
+    auto resumed = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--resume"}, 300s);
+    ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+    // Every checkpoint left by the killed run was whole: none was recounted.
+    EXPECT_EQ(resumed->err(), "");
+    expect_same_tree(results_of(dir / "out"), want);
+    EXPECT_EQ(temporary_files(dir / "out/chunks"), std::vector<std::string>{});
+    EXPECT_EQ(chunk_files(dir / "out/chunks"), 48u);
+    expect_kept(finished, dir / "out/chunks");
+}
+
+TEST(CensusProgram, InterruptedRunStopsCleanlyAndResumes) {
+    const Tree& want = uninterrupted();
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        ScratchDir dir("census-stop");
+        auto stopped = stopped_census(dir, sig);
+        EXPECT_EQ(stopped->describe(), "killed by signal " + std::to_string(sig)) << stopped->err();
+        EXPECT_EQ(stopped->err(), "");
+        EXPECT_EQ(temporary_files(dir / "out/chunks"), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(dir / "out/summary.json"));
+        const auto finished = inodes_of(dir / "out/chunks");
+        EXPECT_FALSE(finished.empty());
+        auto resumed = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--resume"}, 300s);
+        ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+        EXPECT_EQ(resumed->err(), "");
+        expect_same_tree(results_of(dir / "out"), want);
+        expect_kept(finished, dir / "out/chunks");
+    }
+}
+
+TEST(CensusProgram, DamagedCheckpointsAreCountedAgain) {
+    ScratchDir dir("census-damage");
+    auto first = census(dir.path(), {"--seeds", "1..800", "-o", "out", "--chunk", "100"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "out");
+    const fs::path chunks = dir / "out/chunks";
+    std::string flipped = read_file(chunks / "chunk-0000000002");
+    flipped[flipped.size() / 2] ^= 0x20;
+    write_file(chunks / "chunk-0000000002", flipped);
+    const std::string whole = read_file(chunks / "chunk-0000000005");
+    write_file(chunks / "chunk-0000000005", whole.substr(0, whole.size() / 3));
+    write_file(chunks / ".chunk-0000000006.tmp-abcdef", "left by a killed run");
+    fs::remove(dir / "out/summary.json");
+    auto resumed = census(dir.path(), {"--seeds", "1..800", "-o", "out", "--resume"});
+    ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+    const std::string err = resumed->err();
+    EXPECT_NE(err.find("out/chunks/chunk-0000000002: its checksum does not match its contents; its seeds are "
+                       "counted again"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("out/chunks/chunk-0000000005: "), std::string::npos) << err;
+    expect_same_tree(tree_of(dir / "out"), before);
+}
+
+// ---------------------------------------------------------------------------
+// Refusals
+
+TEST(CensusProgram, ResumeOfAnotherCensusIsRefused) {
+    ScratchDir dir("census-refuse");
+    auto first = census(dir.path(), {"--seeds", "1..300", "-o", "out", "--chunk", "100"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "out");
+    struct Case {
+        std::vector<std::string> args;
+        std::string manifest;  // written over the manifest first, when not empty
+        const char* says;
+    };
+    const std::string other_version =
+        "orrery-census manifest 1\nversion 0.9.0\nseeds 1..300\nchunk 100\n";
+    const std::vector<Case> cases = {
+        {{"--seeds", "1..301", "--resume"}, "", "cannot resume: 'out' holds a census of seeds 1..300 in chunks of 100"},
+        {{"--seeds", "0..300", "--chunk", "100", "--resume"}, "", "asks for seeds 0..300 in chunks of 100"},
+        {{"--seeds", "1..300", "--chunk", "50", "--resume"}, "", "asks for seeds 1..300 in chunks of 50"},
+        {{"--seeds", "1..300", "--resume"}, other_version, "by orrery-census 0.9.0"},
+        {{"--seeds", "1..300", "--chunk", "100"}, "", "'out' already holds a census (seeds 1..300 in chunks of 100"},
+        {{"--seeds", "1..300", "--resume"}, "a shopping list\n", "out/manifest is not a census manifest"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
+        const std::string manifest = read_file(dir / "out/manifest");
+        if (!c.manifest.empty()) write_file(dir / "out/manifest", c.manifest);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", "out"});
+        auto run = census(dir.path(), args);
+        EXPECT_EQ(run->describe(), "exit 2");
+        EXPECT_NE(run->err().find(c.says), std::string::npos) << run->err();
+        EXPECT_EQ(run->out(), "");
+        write_file(dir / "out/manifest", manifest);
+        expect_same_tree(tree_of(dir / "out"), before);
+    }
+    // The same census resumes, its chunk size read from its manifest.
+    auto again = census(dir.path(), {"--seeds", "1..300", "-o", "out", "--resume"});
+    EXPECT_EQ(again->describe(), "exit 0") << again->err();
+    expect_same_tree(tree_of(dir / "out"), before);
+}
+
+TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{"-o", "out"}, "--seeds is required"},
+        {{"--seeds", "1..10"}, "--output is required"},
+        {{"--seeds", "10..1", "-o", "out"}, "starts after it ends"},
+        {{"--seeds", "1..4294967296", "-o", "out"}, "'4294967296' is not a seed"},
+        {{"--seeds", "1..10", "-o", "out", "--chunk", "0"}, "--chunk: '0' is not a number of seeds"},
+        {{"--seeds", "1..10", "-o", "out", "--chunk", "many"}, "--chunk: 'many'"},
+        {{"--seeds", "0..4294967295", "-o", "out", "--chunk", "4095"}, "make 1048833 chunks"},
+        {{"--seeds", "1..10", "-o", "out", "--threads", "0"}, "--threads: '0' is not a thread count"},
+        {{"--seeds", "1..10", "-o", "missing/out"}, "directory 'missing' does not exist"},
+        {{"--seeds", "1..10", "-o", "a-file"}, "'a-file' exists and is not a directory"},
+        {{"--seeds", "1..10", "-o", ""}, "the directory name is empty"},
+        {{"--seeds", "1..10", "-o", "out", "--bogus"}, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
+        ScratchDir dir("census-args");
+        write_file(dir / "a-file", "not a directory\n");
+        auto run = census(dir.path(), c.args);
+        EXPECT_EQ(run->describe(), "exit 2");
+        EXPECT_EQ(run->err().rfind("orrery-census: ", 0), 0u) << run->err();
+        EXPECT_NE(run->err().find(c.says), std::string::npos) << run->err();
+        EXPECT_NE(run->err().find("orrery-census --help"), std::string::npos) << run->err();
+        EXPECT_EQ(run->out(), "");
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a-file"});
+    }
+}
+
+TEST(CensusProgram, UnwritableDirectoryIsAnOutputError) {
+    ScratchDir dir("census-unwritable");
+    Child::Options options{.dir = dir.path()};
+    const std::string why = make_unwritable(dir.path(), CENSUS, options);
+    if (!why.empty()) GTEST_SKIP() << why;
+    auto run = run_child({CENSUS, "--seeds", "1..10", "-o", "out"}, options, 60s);
+    EXPECT_EQ(run->describe(), "exit 1");
+    EXPECT_EQ(run->err(), "orrery-census: out: Permission denied\n");
+    EXPECT_TRUE(list_dir(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace orrery::testing

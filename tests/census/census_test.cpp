@@ -1,0 +1,309 @@
+// The census as the library computes it: that parts of a range merge into
+// exactly the census of the whole, whatever the cut and the order; that its
+// bytes read back to the same census and that damaged bytes are refused; that
+// the Earth Similarity Index is the published formula in the record's units;
+// and that ties among planets go to the lower seed, then the lower planet.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <orrery/census.h>
+#include <orrery/criteria.h>
+#include <orrery/esi.h>
+#include <orrery/generator.h>
+#include <orrery/stats.h>
+
+namespace orrery::testing {
+namespace {
+
+// Systems of consecutive seeds, made once for every test of the file.
+const std::vector<System>& systems() {
+    static const std::vector<System> all = [] {
+        std::vector<System> v;
+        Generator g;
+        for (std::uint32_t seed = 1; seed <= 1200; ++seed) v.push_back(g.generate(seed));
+        return v;
+    }();
+    return all;
+}
+
+const SeedRange RANGE{1, 1200};
+
+Census census_of(std::size_t from, std::size_t to) {  // systems()[from, to)
+    Census c;
+    for (std::size_t i = from; i < to; ++i) c.add(systems()[i]);
+    return c;
+}
+
+// Everything a census shows: its bytes, both summaries and the plots.
+void expect_same_census(const Census& a, const Census& b) {
+    EXPECT_EQ(a.serialise(), b.serialise());
+    EXPECT_EQ(a.summary_json(RANGE), b.summary_json(RANGE));
+    EXPECT_EQ(a.summary_text(RANGE), b.summary_text(RANGE));
+    const std::vector<PlotFile> pa = a.stats().plots(), pb = b.stats().plots();
+    ASSERT_EQ(pa.size(), pb.size());
+    for (std::size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i].svg, pb[i].svg) << pa[i].name;
+}
+
+TEST(Census, PartsMergeIntoTheWholeWhateverTheCutAndTheOrder) {
+    const Census whole = census_of(0, systems().size());
+    struct Cut {
+        const char* what;
+        std::vector<std::size_t> bounds;  // part k holds [bounds[k], bounds[k+1])
+        bool reverse;                     // merge the parts last first
+    };
+    const std::vector<Cut> cuts = {
+        {"two halves", {0, 600, 1200}, false},
+        {"two halves, the second first", {0, 600, 1200}, true},
+        {"uneven parts with a single system", {0, 1, 2, 500, 1199, 1200}, false},
+        {"uneven parts, last first", {0, 1, 2, 500, 1199, 1200}, true},
+        {"an empty part", {0, 0, 700, 1200}, false},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        std::vector<Census> parts;
+        for (std::size_t k = 0; k + 1 < cut.bounds.size(); ++k)
+            parts.push_back(census_of(cut.bounds[k], cut.bounds[k + 1]));
+        if (cut.reverse) std::reverse(parts.begin(), parts.end());
+        Census merged;
+        for (const Census& p : parts) merged.merge(p);
+        expect_same_census(merged, whole);
+    }
+}
+
+TEST(Census, SystemsAddedInAnyOrderGiveTheSameCensus) {
+    std::vector<std::size_t> order(systems().size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::mt19937 shuffle(12345);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    Census shuffled;
+    for (std::size_t i : order) shuffled.add(systems()[i]);
+    expect_same_census(shuffled, census_of(0, systems().size()));
+}
+
+TEST(Census, CountsAgreeWithTheSystemsAndWithTheStatistics) {
+    const Census c = census_of(0, systems().size());
+    SystemStats stats;
+    std::uint64_t planets = 0, giants = 0, earth_like_planets = 0, earth_like_systems = 0;
+    const Criteria earth_like;
+    for (const System& s : systems()) {
+        bool any = false;
+        for (const Planet& p : s.planets) {
+            ++planets;
+            giants += p.is_gas_giant;
+            if (meets(p, s.star, earth_like)) {
+                ++earth_like_planets;
+                any = true;
+            }
+        }
+        earth_like_systems += any;
+        stats.add(sample_system(s, any));
+    }
+    EXPECT_EQ(c.systems(), systems().size());
+    EXPECT_EQ(c.planets(), planets);
+    EXPECT_EQ(c.gas_giants(), giants);
+    EXPECT_EQ(c.rocky(), planets - giants);
+    EXPECT_EQ(c.earth_like_planets(), earth_like_planets);
+    EXPECT_EQ(c.earth_like_systems(), earth_like_systems);
+    EXPECT_GT(earth_like_systems, 0u);  // the range must exercise the count
+    EXPECT_EQ(c.stats().serialise(), stats.serialise());
+    EXPECT_EQ(c.stats().summary("1..1200"), stats.summary("1..1200"));
+}
+
+TEST(Census, ExtremesAndTheIndexListAreTheBestOfAllPlanets) {
+    const Census c = census_of(0, systems().size());
+    struct Entry {
+        std::uint32_t seed;
+        unsigned planet;
+        double esi;
+    };
+    std::vector<Entry> all;
+    CensusPlanet hottest{0, 0, -HUGE_VAL}, coldest{0, 0, HUGE_VAL}, heaviest{0, 0, -HUGE_VAL};
+    CensusSystem most{0, 0};
+    for (const System& s : systems()) {
+        if (s.planets.size() > most.planets) most = {s.seed, unsigned(s.planets.size())};
+        for (unsigned n = 1; n <= s.planets.size(); ++n) {
+            const Planet& p = s.planets[n - 1];
+            // Strict comparisons in seed order keep the first of equals.
+            if (p.is_gas_giant) {
+                if (p.mass > heaviest.value) heaviest = {s.seed, n, p.mass};
+                continue;
+            }
+            if (p.surface_temp > hottest.value) hottest = {s.seed, n, p.surface_temp};
+            if (p.surface_temp < coldest.value) coldest = {s.seed, n, p.surface_temp};
+            all.push_back({s.seed, n, earth_similarity(p)});
+        }
+    }
+    EXPECT_EQ(c.most_planets(), most);
+    EXPECT_EQ(c.hottest_rocky(), hottest);
+    EXPECT_EQ(c.coldest_rocky(), coldest);
+    EXPECT_EQ(c.heaviest_gas_giant(), heaviest);
+
+    std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.esi > b.esi; });
+    ASSERT_EQ(c.top_esi().size(), Census::TOP_ESI_SIZE);
+    for (std::size_t i = 0; i < Census::TOP_ESI_SIZE; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.top_esi()[i].seed, all[i].seed);
+        EXPECT_EQ(c.top_esi()[i].planet, all[i].planet);
+        EXPECT_EQ(c.top_esi()[i].value, all[i].esi);
+    }
+}
+
+// Planets built to tie: the same planet in several systems, twice in one.
+TEST(Census, TiesGoToTheLowerSeedThenTheLowerPlanet) {
+    Planet rocky = systems()[0].planets[0];
+    rocky.is_gas_giant = 0;
+    rocky.surface_temp = 290.0;
+    Planet giant = rocky;
+    giant.is_gas_giant = 1;
+    giant.surface_temp = HUGE_VALUE;
+    giant.mass = 0.001;
+    auto system = [&](std::uint32_t seed) {
+        System s;
+        s.seed = seed;
+        s.star = systems()[0].star;
+        s.planets = {giant, rocky, rocky, giant};
+        return s;
+    };
+    for (const std::vector<std::uint32_t>& seeds :
+         {std::vector<std::uint32_t>{30, 20, 40}, std::vector<std::uint32_t>{40, 30, 20}}) {
+        Census c;
+        for (std::uint32_t seed : seeds) c.add(system(seed));
+        EXPECT_EQ(c.most_planets(), (CensusSystem{20, 4}));
+        EXPECT_EQ(c.hottest_rocky(), (CensusPlanet{20, 2, 290.0}));
+        EXPECT_EQ(c.coldest_rocky(), (CensusPlanet{20, 2, 290.0}));
+        EXPECT_EQ(c.heaviest_gas_giant(), (CensusPlanet{20, 1, 0.001}));
+        const double esi = earth_similarity(rocky);
+        const std::vector<CensusPlanet> expected = {
+            {20, 2, esi}, {20, 3, esi}, {30, 2, esi}, {30, 3, esi}, {40, 2, esi}, {40, 3, esi}};
+        EXPECT_EQ(c.top_esi(), expected);
+    }
+}
+
+TEST(Census, BytesReadBackToTheSameCensus) {
+    for (const Census& c : {Census(), census_of(0, 1), census_of(0, systems().size())}) {
+        const std::string bytes = c.serialise();
+        const Census back = Census::deserialise(bytes);
+        expect_same_census(back, c);
+        // A census read back keeps counting as the original would.
+        Census more = back;
+        more.merge(census_of(0, 3));
+        Census expected = c;
+        expected.merge(census_of(0, 3));
+        EXPECT_EQ(more.serialise(), expected.serialise());
+    }
+}
+
+TEST(Census, DamagedBytesAreRefused) {
+    const std::string bytes = census_of(0, 300).serialise();
+    // Cut short anywhere: never read as a census.
+    for (std::size_t n = 0; n < bytes.size(); n += 1 + n / 50) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(Census::deserialise(bytes.substr(0, n)), std::runtime_error);
+    }
+    std::string wrong_tag = bytes;
+    wrong_tag[0] = 'X';
+    // The list's first two entries swapped: a list out of order. An entry is
+    // its seed (4 bytes, little-endian), its planet number (one byte here)
+    // and its index (the double's 8 bytes).
+    const Census c = census_of(0, 300);
+    auto entry = [](const CensusPlanet& e) {
+        std::string b;
+        for (int i = 0; i < 4; ++i) b += char(e.seed >> (8 * i));
+        b += char(e.planet);
+        std::uint64_t bits;
+        std::memcpy(&bits, &e.value, 8);
+        for (int i = 0; i < 8; ++i) b += char(bits >> (8 * i));
+        return b;
+    };
+    const std::string first = entry(c.top_esi()[0]), second = entry(c.top_esi()[1]);
+    std::string unordered = bytes;
+    const std::size_t at = unordered.find(first + second);
+    ASSERT_NE(at, std::string::npos);
+    unordered.replace(at, first.size() + second.size(), second + first);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Damage> damages = {
+        {"another tag", wrong_tag},
+        {"a byte after the end", bytes + '\0'},
+        {"a list out of order", unordered},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        EXPECT_THROW(Census::deserialise(d.bytes), std::runtime_error);
+    }
+}
+
+TEST(SystemStats, BytesReadBackAndDamagedBytesAreRefused) {
+    const Census census = census_of(0, systems().size());
+    const SystemStats& stats = census.stats();
+    const std::string bytes = stats.serialise();
+    EXPECT_EQ(SystemStats::deserialise(bytes).serialise(), bytes);
+    const std::vector<PlotFile> a = stats.plots(), b = SystemStats::deserialise(bytes).plots();
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].svg, b[i].svg) << a[i].name;
+    for (std::size_t n = 0; n < bytes.size(); n += 1 + n / 40) {
+        SCOPED_TRACE(n);
+        EXPECT_THROW(SystemStats::deserialise(bytes.substr(0, n)), std::runtime_error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The Earth Similarity Index
+
+// The published formula, written out here on its own.
+double esi_by_hand(double radius_km, double density, double escape_km_s, double temp_k) {
+    auto term = [](double x, double x0, double w) { return std::pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
+    return term(radius_km, 6378.0, 0.57) * term(density, 5.51, 1.07) * term(escape_km_s, 11.19, 0.70) *
+           term(temp_k, 288.0, 5.58);
+}
+
+Planet planet_with(double radius_km, double density, double escape_cm_s, double temp_k) {
+    Planet p;
+    p.radius = radius_km;
+    p.density = density;
+    p.escape_velocity = escape_cm_s;
+    p.surface_temp = temp_k;
+    return p;
+}
+
+TEST(EarthSimilarity, IsThePublishedFormulaInTheRecordsUnits) {
+    EXPECT_EQ(earth_similarity(planet_with(6378.0, 5.51, 1119000.0, 288.0)), 1.0);
+    struct Case {
+        double radius, density, escape_cm_s, temp;
+    };
+    const std::vector<Case> cases = {
+        {3389.5, 3.93, 502700.0, 210.0},   // a Mars
+        {6051.8, 5.24, 1036000.0, 737.0},  // a Venus
+        {6378.0, 5.51, 1119000.0, 250.0},  // Earth but colder: temperature weighs most
+        {12756.0, 5.51, 1119000.0, 288.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const double esi = earth_similarity(planet_with(c.radius, c.density, c.escape_cm_s, c.temp));
+        EXPECT_DOUBLE_EQ(esi, esi_by_hand(c.radius, c.density, c.escape_cm_s / 100000.0, c.temp));
+        EXPECT_GT(esi, 0.0);
+        EXPECT_LT(esi, 1.0);
+    }
+    // The temperature weighs most: 38 K off costs more than twice the radius.
+    EXPECT_LT(earth_similarity(planet_with(6378.0, 5.51, 1119000.0, 250.0)),
+              earth_similarity(planet_with(12756.0, 5.51, 1119000.0, 288.0)));
+}
+
+TEST(EarthSimilarity, GasGiantsAndUncomputedValuesHaveNone) {
+    Planet giant = planet_with(70000.0, 1.3, 6000000.0, HUGE_VALUE);
+    giant.is_gas_giant = 1;
+    EXPECT_TRUE(std::isnan(earth_similarity(giant)));
+    EXPECT_TRUE(std::isnan(earth_similarity(planet_with(6378.0, 5.51, 1119000.0, NAN))));
+}
+
+}  // namespace
+}  // namespace orrery::testing

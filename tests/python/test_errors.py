@@ -1,0 +1,104 @@
+"""Bad arguments raise TypeError or ValueError, with a message that says what is
+wanted, before any system is made."""
+
+import pytest
+
+import orrery
+
+SEED_RANGE = "0 to 4294967295"
+
+
+def calls_with_seed(seed):
+    """Every call that takes seeds, given one bad seed among good ones."""
+    return [
+        lambda: orrery.system(seed),
+        lambda: orrery.systems([0, 1, seed]),
+        lambda: orrery.planets_frame([0, seed]),
+        lambda: orrery.stars_frame([seed]),
+        lambda: orrery.find([seed, 1]),
+    ]
+
+
+@pytest.mark.parametrize("seed, error", [
+    (-1, ValueError),
+    (4294967296, ValueError),
+    (2**70, ValueError),
+    (-(2**70), ValueError),
+    (1.0, TypeError),
+    ("42", TypeError),
+    (None, TypeError),
+    (True, TypeError),
+])
+def test_a_bad_seed_is_refused_naming_the_range(seed, error):
+    for call in calls_with_seed(seed):
+        with pytest.raises(error, match=SEED_RANGE):
+            call()
+
+
+@pytest.mark.parametrize("seeds, error, message", [
+    (range(-1, 5), ValueError, SEED_RANGE),
+    (range(4294967290, 4294967297), ValueError, SEED_RANGE),
+    (range(0, 2**33, 2**32), ValueError, SEED_RANGE),
+    ("5..3", ValueError, "starts after it ends"),
+    ("0..4294967296", ValueError, SEED_RANGE),
+    ("a..b", ValueError, "is not a seed range"),
+    ("", ValueError, SEED_RANGE),
+    (42, TypeError, r"orrery\.system\(seed\)"),
+    (3.5, TypeError, "an iterable of seeds"),
+    ([1, 2.0], TypeError, SEED_RANGE),
+])
+def test_bad_seeds_are_refused(seeds, error, message):
+    for call in (orrery.systems, orrery.planets_frame, orrery.stars_frame, orrery.find):
+        with pytest.raises(error, match=message):
+            call(seeds)
+
+
+def test_nothing_is_made_before_every_seed_is_checked():
+    made = []
+
+    def seeds():
+        for s in (1, 2, 3, -5):
+            made.append(s)
+            yield s
+
+    # The iterator is refused when it is made, not later when it is read.
+    with pytest.raises(ValueError, match="seed -5 is out of range"):
+        orrery.systems(seeds())
+    assert made == [1, 2, 3, -5]
+
+
+@pytest.mark.parametrize("threads, error", [(0, ValueError), (1025, ValueError), (-1, ValueError),
+                                            (2.0, TypeError), ("2", TypeError)])
+def test_a_bad_thread_count_is_refused(threads, error):
+    for call in (orrery.systems, orrery.planets_frame, orrery.stars_frame, orrery.find):
+        with pytest.raises(error, match="from 1 to 1024"):
+            call(range(3), threads=threads)
+
+
+@pytest.mark.parametrize("kwargs, error, message", [
+    ({"temperature": "0:30"}, TypeError, "no criterion 'temperature'; the criteria are temp_c, "),
+    ({"temp_c": "30:0"}, ValueError, "temp_c: '30:0' is not a range"),
+    ({"gravity": "heavy"}, ValueError, "gravity: 'heavy' is not a range"),
+    ({"gravity": (2, 1)}, ValueError, "lo is above hi"),
+    ({"gravity": (1, 2, 3)}, TypeError, "a pair"),
+    ({"gravity": 1.0}, TypeError, "a pair"),
+    ({"gravity": ("1", 2)}, TypeError, "a number or None"),
+    ({"gravity": (float("nan"), 2)}, ValueError, "NaN"),
+    ({"allow_runaway": 1}, TypeError, "True or False"),
+    ({"no_defaults": "yes"}, TypeError, "True or False"),
+    ({"kind": "giant"}, ValueError, "kind: 'giant' is not a kind of planet"),
+    ({"kind": 1}, TypeError, "kind is"),
+    # Gas giants have no surface: an Earth-like temperature rules them all out.
+    ({"kind": "gas giant"}, ValueError, "no surface"),
+    ({"limit": 0}, ValueError, "a count of 1 or more"),
+    ({"limit": 2.5}, TypeError, "a count of 1 or more"),
+])
+def test_bad_criteria_are_refused(kwargs, error, message):
+    with pytest.raises(error, match=message):
+        orrery.find(range(3), **kwargs)
+
+
+@pytest.mark.parametrize("moment", ["2025-02-29 00:00:00", "2025-01-01", "yesterday", "2025-01-01 24:00:00"])
+def test_a_moment_that_is_not_one_is_refused(moment):
+    with pytest.raises(ValueError, match="YYYY-MM-DD HH:MM:SS|does not exist|not a date"):
+        orrery.system_at(moment)

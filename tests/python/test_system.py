@@ -1,0 +1,110 @@
+"""One system as Python objects: every value against the reference dumps, to
+the bit, and every text against what orrery and orrery-lab write."""
+
+import json
+
+import pytest
+
+import orrery
+from conftest import GOLDEN_SEEDS, HUGE_VALUE, bits, golden_dump, golden_text
+
+STAR_FIELDS = ["mass_ratio", "luminosity_ratio", "main_sequence_life", "age", "ecosphere_radius", "greenhouse_radius"]
+SURFACE_FIELDS = {"surface_gravity", "volatile_inventory", "surface_pressure", "boiling_point", "hydrosphere",
+                  "surface_temp", "cloud_cover", "ice_cover"}
+
+
+def same_value(got, want):
+    """Ints equal as ints, doubles equal bit for bit."""
+    if isinstance(want, int):
+        return type(got) is int and got == want
+    return type(got) is float and bits(got) == bits(want)
+
+
+@pytest.mark.parametrize("seed", GOLDEN_SEEDS)
+def test_every_dump_value_is_the_attribute_bit_for_bit(seed):
+    dump = golden_dump(seed)
+    s = orrery.system(seed)
+    assert s.seed == dump["seed"] == seed
+    assert list(dump["star"]) == STAR_FIELDS
+    for name, want in dump["star"].items():
+        assert same_value(getattr(s.star, name), want), f"star.{name}"
+
+    planets = s.planets
+    assert len(planets) == len(dump["planets"])
+    for number, (p, want_planet) in enumerate(zip(planets, dump["planets"]), start=1):
+        assert p.number == number
+        assert p.kind == ("gas giant" if want_planet["is_gas_giant"] else "rocky")
+        for name, want in want_planet.items():
+            got = getattr(p, name)
+            where = f"planet {number}.{name}"
+            if got is None:
+                # Only a gas giant's surface has no value; the record holds
+                # the marker there, or nothing at all.
+                assert p.is_gas_giant == 1 and name in SURFACE_FIELDS, where
+                assert want is None or want == HUGE_VALUE, where
+            else:
+                assert want is not None and want != HUGE_VALUE, where
+                assert same_value(got, want), f"{where}: {got!r} != {want!r}"
+
+
+@pytest.mark.parametrize("seed", GOLDEN_SEEDS)
+def test_report_is_the_reference_new_system(seed):
+    assert orrery.system(seed).report() == golden_text(seed, "New.System")
+
+
+@pytest.mark.parametrize("seed", GOLDEN_SEEDS)
+def test_json_is_the_lab_json_and_its_floats_are_the_attributes(seed, lab):
+    s = orrery.system(seed)
+    assert s.to_json() + "\n" == lab("batch", "--seeds", f"{seed}..{seed}")
+    assert s.to_json(pretty=True) == lab("show", "--format", "json", "--seed", str(seed))
+
+    d = s.to_dict()
+    assert d == json.loads(lab("show", "--format", "json", "--seed", str(seed)))
+    for name in STAR_FIELDS:
+        assert bits(d["star"][name]) == bits(getattr(s.star, name))
+    for p, pd in zip(s.planets, d["planets"]):
+        assert pd == p.to_dict()
+        for name, value in pd.items():
+            attr = getattr(p, name)
+            assert (value is None) == (attr is None), name
+            if isinstance(value, float):
+                assert bits(value) == bits(attr), name
+            elif value is not None:
+                assert value == attr, name
+
+
+@pytest.mark.parametrize("seed", [42, 4294967295])
+def test_pictures_are_the_labs(seed, lab):
+    s = orrery.system(seed)
+    assert s.svg() == lab("draw", "--seed", str(seed))
+    assert s._repr_svg_() == s.svg()
+    assert s.html() == lab("page", "--seed", str(seed))
+
+
+@pytest.mark.parametrize("moment, seed", [
+    ("1970-01-01 00:00:42", 42),
+    ("1970-01-01T00:00:42", 42),
+    ("2106-02-07 06:28:15", 4294967295),   # the last second before the seeds wrap
+    ("2106-02-07 06:28:16", 0),
+    ("1969-12-31 23:59:59", 4294967295),
+])
+def test_system_at_is_the_system_of_that_second(moment, seed):
+    s = orrery.system_at(moment)
+    assert s.seed == seed
+    if seed in GOLDEN_SEEDS:
+        assert s.report() == golden_text(seed, "New.System")
+
+
+def test_planets_belong_to_their_system_and_outlive_it():
+    planets = orrery.system(42).planets  # the System itself is gone
+    assert [p.number for p in planets] == list(range(1, len(planets) + 1))
+    want = golden_dump(42)["planets"]
+    assert [bits(p.distance) for p in planets] == [bits(w["distance"]) for w in want]
+
+
+def test_repr_says_which_system_and_planet():
+    s = orrery.system(42)
+    assert repr(s).startswith("<orrery.System 42: ") and f" {len(s.planets)} planets " in repr(s)
+    assert repr(s.planets[2]).startswith("<orrery.Planet 3 of system 42: rocky, ")
+    assert repr(s.star).startswith("<orrery.Star 0.862 solar masses")
+    assert [type(x).__module__ for x in (s, s.star, s.planets[0])] == ["orrery"] * 3
