@@ -96,17 +96,29 @@ double compute_albedo(RandomState& r, double water, double cloud, double ice, do
     double rock_albedo;
     double water_albedo;
     double ice_albedo;
-    // Bare rock and frost look different without an atmosphere.
-    if (surface_pressure == 0.0) {
-        cloud_albedo = vary_around(r, 0.52, 0.2);
-        rock_albedo = vary_around(r, 0.07, 0.3);
-        water_albedo = vary_around(r, 0.04, 0.2);
-        ice_albedo = vary_around(r, 0.5, 0.4);
+    // draw(k, value, spread) is the k-th of the four draws.
+    auto draw_albedos = [&](auto draw) {
+        // Bare rock and frost look different without an atmosphere.
+        if (surface_pressure == 0.0) {
+            cloud_albedo = draw(0, 0.52, 0.2);
+            rock_albedo = draw(1, 0.07, 0.3);
+            water_albedo = draw(2, 0.04, 0.2);
+            ice_albedo = draw(3, 0.5, 0.4);
+        } else {
+            cloud_albedo = draw(0, 0.52, 0.2);
+            rock_albedo = draw(1, 0.15, 0.1);
+            water_albedo = draw(2, 0.04, 0.2);
+            ice_albedo = draw(3, 0.7, 0.1);
+        }
+    };
+    if (r.observer) {
+        // Watched: one by one, each reported as it is made.
+        draw_albedos([&](int, double value, double spread) { return vary_around(r, value, spread); });
     } else {
-        cloud_albedo = vary_around(r, 0.52, 0.2);
-        rock_albedo = vary_around(r, 0.15, 0.1);
-        water_albedo = vary_around(r, 0.04, 0.2);
-        ice_albedo = vary_around(r, 0.7, 0.1);
+        // The next four outputs, taken together.
+        std::uint32_t x[4];
+        next_random_u32s(r, x);
+        draw_albedos([&](int k, double value, double spread) { return vary_around_from(x[k], value, spread); });
     }
     double rock = (1 - water) - ice;
     double n = (water > 0 ? 1.0 : 0.0) + (ice > 0 ? 1.0 : 0.0) + (rock > 0 ? 1.0 : 0.0);

@@ -70,18 +70,25 @@ inline std::uint32_t next_random_u32(RandomState& r) {
     return r.tempered[r.index++];
 }
 
-// The next two outputs, in order, as two calls of next_random_u32 give them;
-// one test of the block's end serves both when both lie in the block.
-inline void next_two_random_u32(RandomState& r, std::uint32_t& first, std::uint32_t& second) {
-    if (r.index <= RandomState::N - 2) [[likely]] {
-        first = r.tempered[r.index];
-        second = r.tempered[r.index + 1];
-        r.index += 2;
-        r.outputs += 2;
+// The next K outputs, in order, as K calls of next_random_u32 give them; one
+// test of the block's end serves all K when they lie in the block.
+template <int K>
+inline void next_random_u32s(RandomState& r, std::uint32_t (&out)[K]) {
+    static_assert(K > 0 && K <= RandomState::N);
+    if (r.index <= RandomState::N - K) [[likely]] {
+        for (int k = 0; k < K; ++k) out[k] = r.tempered[r.index + k];
+        r.index += K;
+        r.outputs += K;
         return;
     }
-    first = next_random_u32(r);
-    second = next_random_u32(r);
+    for (int k = 0; k < K; ++k) out[k] = next_random_u32(r);
+}
+
+inline void next_two_random_u32(RandomState& r, std::uint32_t& first, std::uint32_t& second) {
+    std::uint32_t x[2];
+    next_random_u32s(r, x);
+    first = x[0];
+    second = x[1];
 }
 
 // (x + 0.5) / 2^32 for the next output x: never 0, never 1.
@@ -118,10 +125,16 @@ inline double uniform_between(RandomState& r, double lo, double hi) {
 
 // Always inlined: the albedo alone draws it at eight places, more than the
 // compiler inlines by itself, and inlined it folds its constant spread.
+// The value vary_around gives for the output x, without reporting the draw
+// (as uniform_between_from).
+inline double vary_around_from(std::uint32_t x, double value, double spread) {
+    double u = random_unit_from(x);
+    return u * (spread + spread) + (value - spread);
+}
+
 [[gnu::always_inline]] inline double vary_around(RandomState& r, double value, double spread) {
     std::uint32_t x = next_random_u32(r);
-    double u = random_unit_from(x);
-    double result = u * (spread + spread) + (value - spread);
+    double result = vary_around_from(x, value, spread);
     if (r.observer) [[unlikely]] report_draw(r, "vary_around", 2, value, spread, x, result);
     return result;
 }

@@ -116,26 +116,40 @@ TEST(RandomSource, EachDrawConsumesExactlyOneOutput) {
     EXPECT_EQ(next_random_u32(twin), next_random_u32(r));
 }
 
-TEST(RandomSource, OutputsTakenInPairsAreTheSequenceAcrossBlockEnds) {
-    // Pairs that start at every position around the end of a block of 624:
-    // inside it, on its last output, and on the first of the next block.
+// Groups of K outputs that start at every position around the end of a
+// block of 624: inside it, on its last outputs, and on the next block.
+template <int K>
+void expect_groups_are_the_sequence() {
     for (int skip = 1240; skip < 1252; ++skip) {
         RandomState single;
         seed_random(single, 2024u);
-        RandomState paired = single;
+        RandomState grouped = single;
         for (int i = 0; i < skip; ++i) {
             next_random_u32(single);
-            next_random_u32(paired);
+            next_random_u32(grouped);
         }
-        for (int pair = 0; pair < 4; ++pair) {
-            std::uint32_t first = 0;
-            std::uint32_t second = 0;
-            next_two_random_u32(paired, first, second);
-            ASSERT_EQ(next_random_u32(single), first) << "after " << skip << " outputs, pair " << pair;
-            ASSERT_EQ(next_random_u32(single), second) << "after " << skip << " outputs, pair " << pair;
+        for (int group = 0; group < 4; ++group) {
+            std::uint32_t x[K];
+            next_random_u32s(grouped, x);
+            for (int k = 0; k < K; ++k)
+                ASSERT_EQ(next_random_u32(single), x[k]) << K << " at a time, after " << skip << " outputs, group "
+                                                         << group << " output " << k;
         }
-        EXPECT_EQ(single.outputs, paired.outputs);
+        EXPECT_EQ(single.outputs, grouped.outputs);
     }
+}
+
+TEST(RandomSource, OutputsTakenTogetherAreTheSequenceAcrossBlockEnds) {
+    expect_groups_are_the_sequence<2>();
+    expect_groups_are_the_sequence<4>();
+    RandomState single;
+    seed_random(single, 7u);
+    RandomState paired = single;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+    next_two_random_u32(paired, first, second);
+    EXPECT_EQ(next_random_u32(single), first);
+    EXPECT_EQ(next_random_u32(single), second);
 }
 
 TEST(RandomSource, BothBlockCodesGiveTheSameWordsAndOutputs) {
