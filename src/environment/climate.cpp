@@ -58,13 +58,23 @@ double compute_hydrosphere(double volatile_inventory, double radius) {
     return h <= 1 ? h : 1;
 }
 
+CloudTerms compute_cloud_terms(double min_molecular_weight, double radius, double hydrosphere) {
+    CloudTerms terms;
+    terms.vapour_escapes = min_molecular_weight > 18;
+    terms.area = radius * radius * FOUR_PI;
+    terms.water = terms.area * hydrosphere * 3.83e15 * 1e-8;
+    return terms;
+}
+
+double cloud_cover_with_terms(const CloudTerms& terms, double temperature) {
+    if (terms.vapour_escapes) return 0;
+    double c = std::exp((temperature - 288) * 0.0698) * terms.water * 1.839e-8 / terms.area;
+    return c <= 1 ? c : 1;
+}
+
 double compute_cloud_cover(double temperature, double min_molecular_weight, double radius,
                            double hydrosphere) {
-    if (min_molecular_weight > 18) return 0;  // water vapour escapes
-    double area = radius * radius * FOUR_PI;
-    double water = area * hydrosphere * 3.83e15 * 1e-8;
-    double c = std::exp((temperature - 288) * 0.0698) * water * 1.839e-8 / area;
-    return c <= 1 ? c : 1;
+    return cloud_cover_with_terms(compute_cloud_terms(min_molecular_weight, radius, hydrosphere), temperature);
 }
 
 double compute_ice_cover(double hydrosphere, double temperature) {
@@ -153,8 +163,9 @@ void settle_surface_temperature(Generation& g, Planet& planet) {
         return;
     }
     const double h = compute_hydrosphere(planet.volatile_inventory, planet.radius);
+    const CloudTerms clouds = compute_cloud_terms(m, planet.radius, h);
     for (;;) {
-        double c = compute_cloud_cover(t, m, planet.radius, h);
+        double c = cloud_cover_with_terms(clouds, t);
         double i = compute_ice_cover(h, t);
         double w = (t <= 273 || t >= planet.boiling_point) ? 0 : h;  // liquid only between freezing and boiling
         double a = compute_albedo(g.random, w, c, i, p);

@@ -68,6 +68,18 @@ double greenhouse_rise_with_terms(const GreenhouseTerms& terms, double effective
 double compute_hydrosphere(double volatile_inventory, double radius);
 double compute_cloud_cover(double temperature, double min_molecular_weight, double radius,
                            double hydrosphere);
+// The cloud cover in two steps, for a climate that settles on one planet: what
+// the temperature does not change (whether water vapour escapes, the
+// planet's area and its water), then the cover at a temperature.
+// compute_cloud_cover(T, m, r, h) is
+// cloud_cover_with_terms(compute_cloud_terms(m, r, h), T).
+struct CloudTerms {
+    bool vapour_escapes = false;  // the lightest molecule kept is heavier than water
+    double area = 0.0;            // km^2, r^2 x 4 pi
+    double water = 0.0;           // area x hydrosphere x 3.83e15 x 1e-8
+};
+CloudTerms compute_cloud_terms(double min_molecular_weight, double radius, double hydrosphere);
+double cloud_cover_with_terms(const CloudTerms& terms, double temperature);
 double compute_ice_cover(double hydrosphere, double temperature);
 double compute_albedo(RandomState& r, double water, double cloud, double ice, double surface_pressure);
 void settle_surface_temperature(Generation& g, Planet& planet);
