@@ -131,7 +131,9 @@ double compute_albedo(RandomState& r, double water, double cloud, double ice, do
         draw_albedos([&](int k, double value, double spread) { return vary_around_from(x[k], value, spread); });
     }
     double rock = (1 - water) - ice;
-    double n = (water > 0 ? 1.0 : 0.0) + (ice > 0 ? 1.0 : 0.0) + (rock > 0 ? 1.0 : 0.0);
+    // How many kinds of surface there are: the sum of three ones and zeros,
+    // an exact small whole number, counted as an integer.
+    double n = static_cast<double>((water > 0) + (ice > 0) + (rock > 0));
     // Cloud covers each kind of surface in equal shares.
     double share = cloud / n;
     double rock_part = share <= rock ? rock - share : 0;
