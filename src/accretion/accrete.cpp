@@ -65,12 +65,14 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
                 may_reach_dust = bound_may_reach_dust(a, e_output);
             } else {
                 // Unwatched, the two outputs of a pass are taken together.
+                const UniformRange injection_range = uniform_range(inj_lo, inj_hi);
                 std::uint64_t passes = 0;
+                PairRun run(g.random);
                 do {
                     ++passes;
                     std::uint32_t a_output;
-                    next_two_random_u32(g.random, a_output, e_output);
-                    a = uniform_between_from(a_output, inj_lo, inj_hi);
+                    run.next_two(a_output, e_output);
+                    a = uniform_between_from(a_output, injection_range);
                 } while (!bound_may_reach_dust(a, e_output));
                 may_reach_dust = true;
                 g.counts.accretion_passes += passes;

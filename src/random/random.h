@@ -84,12 +84,41 @@ inline void next_random_u32s(RandomState& r, std::uint32_t (&out)[K]) {
     for (int k = 0; k < K; ++k) out[k] = next_random_u32(r);
 }
 
-inline void next_two_random_u32(RandomState& r, std::uint32_t& first, std::uint32_t& second) {
-    std::uint32_t x[2];
-    next_random_u32s(r, x);
-    first = x[0];
-    second = x[1];
-}
+// Outputs taken in pairs by a loop that draws many in a row with no observer
+// watching: the position in the block is kept at hand and handed back to r,
+// with the count, when the run ends (a block's end in between is crossed by
+// next_random_u32 itself). Nothing else draws from r while a run is open.
+class PairRun {
+public:
+    explicit PairRun(RandomState& r) : r_(r), index_(r.index), start_(r.index) {}
+    PairRun(const PairRun&) = delete;
+    PairRun& operator=(const PairRun&) = delete;
+    ~PairRun() { hand_back(); }
+
+    void next_two(std::uint32_t& first, std::uint32_t& second) {
+        if (index_ <= RandomState::N - 2) [[likely]] {
+            first = r_.tempered[index_];
+            second = r_.tempered[index_ + 1];
+            index_ += 2;
+            return;
+        }
+        hand_back();
+        first = next_random_u32(r_);
+        second = next_random_u32(r_);
+        index_ = start_ = r_.index;
+    }
+
+private:
+    void hand_back() {
+        r_.outputs += static_cast<std::uint64_t>(index_ - start_);
+        r_.index = index_;
+        start_ = index_;
+    }
+
+    RandomState& r_;
+    int index_;
+    int start_;
+};
 
 // (x + 0.5) / 2^32 for the next output x: never 0, never 1.
 inline double random_unit_from(std::uint32_t x) {
@@ -114,6 +143,18 @@ inline double uniform_between_from(std::uint32_t x, double lo, double hi) {
     double width = std::fabs(hi - lo);
     double u = random_unit_from(x);
     return u * width + (lo < hi ? lo : hi);
+}
+
+// The same, for many draws on the same bounds: the width |hi - lo| and the
+// lower bound are formed once, by the same expressions.
+struct UniformRange {
+    double width;
+    double low;
+};
+inline UniformRange uniform_range(double lo, double hi) { return {std::fabs(hi - lo), lo < hi ? lo : hi}; }
+inline double uniform_between_from(std::uint32_t x, const UniformRange& range) {
+    double u = random_unit_from(x);
+    return u * range.width + range.low;
 }
 
 inline double uniform_between(RandomState& r, double lo, double hi) {

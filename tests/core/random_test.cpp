@@ -142,14 +142,32 @@ void expect_groups_are_the_sequence() {
 TEST(RandomSource, OutputsTakenTogetherAreTheSequenceAcrossBlockEnds) {
     expect_groups_are_the_sequence<2>();
     expect_groups_are_the_sequence<4>();
-    RandomState single;
-    seed_random(single, 7u);
-    RandomState paired = single;
-    std::uint32_t first = 0;
-    std::uint32_t second = 0;
-    next_two_random_u32(paired, first, second);
-    EXPECT_EQ(next_random_u32(single), first);
-    EXPECT_EQ(next_random_u32(single), second);
+    // A run of pairs, opened at every position around a block's end (and on
+    // a generator never seeded), hands back the position and the count: the
+    // stream goes on where the pairs left it.
+    for (int skip = 1240; skip < 1252; ++skip) {
+        for (bool seeded : {true, false}) {
+            RandomState single;
+            if (seeded) seed_random(single, 99u);
+            RandomState paired = single;
+            for (int i = 0; i < skip; ++i) {
+                next_random_u32(single);
+                next_random_u32(paired);
+            }
+            {
+                PairRun run(paired);
+                for (int pair = 0; pair < 5; ++pair) {
+                    std::uint32_t first = 0;
+                    std::uint32_t second = 0;
+                    run.next_two(first, second);
+                    ASSERT_EQ(next_random_u32(single), first) << "after " << skip << " outputs, pair " << pair;
+                    ASSERT_EQ(next_random_u32(single), second) << "after " << skip << " outputs, pair " << pair;
+                }
+            }
+            EXPECT_EQ(single.outputs, paired.outputs) << "after " << skip << " outputs";
+            EXPECT_EQ(next_random_u32(single), next_random_u32(paired)) << "after " << skip << " outputs";
+        }
+    }
 }
 
 TEST(RandomSource, BothBlockCodesGiveTheSameWordsAndOutputs) {
