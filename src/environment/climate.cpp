@@ -9,23 +9,41 @@
 
 namespace orrery {
 
-double compute_optical_depth(double min_molecular_weight, double surface_pressure) {
+OpticalDepthClass classify_optical_depth(double min_molecular_weight, double surface_pressure) {
+    OpticalDepthClass c;
     double m = min_molecular_weight;
-    double base;
-    if (m < 0) base = 0;
-    else if (m < 10) base = 3.0;
-    else if (m < 20) base = 2.34;
-    else if (m < 30) base = 1.0;
-    else if (m < 45) base = 0.15;
-    else if (m < 100) base = 0.05;
-    else base = 0;
+    if (m < 0) c.weight = 0;
+    else if (m < 10) c.weight = 1;
+    else if (m < 20) c.weight = 2;
+    else if (m < 30) c.weight = 3;
+    else if (m < 45) c.weight = 4;
+    else if (m < 100) c.weight = 5;
+    else c.weight = 6;
     double p = surface_pressure;
-    if (p >= 70000) return base * 8.333;
-    if (p >= 50000) return base * 6.666;
-    if (p >= 30000) return base * 3.333;
-    if (p >= 10000) return base + base;
-    if (p >= 5000) return base * 1.5;
-    return base;
+    if (p >= 70000) c.pressure = 0;
+    else if (p >= 50000) c.pressure = 1;
+    else if (p >= 30000) c.pressure = 2;
+    else if (p >= 10000) c.pressure = 3;
+    else if (p >= 5000) c.pressure = 4;
+    else c.pressure = 5;
+    return c;
+}
+
+double optical_depth_of(OpticalDepthClass c) {
+    static constexpr double BASES[OpticalDepthClass::WEIGHTS] = {0, 3.0, 2.34, 1.0, 0.15, 0.05, 0};
+    double base = BASES[c.weight];
+    switch (c.pressure) {
+        case 0: return base * 8.333;
+        case 1: return base * 6.666;
+        case 2: return base * 3.333;
+        case 3: return base + base;
+        case 4: return base * 1.5;
+        default: return base;
+    }
+}
+
+double compute_optical_depth(double min_molecular_weight, double surface_pressure) {
+    return optical_depth_of(classify_optical_depth(min_molecular_weight, surface_pressure));
 }
 
 double compute_distance_scale(double ecosphere_radius, double distance) {
@@ -40,8 +58,22 @@ double compute_effective_temp(double ecosphere_radius, double distance, double a
     return effective_temp_at_scale(compute_distance_scale(ecosphere_radius, distance), albedo);
 }
 
+double greenhouse_depth_term(double optical_depth) {
+    return std::pow(0.75 * optical_depth + 1, 0.25) - 1;
+}
+
+double greenhouse_pressure_term(double surface_pressure) {
+    return std::pow(surface_pressure / 1000, 0.25) * 0.43;
+}
+
 GreenhouseTerms compute_greenhouse_terms(double optical_depth, double surface_pressure) {
-    return {std::pow(0.75 * optical_depth + 1, 0.25) - 1, std::pow(surface_pressure / 1000, 0.25) * 0.43};
+    return {greenhouse_depth_term(optical_depth), greenhouse_pressure_term(surface_pressure)};
+}
+
+double remembered_greenhouse_depth(GreenhouseDepthMemo& memo, OpticalDepthClass c) {
+    double& slot = memo.depth[c.weight][c.pressure];
+    if (std::isnan(slot)) slot = greenhouse_depth_term(optical_depth_of(c));
+    return slot;
 }
 
 double greenhouse_rise_with_terms(const GreenhouseTerms& terms, double effective_temp) {
@@ -146,11 +178,13 @@ double compute_albedo(RandomState& r, double water, double cloud, double ice, do
 void settle_surface_temperature(Generation& g, Planet& planet) {
     const double m = planet.min_molecular_weight;
     const double p = planet.surface_pressure;
-    const double tau = compute_optical_depth(m, p);
     // The atmosphere's greenhouse terms, the distance scale and the water
     // there is do not change while the temperature settles: each is taken
-    // once per planet.
-    const GreenhouseTerms greenhouse = compute_greenhouse_terms(tau, p);
+    // once per planet. The optical depth is one of a few values, so its
+    // greenhouse term is remembered by the depth's class, for every planet
+    // the generation makes.
+    const GreenhouseTerms greenhouse{remembered_greenhouse_depth(g.greenhouse_depths, classify_optical_depth(m, p)),
+                                     greenhouse_pressure_term(p)};
     const double scale = compute_distance_scale(g.star.ecosphere_radius, planet.distance);
     // The effective temperature for a start albedo of 0.39, its albedo factor
     // ((1 - 0.39) / 0.7)^0.25 as stored, plus greenhouse.

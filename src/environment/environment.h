@@ -2,6 +2,8 @@
 // pressure, and the surface climate of rocky planets.
 #pragma once
 
+#include <limits>
+
 #include <orrery/system.h>
 
 namespace orrery {
@@ -46,6 +48,18 @@ double compute_boiling_point(double surface_pressure);
 
 // Surface climate.
 double compute_optical_depth(double min_molecular_weight, double surface_pressure);
+// The optical depth in two steps: it is one of a few values, a base by the
+// lightest molecule the atmosphere keeps (seven classes, two of them 0)
+// combined with a factor by the surface pressure (six classes).
+// compute_optical_depth(m, P) is optical_depth_of(classify_optical_depth(m, P)).
+struct OpticalDepthClass {
+    static constexpr int WEIGHTS = 7;
+    static constexpr int PRESSURES = 6;
+    int weight = 0;    // 0 .. WEIGHTS - 1
+    int pressure = 0;  // 0 .. PRESSURES - 1
+};
+OpticalDepthClass classify_optical_depth(double min_molecular_weight, double surface_pressure);
+double optical_depth_of(OpticalDepthClass c);
 double compute_effective_temp(double ecosphere_radius, double distance, double albedo);
 // The effective temperature in two steps, for a climate that settles at one
 // distance: sqrt(ecosphere_radius / distance), how a black body's temperature
@@ -64,6 +78,19 @@ struct GreenhouseTerms {
     double pressure;  // (P / 1000)^0.25 x 0.43
 };
 GreenhouseTerms compute_greenhouse_terms(double optical_depth, double surface_pressure);
+double greenhouse_depth_term(double optical_depth);        // GreenhouseTerms::depth
+double greenhouse_pressure_term(double surface_pressure);  // GreenhouseTerms::pressure
+// Remembered depth terms, greenhouse_depth_term(optical_depth_of(c)) for each
+// class c of optical depth: a pure function of the class, so the memory never
+// needs clearing. NaN marks a class not met yet (no term is NaN).
+struct GreenhouseDepthMemo {
+    double depth[OpticalDepthClass::WEIGHTS][OpticalDepthClass::PRESSURES];
+    GreenhouseDepthMemo() {
+        for (auto& row : depth)
+            for (double& d : row) d = std::numeric_limits<double>::quiet_NaN();
+    }
+};
+double remembered_greenhouse_depth(GreenhouseDepthMemo& memo, OpticalDepthClass c);
 double greenhouse_rise_with_terms(const GreenhouseTerms& terms, double effective_temp);
 double compute_hydrosphere(double volatile_inventory, double radius);
 double compute_cloud_cover(double temperature, double min_molecular_weight, double radius,

@@ -11,6 +11,7 @@
 #include <orrery/system.h>
 
 #include "accretion/accretion.h"
+#include "environment/environment.h"
 #include "random/random.h"
 
 namespace orrery {
@@ -32,6 +33,7 @@ struct Generation {
     ProgressSink* progress = nullptr;  // null: progress lines are dropped
     AccretionObserver* accretion_observer = nullptr;  // null: nobody watches the accretion
     GenerationCounts counts;
+    GreenhouseDepthMemo greenhouse_depths;  // kept from system to system
 
     void report_progress(std::string_view line) {
         if (progress) progress->write(line);

@@ -210,6 +210,26 @@ TEST(FastPaths, RadiusWithRememberedCompositionTermsMatchesTheFormula) {
                     << "gas giant " << giant << " zone " << zone << " mass " << m;
 }
 
+TEST(FastPaths, RememberedGreenhouseDepthIsTheFormulasValue) {
+    // Weights and pressures on every side of every class boundary, NaN
+    // included, each asked twice: the first answer computes the term, the
+    // second is remembered.
+    const double weights[] = {-1.0, 0.0, 5.0, 9.999, 10.0, 15.0, 20.0, 29.0, 30.0, 44.0, 45.0, 99.0,
+                              100.0, 1e6, std::numeric_limits<double>::quiet_NaN()};
+    const double pressures[] = {0.0, 4999.0, 5000.0, 9999.0, 10000.0, 29999.0, 30000.0, 49999.0,
+                                50000.0, 69999.0, 70000.0, 1e9, std::numeric_limits<double>::quiet_NaN()};
+    GreenhouseDepthMemo memo;
+    for (int round = 0; round < 2; ++round)
+        for (double m : weights)
+            for (double p : pressures) {
+                double tau = compute_optical_depth(m, p);
+                double formula = std::pow(0.75 * tau + 1, 0.25) - 1;
+                ASSERT_TRUE(same_double(formula, remembered_greenhouse_depth(memo, classify_optical_depth(m, p))))
+                    << "weight " << m << " pressure " << p << " round " << round;
+                ASSERT_TRUE(same_double(formula, compute_greenhouse_terms(tau, p).depth));
+            }
+}
+
 TEST(FastPaths, RememberedReducedMassIsTheLibraryValue) {
     // Far more masses than the memory has slots, each asked twice at once and
     // again later, so that slots are shared, overwritten and hit.
