@@ -14,11 +14,12 @@
 namespace orrery {
 
 // The system diagram: the star at the left, the planets along a logarithmic
-// distance axis, drawn by kind, size and climate, with the habitable zone.
+// distance axis, drawn by kind, size and climate, with the ecosphere.
 ORRERY_API std::string system_svg(const System& system);
 
-// The page: the diagram inline, the star's values and a table of the
-// planets with units.
+// The page: the diagram inline, the star's values, a table of the planets
+// with units that fits a 1280-pixel window, and a glossary of the terms a
+// newcomer meets there.
 ORRERY_API std::string system_page(const System& system);
 
 }  // namespace orrery

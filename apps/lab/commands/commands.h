@@ -14,5 +14,6 @@ void add_find_command(CLI::App& app);
 void add_bench_command(CLI::App& app);
 void add_draw_and_page_commands(CLI::App& app);
 void add_stats_command(CLI::App& app);
+void add_help_command(CLI::App& app);
 
 }  // namespace orrery::lab

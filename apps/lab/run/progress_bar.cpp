@@ -1,4 +1,5 @@
 #include "lab/run/progress_bar.h"
+#include "lab/run/output.h"
 
 #include <unistd.h>
 
@@ -15,6 +16,11 @@ namespace {
 // the bar and writes output; atomic all the same, in case a caller writes
 // from elsewhere.
 std::atomic<bool> bar_on_screen{false};
+// Set by a signal handler on its way to end the process: no more drawing.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr char ERASE_LINE[] = "\r\033[K";
 
 std::string duration_text(double seconds) {
     if (!(seconds < 1e7)) return "--:--";
@@ -31,7 +37,9 @@ std::string duration_text(double seconds) {
 
 ProgressBar::ProgressBar(std::uint64_t total, bool wanted)
     : total_(total), enabled_(wanted && isatty(STDERR_FILENO)), start_(Clock::now()) {
-    if (enabled_) draw(0);
+    if (!enabled_) return;
+    clean_up_on_interrupt();
+    draw(0);
 }
 
 void ProgressBar::finish(std::uint64_t done) {
@@ -41,6 +49,7 @@ void ProgressBar::finish(std::uint64_t done) {
 }
 
 void ProgressBar::draw(std::uint64_t done) {
+    if (interrupted.load()) return;
     const auto now = Clock::now();
     last_draw_ = now;
     const double elapsed = std::chrono::duration<double>(now - start_).count();
@@ -59,8 +68,15 @@ void ProgressBar::draw(std::uint64_t done) {
 
 void clear_progress_line() {
     if (!bar_on_screen.exchange(false)) return;
-    std::fputs("\r\033[K", stderr);
+    std::fputs(ERASE_LINE, stderr);
     std::fflush(stderr);
+}
+
+void erase_progress_line_on_signal() {
+    interrupted.store(true);
+    if (!bar_on_screen.exchange(false)) return;
+    const ssize_t written = ::write(STDERR_FILENO, ERASE_LINE, sizeof ERASE_LINE - 1);
+    (void)written;  // nothing more can be done from here
 }
 
 }  // namespace orrery::lab
