@@ -992,6 +992,35 @@ TEST(LabProgress, BarIsClearedWhenTheRunIsStopped) {
 // ---------------------------------------------------------------------------
 // The JSON schema in the repository accepts real output
 
+// Every field of the schema names its unit (or says it has none), and the
+// schema and the README give the model's Earth masses per solar mass as the
+// library holds it.
+TEST(LabSchema, EveryFieldNamesItsUnit) {
+    const Json schema = Json::parse(read_file(fs::path(ORRERY_SOURCE_DIR) / "docs/system.schema.json"));
+    const char* const units[] = {"AU", "solar masses", "km", "g/cm3", "days", "hours", "years", "cm/s",
+                                 "cm/s2", "Earth gravities", "millibars", "kelvin", "degrees", "dimensionless",
+                                 "no unit", "relative to"};
+    for (const char* record : {"star", "planet"}) {
+        for (const auto& [name, field] : schema.at("$defs").at(record).at("properties").items()) {
+            if (name == "kind") continue;  // a word, not a quantity
+            SCOPED_TRACE(std::string(record) + "." + name);
+            const std::string description = field.value("description", "");
+            bool named = false;
+            for (const char* unit : units) named = named || description.find(unit) != std::string::npos;
+            EXPECT_TRUE(named) << description;
+        }
+    }
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.2f", EARTH_MASSES_PER_SOLAR_MASS);
+    std::string with_comma = factor;
+    with_comma.insert(with_comma.find('.') - 3, ",");
+    ASSERT_EQ(with_comma, "332,775.64");
+    for (const std::string& text : {schema.at("description").get<std::string>(),
+                                    schema.at("$defs").at("planet").at("properties").at("mass").at("description").get<std::string>(),
+                                    read_file(fs::path(ORRERY_SOURCE_DIR) / "README.md")})
+        EXPECT_NE(text.find(with_comma), std::string::npos) << text.substr(0, 200);
+}
+
 TEST(LabSchema, RealOutputValidates) {
     const std::string python = find_on_path("python3");
     if (python.empty() ||
