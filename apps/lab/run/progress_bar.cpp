@@ -59,17 +59,22 @@ void ProgressBar::draw(std::uint64_t done) {
     std::string bar(std::size_t(filled), '#');
     bar.resize(WIDTH, '.');
     const std::string left = rate > 0.0 ? duration_text(double(total_ - done) / rate) : "--:--";
+    // On screen from before the first byte is written, so that a signal
+    // arriving at any moment of the drawing takes the bar off again.
+    bar_on_screen = true;
     std::fprintf(stderr, "\r[%s] %llu/%llu  %.0f systems/s  %s left\033[K", bar.c_str(),
                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate,
                  left.c_str());
     std::fflush(stderr);
-    bar_on_screen = true;
 }
 
 void clear_progress_line() {
-    if (!bar_on_screen.exchange(false)) return;
+    if (!bar_on_screen.load()) return;
+    // Off the screen before the flag says so: a signal in between erases
+    // the line once more, which does no harm.
     std::fputs(ERASE_LINE, stderr);
     std::fflush(stderr);
+    bar_on_screen = false;
 }
 
 void erase_progress_line_on_signal() {
