@@ -83,8 +83,15 @@ void regenerate_portable(std::uint32_t* mt, std::uint32_t* out) { regenerate_by<
     regenerate_by<Words8>(mt, out);
 }
 
+// Asked once. The processor's features are read here rather than trusted to
+// have been read by a constructor, which may not have run yet when a system
+// is generated during another library's start-up. (The answer also covers
+// the operating system: AVX2 counts only where it saves the wide registers.)
 bool processor_has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
     return has;
 }
 #endif

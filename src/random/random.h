@@ -35,7 +35,7 @@ struct RandomState {
     // The generator's state, before tempering.
     std::uint32_t words[N];
     // The outputs of the current block: words tempered, all at once when the
-    // block is made (four at a time), so that a draw is a load.
+    // block is made (four or eight at a time), so that a draw is a load.
     std::uint32_t tempered[N];
     // 0..623: next output is tempered[index]; 624: regenerate first;
     // 625: never seeded (the first draw seeds with 5489).

@@ -375,6 +375,9 @@ TEST(Climate, OpticalDepthBandsAndPressureFactors) {
         {28.0, below(5000.0), 1.0},
         {28.0, 0.0, 1.0},
         {35.0, 5000.0, 0.15 * 1.5},
+        // A NaN fails every comparison: no weight's base, no pressure's factor.
+        {std::numeric_limits<double>::quiet_NaN(), 1000.0, 0.0},
+        {28.0, std::numeric_limits<double>::quiet_NaN(), 1.0},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(same_double(c.depth, compute_optical_depth(c.weight, c.pressure)))

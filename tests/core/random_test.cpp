@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,28 +172,56 @@ TEST(RandomSource, OutputsTakenTogetherAreTheSequenceAcrossBlockEnds) {
     }
 }
 
-TEST(RandomSource, BothBlockCodesGiveTheSameWordsAndOutputs) {
-    if (!block_code_available(BlockCode::avx2)) GTEST_SKIP() << "no AVX2 here: only the portable code runs";
-    for (std::uint32_t seed : {0u, 1u, 42u, 5489u, 4294967295u}) {
-        RandomState portable;
-        seed_random(portable, seed);
-        RandomState wide = portable;
-        for (int block = 0; block < 6; ++block) {
-            regenerate_block(portable, BlockCode::portable);
-            regenerate_block(wide, BlockCode::avx2);
-            for (int i = 0; i < RandomState::N; ++i) {
-                ASSERT_EQ(portable.words[i], wide.words[i]) << "seed " << seed << " block " << block << " word " << i;
-                ASSERT_EQ(portable.tempered[i], wide.tempered[i])
-                    << "seed " << seed << " block " << block << " output " << i;
+// The recurrence and the tempering written the plain way, one word at a time
+// with the indices taken modulo the state's length: what both block codes
+// must give, word for word.
+void reference_block(std::uint32_t (&mt)[RandomState::N], std::uint32_t (&out)[RandomState::N]) {
+    constexpr int N = RandomState::N;
+    for (int i = 0; i < N; ++i) {
+        std::uint32_t y = (mt[i] & 0x80000000u) | (mt[(i + 1) % N] & 0x7fffffffu);
+        mt[i] = mt[(i + 397) % N] ^ (y >> 1) ^ ((y & 1u) ? 0x9908b0dfu : 0u);
+        std::uint32_t t = mt[i];
+        t ^= t >> 11;
+        t ^= (t << 7) & 0x9d2c5680u;
+        t ^= (t << 15) & 0xefc60000u;
+        t ^= t >> 18;
+        out[i] = t;
+    }
+}
+
+TEST(RandomSource, EachBlockCodeGivesTheRecurrenceWordForWord) {
+    // The portable code runs on every machine, the AVX2 code where the
+    // processor has it; a machine without AVX2 still checks the portable one.
+    for (BlockCode code : {BlockCode::portable, BlockCode::avx2}) {
+        const char* name = code == BlockCode::portable ? "portable" : "avx2";
+        if (!block_code_available(code)) {
+            std::cout << "[          ] the " << name << " code cannot run here\n";
+            continue;
+        }
+        for (std::uint32_t seed : {0u, 1u, 42u, 5489u, 4294967295u}) {
+            RandomState r;
+            seed_random(r, seed);
+            std::uint32_t mt[RandomState::N];
+            std::uint32_t out[RandomState::N];
+            std::memcpy(mt, r.words, sizeof mt);
+            for (int block = 0; block < 6; ++block) {
+                regenerate_block(r, code);
+                reference_block(mt, out);
+                for (int i = 0; i < RandomState::N; ++i) {
+                    ASSERT_EQ(mt[i], r.words[i]) << name << " seed " << seed << " block " << block << " word " << i;
+                    ASSERT_EQ(out[i], r.tempered[i])
+                        << name << " seed " << seed << " block " << block << " output " << i;
+                }
+                ASSERT_EQ(out[0], next_random_u32(r)) << "a regenerated block starts at its first output";
             }
         }
+        // And the published check: the 10,000th output of seed 5489 lies in
+        // the seventeenth block.
+        RandomState r;
+        seed_random(r, 5489u);
+        for (int block = 0; block < 17; ++block) regenerate_block(r, code);
+        EXPECT_EQ(4123659995u, r.tempered[10000 - 1 - 16 * RandomState::N]) << name;
     }
-    // And the portable code gives the published sequence: the 10,000th
-    // output of seed 5489 lies in the seventeenth block.
-    RandomState r;
-    seed_random(r, 5489u);
-    for (int block = 0; block < 17; ++block) regenerate_block(r, BlockCode::portable);
-    EXPECT_EQ(4123659995u, r.tempered[10000 - 1 - 16 * RandomState::N]);
 }
 
 TEST(RandomSource, VaryAroundIsNotClampedAtZero) {
