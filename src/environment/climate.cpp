@@ -2,6 +2,7 @@
 // temperature, with water, cloud and ice cover and a freshly drawn albedo in
 // every pass.
 #include <cmath>
+#include <cstdint>
 
 #include "environment/environment.h"
 #include "generation/constants.h"
@@ -133,35 +134,48 @@ double compute_ice_cover(double hydrosphere, double temperature) {
     return j <= 1 ? j : 1;
 }
 
-double compute_albedo(RandomState& r, double water, double cloud, double ice, double surface_pressure) {
-    double cloud_albedo;
-    double rock_albedo;
-    double water_albedo;
-    double ice_albedo;
+namespace {
+
+// The albedos a pass draws for its four kinds of surface.
+struct SurfaceAlbedos {
+    double cloud;
+    double rock;
+    double water;
+    double ice;
+};
+
+// The four draws of a pass, in their order: the next four outputs taken
+// together, or, watched, one by one, each reported as it is made.
+[[gnu::always_inline]] inline SurfaceAlbedos draw_surface_albedos(RandomState& r, double surface_pressure) {
+    SurfaceAlbedos d;
     // draw(k, value, spread) is the k-th of the four draws.
     auto draw_albedos = [&](auto draw) {
         // Bare rock and frost look different without an atmosphere.
         if (surface_pressure == 0.0) {
-            cloud_albedo = draw(0, 0.52, 0.2);
-            rock_albedo = draw(1, 0.07, 0.3);
-            water_albedo = draw(2, 0.04, 0.2);
-            ice_albedo = draw(3, 0.5, 0.4);
+            d.cloud = draw(0, 0.52, 0.2);
+            d.rock = draw(1, 0.07, 0.3);
+            d.water = draw(2, 0.04, 0.2);
+            d.ice = draw(3, 0.5, 0.4);
         } else {
-            cloud_albedo = draw(0, 0.52, 0.2);
-            rock_albedo = draw(1, 0.15, 0.1);
-            water_albedo = draw(2, 0.04, 0.2);
-            ice_albedo = draw(3, 0.7, 0.1);
+            d.cloud = draw(0, 0.52, 0.2);
+            d.rock = draw(1, 0.15, 0.1);
+            d.water = draw(2, 0.04, 0.2);
+            d.ice = draw(3, 0.7, 0.1);
         }
     };
     if (r.observer) {
-        // Watched: one by one, each reported as it is made.
         draw_albedos([&](int, double value, double spread) { return vary_around(r, value, spread); });
     } else {
-        // The next four outputs, taken together.
         std::uint32_t x[4];
         next_random_u32s(r, x);
         draw_albedos([&](int k, double value, double spread) { return vary_around_from(x[k], value, spread); });
     }
+    return d;
+}
+
+// The planet's albedo from the covers and the drawn albedos.
+[[gnu::always_inline]] inline double albedo_of_surface(const SurfaceAlbedos& d, double water, double cloud,
+                                                       double ice) {
     double rock = (1 - water) - ice;
     // How many kinds of surface there are: the sum of three ones and zeros,
     // an exact small whole number, counted as an integer.
@@ -171,8 +185,94 @@ double compute_albedo(RandomState& r, double water, double cloud, double ice, do
     double rock_part = share <= rock ? rock - share : 0;
     double water_part = share < water ? water - share : 0;
     double ice_part = share < ice ? ice - share : 0;
-    return (water_part * water_albedo + (rock_part * rock_albedo + cloud_albedo * cloud)) +
-           ice_part * ice_albedo;
+    return (water_part * d.water + (rock_part * d.rock + d.cloud * cloud)) + ice_part * d.ice;
+}
+
+// The temperature a pass ends with for the albedo it drew: the effective
+// temperature plus the greenhouse rise on it.
+inline double temperature_for_albedo(const GreenhouseTerms& greenhouse, double scale, double albedo) {
+    double te = effective_temp_at_scale(scale, albedo);
+    return greenhouse_rise_with_terms(greenhouse, te) + te;
+}
+
+// The same with the fourth root taken as two square roots: within a few
+// parts in 1e16 of the library's power, so within 1e-12 of the temperature
+// above, relatively, by the same operations after it.
+inline double temperature_for_albedo_near(const GreenhouseTerms& greenhouse, double scale, double albedo) {
+    double te = std::sqrt(std::sqrt((1 - albedo) / 0.7)) * scale * 255;
+    return greenhouse_rise_with_terms(greenhouse, te) + te;
+}
+
+enum class Change { more_than_a_kelvin, at_most_a_kelvin, too_close_to_tell };
+
+// Whether two temperatures differ by more than 1 K, told from values that
+// each lie within 1e-12 of theirs, relatively; the slack allows a thousand
+// times that. (A NaN or an infinity is too close to tell.)
+inline Change change_between_near(double next, double t) {
+    double d = std::fabs(next - t);
+    double slack = 1e-9 * (std::fabs(next) + std::fabs(t));
+    if (d > 1 + slack) return Change::more_than_a_kelvin;
+    if (d < 1 - slack) return Change::at_most_a_kelvin;
+    return Change::too_close_to_tell;
+}
+
+// The climate of a planet without a drop of water (hydrosphere +0), from the
+// exact start temperature t. Every pass then has water, cloud and ice cover
+// +0 whatever its temperature: no water to be liquid; ice at most 1.5 x +0;
+// cloud exp(...) x +0 x ... / area, which is +0 while the exponential is
+// finite (a start below 10,000 K) or vapour escapes. The albedo is then a
+// function of the draws alone, and a pass's temperature matters only for the
+// test that ends the iteration, until the last pass, whose temperature is
+// kept. So a pass's temperature is carried as its near value, and the
+// library's power is taken for the last pass, and for both temperatures of
+// a test too close to tell from the near values.
+//
+// Returns false, having drawn nothing for the pass at hand, when a start
+// temperature is 10,000 K or more (or not a number) while vapour stays;
+// t is then that start temperature, exact, and the ordinary passes go on
+// from it.
+bool settle_dry_surface(RandomState& r, Planet& planet, const GreenhouseTerms& greenhouse, double scale,
+                        const CloudTerms& clouds, double& t) {
+    const double p = planet.surface_pressure;
+    double t_near = t;
+    bool exact = true;
+    double albedo_before = 0.0;  // the albedo that gave t_near, when it is not exact
+    for (;;) {
+        if (!clouds.vapour_escapes && !(t_near < 10000)) {
+            t = exact ? t_near : temperature_for_albedo(greenhouse, scale, albedo_before);
+            return false;
+        }
+        const double a = albedo_of_surface(draw_surface_albedos(r, p), 0.0, 0.0, 0.0);
+        const double next_near = temperature_for_albedo_near(greenhouse, scale, a);
+        const Change change = change_between_near(next_near, t_near);
+        if (change == Change::more_than_a_kelvin) {
+            t_near = next_near;
+            exact = false;
+            albedo_before = a;
+            continue;
+        }
+        const double next = temperature_for_albedo(greenhouse, scale, a);
+        if (change == Change::too_close_to_tell) {
+            const double before = exact ? t_near : temperature_for_albedo(greenhouse, scale, albedo_before);
+            if (std::fabs(next - before) > 1) {
+                t_near = next;
+                exact = true;
+                continue;
+            }
+        }
+        planet.hydrosphere = 0.0;
+        planet.cloud_cover = 0.0;
+        planet.ice_cover = 0.0;
+        planet.albedo = a;
+        planet.surface_temp = next;
+        return true;
+    }
+}
+
+}  // namespace
+
+double compute_albedo(RandomState& r, double water, double cloud, double ice, double surface_pressure) {
+    return albedo_of_surface(draw_surface_albedos(r, surface_pressure), water, cloud, ice);
 }
 
 void settle_surface_temperature(Generation& g, Planet& planet) {
@@ -200,6 +300,10 @@ void settle_surface_temperature(Generation& g, Planet& planet) {
     }
     const double h = compute_hydrosphere(planet.volatile_inventory, planet.radius);
     const CloudTerms clouds = compute_cloud_terms(m, planet.radius, h);
+    // Without a drop of water (and with a planet of some size), every pass
+    // has the same covers; watched, every draw goes by the ordinary passes.
+    const bool dry = h == 0 && !std::signbit(h) && clouds.area > 0 && clouds.area < HUGE_VAL;
+    if (dry && !g.random.observer && settle_dry_surface(g.random, planet, greenhouse, scale, clouds, t)) return;
     for (;;) {
         double c = cloud_cover_with_terms(clouds, t);
         double i = compute_ice_cover(h, t);

@@ -175,6 +175,193 @@ TEST(FastPaths, IceCoverMatchesTheFormulaAtAndAroundItsCap) {
     }
 }
 
+// The climate iteration as the model writes it: every cover taken at every
+// pass, every power and exponential taken, each draw made on its own.
+struct Climate {
+    double hydrosphere = 0.0;
+    double cloud_cover = 0.0;
+    double ice_cover = 0.0;
+    double albedo = 0.0;
+    double surface_temp = 0.0;
+    std::uint64_t outputs = 0;
+};
+
+Climate climate_by_the_formula(const Planet& p, double ecosphere, RandomState r) {
+    const double m = p.min_molecular_weight;
+    const double pressure = p.surface_pressure;
+    const double tau = compute_optical_depth(m, pressure);
+    auto temperature = [&](double te) {
+        return (std::pow(0.75 * tau + 1, 0.25) - 1) * te * (std::pow(pressure / 1000, 0.25) * 0.43) + te;
+    };
+    Climate c;
+    double te0 = std::sqrt(ecosphere / p.distance) * 0.9661797896193187 * 255;
+    double t = temperature(te0);
+    if (!(std::fabs(t - (t - 5)) > 1)) {
+        c.surface_temp = t;
+        return c;
+    }
+    for (;;) {
+        double q = 6378 / p.radius;
+        double h = (q * q) * (p.volatile_inventory * 0.71 / 1000);
+        h = h <= 1 ? h : 1;
+        double cloud = 0;
+        if (!(m > 18)) {
+            double area = p.radius * p.radius * 12.5663706144;
+            double water = area * h * 3.83e15 * 1e-8;
+            cloud = std::exp((t - 288) * 0.0698) * water * 1.839e-8 / area;
+            cloud = cloud <= 1 ? cloud : 1;
+        }
+        double ice = ice_cover_by_the_formula(h, t);
+        double w = (t <= 273 || t >= p.boiling_point) ? 0 : h;
+        bool bare = pressure == 0.0;
+        double cloud_albedo = vary_around(r, 0.52, 0.2);
+        double rock_albedo = bare ? vary_around(r, 0.07, 0.3) : vary_around(r, 0.15, 0.1);
+        double water_albedo = vary_around(r, 0.04, 0.2);
+        double ice_albedo = bare ? vary_around(r, 0.5, 0.4) : vary_around(r, 0.7, 0.1);
+        double rock = (1 - w) - ice;
+        double n = (w > 0 ? 1.0 : 0.0) + (ice > 0 ? 1.0 : 0.0) + (rock > 0 ? 1.0 : 0.0);
+        double share = cloud / n;
+        double rock_part = share <= rock ? rock - share : 0;
+        double water_part = share < w ? w - share : 0;
+        double ice_part = share < ice ? ice - share : 0;
+        double a = (water_part * water_albedo + (rock_part * rock_albedo + cloud_albedo * cloud)) +
+                   ice_part * ice_albedo;
+        double next = temperature(std::pow((1 - a) / 0.7, 0.25) * std::sqrt(ecosphere / p.distance) * 255);
+        if (std::fabs(next - t) > 1) {
+            t = next;
+            continue;
+        }
+        c.hydrosphere = w;
+        c.cloud_cover = cloud;
+        c.ice_cover = ice;
+        c.albedo = a;
+        c.surface_temp = next;
+        c.outputs = r.outputs;
+        return c;
+    }
+}
+
+// The planet's climate as the generation settles it, from the generator r.
+Climate settled_climate(const Planet& start, double ecosphere, const RandomState& r) {
+    auto g = fresh_generation();
+    g->random = r;
+    g->star.ecosphere_radius = ecosphere;
+    Planet p = start;
+    settle_surface_temperature(*g, p);
+    return {p.hydrosphere, p.cloud_cover, p.ice_cover, p.albedo, p.surface_temp, g->random.outputs};
+}
+
+void expect_same_climate(const Climate& want, const Climate& got, const std::string& where) {
+    EXPECT_TRUE(same_double(want.hydrosphere, got.hydrosphere)) << where;
+    EXPECT_TRUE(same_double(want.cloud_cover, got.cloud_cover)) << where;
+    EXPECT_TRUE(same_double(want.ice_cover, got.ice_cover)) << where;
+    EXPECT_TRUE(same_double(want.albedo, got.albedo)) << where;
+    EXPECT_TRUE(same_double(want.surface_temp, got.surface_temp)) << where;
+    EXPECT_EQ(want.outputs, got.outputs) << where << ": draws";
+}
+
+// A rocky planet of Mercury's size with no volatiles, at that distance from
+// an ecosphere of 1 AU.
+Planet dry_planet(double distance, double min_molecular_weight, double surface_pressure) {
+    Planet p;
+    p.distance = distance;
+    p.radius = 2440;
+    p.min_molecular_weight = min_molecular_weight;
+    p.volatile_inventory = 0.0;
+    p.surface_pressure = surface_pressure;
+    p.boiling_point = 0.0;
+    return p;
+}
+
+TEST(FastPaths, ClimateOfDryAndWetPlanetsMatchesTheFormula) {
+    // Planets without water, whose passes carry near temperatures: airless
+    // or (as the pipeline never makes them) with a pressure, losing vapour or
+    // keeping it, from frozen to beyond 10,000 K, where an exponential that
+    // overflows leaves a cloud cover of 1 and the ordinary passes take over,
+    // and around there, where the iteration crosses the line back and forth.
+    // Planets with water, which take the ordinary passes throughout.
+    struct Case {
+        Planet planet;
+        const char* what;
+    };
+    std::vector<Case> cases;
+    for (double distance : {40.0, 1.0, 0.3, 6.8e-4, 6.2e-4, 5.8e-4, 5.3e-4, 4e-4})
+        for (double weight : {40.0, 10.0})
+            for (double pressure : {0.0, 2000.0}) cases.push_back({dry_planet(distance, weight, pressure), "dry"});
+    for (double distance : {2.0, 1.0, 0.7, 0.3}) {
+        Planet wet = dry_planet(distance, 10.0, 1000.0);
+        wet.radius = 6378;
+        wet.volatile_inventory = 1000.0;
+        wet.boiling_point = 373.0;
+        cases.push_back({wet, "wet"});
+    }
+    for (const Case& c : cases) {
+        for (std::uint32_t seed = 1; seed <= 80; ++seed) {
+            RandomState r;
+            seed_random(r, seed);
+            std::string where = std::string(c.what) + " planet at " + std::to_string(c.planet.distance) +
+                                " AU, weight " + std::to_string(c.planet.min_molecular_weight) + ", pressure " +
+                                std::to_string(c.planet.surface_pressure) + ", seed " + std::to_string(seed);
+            expect_same_climate(climate_by_the_formula(c.planet, 1.0, r), settled_climate(c.planet, 1.0, r), where);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+TEST(FastPaths, DryClimateTellsChangesOfAboutAKelvinExactly) {
+    // An airless dry planet's albedo is its rock draw (the other three draws
+    // are multiplied by 0), and a larger output gives a larger albedo, so a
+    // cooler pass. Outputs next to the one whose pass is exactly 1 K cooler
+    // than the pass before give changes within 1e-8 of a kelvin on either
+    // side, too close to tell from near temperatures: the library's powers
+    // must decide, whether the temperature before was the start (exact) or
+    // a near one.
+    const Planet planet = dry_planet(1.0, 40.0, 0.0);
+    auto temperature_for = [&](std::uint32_t rock_output) {
+        double u = (static_cast<double>(rock_output) + 0.5) * 2.3283064365386963e-10;
+        double a = u * (0.3 + 0.3) + (0.07 - 0.3);
+        return std::pow((1 - a) / 0.7, 0.25) * std::sqrt(1.0 / 1.0) * 255;
+    };
+    // The last output whose pass is at most 1 K cooler than reference.
+    auto last_within_a_kelvin_below = [&](double reference) {
+        std::uint32_t lo = 0;
+        std::uint32_t hi = 0xffffffffu;
+        while (hi - lo > 1) {
+            std::uint32_t mid = lo + (hi - lo) / 2;
+            (std::fabs(temperature_for(mid) - reference) > 1 ? hi : lo) = mid;
+        }
+        return lo;
+    };
+    const std::uint32_t OTHER = 0x80000000u;  // the cloud, water and ice draws
+    auto pass = [&](std::uint32_t rock) { return std::vector<std::uint32_t>{OTHER, rock, OTHER, OTHER}; };
+    const std::uint32_t hottest = 0;
+    const std::uint32_t inside = last_within_a_kelvin_below(temperature_for(hottest));
+    const std::uint32_t outside = inside + 1;
+    ASSERT_LE(std::fabs(temperature_for(hottest) - temperature_for(inside)), 1.0);
+    ASSERT_GT(std::fabs(temperature_for(hottest) - temperature_for(outside)), 1.0);
+    ASSERT_LT(std::fabs(temperature_for(hottest) - temperature_for(outside)), 1 + 1e-7);
+    const std::vector<std::vector<std::vector<std::uint32_t>>> streams = {
+        {pass(hottest), pass(inside)},                                  // settles on a near temperature
+        {pass(hottest), pass(outside), pass(outside)},                  // goes on, then settles on an exact one
+        {pass(hottest), pass(outside), pass(outside + 0x40000000u),     // and from an exact one, far
+         pass(outside + 0x40000000u)},
+    };
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        std::vector<std::uint32_t> outputs;
+        for (const auto& p : streams[k]) outputs.insert(outputs.end(), p.begin(), p.end());
+        RandomState r;
+        seed_random(r, 1u);
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            r.words[i] = untemper(outputs[i]);
+            r.tempered[i] = outputs[i];
+        }
+        r.index = 0;
+        Climate want = climate_by_the_formula(planet, 1.0, r);
+        ASSERT_EQ(4 * streams[k].size(), want.outputs) << "stream " << k;
+        expect_same_climate(want, settled_climate(planet, 1.0, r), "stream " + std::to_string(k));
+    }
+}
+
 // The radius of a cold body as the model writes it, every power taken.
 double radius_by_the_formula(int is_gas_giant, int orbit_zone, double mass) {
     double weight;
