@@ -35,6 +35,7 @@ using lab::UsageError;
 
 constexpr int EXIT_OUTPUT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr std::uint64_t MAX_CHUNKS = std::uint64_t(1) << 20;
 
 struct Options {
     SeedRange range;
@@ -187,6 +188,18 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
     } catch (const UsageError& e) {
         print_usage_error(leader, e.what());
         return EXIT_USAGE;
+    }
+    // A checkpoint per chunk: millions of files would swamp the directory
+    // (and the list of chunks to do, the memory).
+    if (opt.chunk_size) {
+        const Layout layout{opt.range, opt.chunk_size};
+        if (layout.chunk_count() > MAX_CHUNKS) {
+            print_usage_error(leader, "--chunk: " + std::to_string(opt.chunk_size) + " seeds a chunk make " +
+                                          std::to_string(layout.chunk_count()) + " chunks of seeds " +
+                                          std::to_string(opt.range.first) + ".." + std::to_string(opt.range.last) +
+                                          "; at most " + std::to_string(MAX_CHUNKS) + " are allowed");
+            return EXIT_USAGE;
+        }
     }
     return std::nullopt;
 }

@@ -66,6 +66,11 @@ bool Census::too_far_from_earth(double surface_temp) {
 }
 
 void Census::merge(const Census& o) {
+    if (&o == this) {  // counted twice, as asked; the lists must not change under the loop
+        const Census copy = o;
+        merge(copy);
+        return;
+    }
     stats_.merge(o.stats_);
     earth_like_planets_ += o.earth_like_planets_;
     if (o.most_planets_ &&

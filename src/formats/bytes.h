@@ -12,20 +12,6 @@
 
 namespace orrery::bytes {
 
-// A double's bits, and back: std::bit_cast's work, done with memcpy, which
-// the C++ library of the browser build (emscripten 3.1.6) has where it has
-// no std::bit_cast.
-inline std::uint64_t bits_of(double v) {
-    std::uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-inline double double_of(std::uint64_t u) {
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
-
 class Writer {
 public:
     void u8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -35,7 +21,13 @@ public:
     void u64(std::uint64_t v) {
         for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f64(double v) { u64(bits_of(v)); }
+    // The double's bits as they are (memcpy rather than std::bit_cast, which
+    // the browser build's C++ library lacks).
+    void f64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u64(bits);
+    }
     void varint(std::uint64_t v) {
         while (v >= 0x80) {
             u8(static_cast<std::uint8_t>(v | 0x80));
@@ -76,7 +68,12 @@ public:
         for (int i = 0; i < 8; ++i) v |= std::uint64_t(u8()) << (8 * i);
         return v;
     }
-    double f64() { return double_of(u64()); }
+    double f64() {
+        const std::uint64_t bits = u64();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
     std::uint64_t varint() {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {

@@ -14,6 +14,11 @@ namespace orrery {
 
 void SystemStats::merge(const SystemStats& o) {
     if (o.systems_ == 0) return;
+    if (&o == this) {  // counted twice, as asked; the maps must not change under the loops
+        const SystemStats copy = o;
+        merge(copy);
+        return;
+    }
     if (systems_ == 0) {
         min_planets_ = o.min_planets_;
         max_planets_ = o.max_planets_;

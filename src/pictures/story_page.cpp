@@ -98,13 +98,16 @@ void append_body(std::string& j, const story::Body& b) {
 }
 
 // What the player needs to draw: the axis, the disc at the start, and each
-// step's tries, orbit, sweeps, discs and planets. Only digits and
-// punctuation, so it sits safely inside the page.
+// step's tries, orbit, sweeps, discs and planets, and the shades the legend
+// explains. Only digits, colours and punctuation, so it sits safely inside
+// the page.
 std::string player_data(const Story& s, const LogAxis& axis) {
     std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + ',' + compact(AXIS_LEFT) +
                     ',' + compact(AXIS_RIGHT) + "],\"lane\":" + compact(LANE_Y) + ",\"strip\":[" +
                     compact(STRIP_TOP) + ',' + compact(STRIP_BOTTOM) + "],\"passes\":" +
-                    std::to_string(s.passes) + ",\"disc\":";
+                    std::to_string(s.passes) + ",\"fills\":[\"" + CLEAN_FILL + "\",\"url(#story-dust-only)\",\"" +
+                    GAS_FILL + "\",\"url(#story-dust-gas)\"],\"rock\":\"" + ROCK_FILL + "\",\"reach\":\"" + REACH_INK +
+                    "\",\"disc\":";
     append_disc(j, {DiscBand{0.0, s.disc_outer, 1, 1}});
     j += ",\"steps\":[";
     for (std::size_t i = 0; i < s.steps.size(); ++i) {

@@ -454,6 +454,7 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"--seeds", "1..4294967296", "-o", "out"}, "'4294967296' is not a seed"},
         {{"--seeds", "1..10", "-o", "out", "--chunk", "0"}, "--chunk: '0' is not a number of seeds"},
         {{"--seeds", "1..10", "-o", "out", "--chunk", "many"}, "--chunk: 'many'"},
+        {{"--seeds", "0..4294967295", "-o", "out", "--chunk", "4095"}, "make 1048833 chunks"},
         {{"--seeds", "1..10", "-o", "out", "--threads", "0"}, "--threads: '0' is not a thread count"},
         {{"--seeds", "1..10", "-o", "missing/out"}, "directory 'missing' does not exist"},
         {{"--seeds", "1..10", "-o", "a-file"}, "'a-file' exists and is not a directory"},

@@ -16,9 +16,9 @@ cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
 p=$work/moved
 
-for f in bin/orrery bin/orrery-lab include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
+for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
          lib/liborrery.so.1 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
-         lib/pkgconfig/orrery.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 \
+         lib/pkgconfig/orrery.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/doc/orrery/system.schema.json; do
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
@@ -78,6 +78,11 @@ assert os.path.dirname(os.path.realpath(orrery.__file__)) == os.path.realpath(os
 assert orrery._orrery.__file__.startswith(os.path.join(site, "orrery")), orrery._orrery.__file__
 with open(os.path.join(golden, "seed-4294967295", "New.System")) as f:
     assert orrery.system(4294967295).report() == f.read()
+# The library it runs on is the moved tree's, not the build tree's.
+with open("/proc/self/maps") as f:
+    libraries = {line.split()[-1] for line in f if "liborrery.so" in line}
+lib = os.path.realpath(os.path.join(site, "..", ".."))
+assert libraries and all(os.path.dirname(l) == lib for l in libraries), libraries
 frame = orrery.planets_frame("0..99", threads=2)
 assert list(frame["seed"].unique()) == list(range(100))
 PY
@@ -87,9 +92,11 @@ fi
 (cd "$work" && "$p/bin/orrery" >/dev/null && [ -s New.System ]) || fail "the installed orrery did not run"
 "$p/bin/orrery-lab" show --seed 2450 >"$work/lab.txt"
 same_as_golden 2450 "$work/lab.txt" "installed orrery-lab"
+"$p/bin/orrery-census" --seeds 1..20 -o "$work/census" >/dev/null && [ -s "$work/census/summary.json" ] \
+    || fail "the installed orrery-census did not run"
 
 # Man pages render without a warning, and name every option of every command.
-for page in orrery orrery-lab; do
+for page in orrery orrery-lab orrery-census; do
     warnings=$(MANWIDTH=80 man --warnings -l "$p/share/man/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
 done
@@ -106,6 +113,11 @@ for command in $commands; do
     done
 done
 
+census_man=$(MANWIDTH=200 man -l "$p/share/man/man1/orrery-census.1" 2>/dev/null)
+for option in $("$p/bin/orrery-census" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    printf '%s\n' "$census_man" | grep -qF -- "$option" || fail "man orrery-census does not name $option"
+done
+
 # The completion completes commands and --format values.
 complete_words() {
     bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orrery_lab; echo "${COMPREPLY[*]}"' \
@@ -119,7 +131,7 @@ complete_words() {
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
 deb=$(ls "$work"/deb/*.deb)
 contents=$(dpkg-deb -c "$deb")
-packaged="./usr/bin/orrery ./usr/bin/orrery-lab ./usr/include/orrery/orrery.h ./usr/share/man/man1/orrery-lab.1"
+packaged="./usr/bin/orrery ./usr/bin/orrery-lab ./usr/bin/orrery-census ./usr/include/orrery/orrery.h ./usr/share/man/man1/orrery-lab.1"
 [ -z "$python" ] || packaged="$packaged ./usr/lib/python3/dist-packages/orrery/__init__.py"
 for f in $packaged; do
     printf '%s\n' "$contents" | grep -qF " $f" || fail "the package lacks $f"
