@@ -15,11 +15,13 @@
 namespace orrery {
 
 // The system diagram: the star at the left, the planets along a logarithmic
-// distance axis, drawn by kind, size and climate, with the habitable zone.
+// distance axis, drawn by kind, size and climate, with the ecosphere.
 ORRERY_API std::string system_svg(const System& system);
 
-// The page: the diagram inline, the star's values and a table of the
-// planets with units. It is made of the three parts below, under headings.
+// The page: the diagram inline, the star's values, a table of the planets
+// with units that fits a 1280-pixel window, and a glossary of the terms a
+// newcomer meets there. It is made of the three parts below, under
+// headings, then the glossary.
 ORRERY_API std::string system_page(const System& system);
 
 // The page's parts, as HTML fragments for pages that lay them out their own

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <orrery/pictures.h>
+#include <orrery/report.h>
 
 #include "pictures/look.h"
 #include "pictures/plot.h"
@@ -37,12 +38,14 @@ figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 dl.star { display: grid; grid-template-columns: max-content auto; gap: 0.25em 1.2em; margin: 0; }
 dl.star dt { font-weight: bold; }
 dl.star dd { margin: 0; font-variant-numeric: tabular-nums; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; white-space: nowrap; font-size: 0.94em; }
+table { width: 100%; border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.94em; }
 caption { text-align: left; color: #444444; padding-bottom: 0.4em; }
-th, td { padding: 0.35em 0.45em; border-bottom: 1px solid #D8D8D8; }
+th, td { padding: 0.35em 0.4em; border-bottom: 1px solid #D8D8D8; }
 tbody th, td { vertical-align: middle; }
-td.notes { white-space: normal; min-width: 11em; color: #444444; }
-th { text-align: right; vertical-align: bottom; background: #F2F2F2; }
+td { white-space: nowrap; }
+td.kind { white-space: normal; min-width: 6.5em; }
+td.notes { white-space: normal; min-width: 9em; color: #444444; }
+th { text-align: right; vertical-align: bottom; background: #F2F2F2; hyphens: auto; }
 th .unit { display: block; font-weight: normal; color: #555555; font-size: 0.9em; }
 th.text, td.text { text-align: left; }
 td { text-align: right; }
@@ -58,7 +61,10 @@ td.none { color: #777777; text-align: center; }
 .notes { color: #444444; font-size: 0.92em; }
 )";
 
-constexpr char FRAME_END_STYLE[] = R"(footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+constexpr char FRAME_END_STYLE[] = R"(dl.glossary { margin: 0; max-width: 56em; }
+dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
+dl.glossary dd { margin: 0.1em 0 0 1.5em; }
+footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 600px) { body { font-size: 15px; } main { padding: 10px; } }
 )";
 
@@ -80,7 +86,9 @@ Kind kind_of(const Planet& p) {
 
 std::string notes_of(const Planet& p) {
     std::vector<std::string> notes;
-    if (!p.is_gas_giant && p.runaway_greenhouse) notes.push_back("runaway greenhouse");
+    // Only where the report prints it: the model flags airless planets too,
+    // where a greenhouse has nothing to act on.
+    if (has_runaway_greenhouse(p)) notes.push_back("runaway greenhouse");
     if (p.in_resonance)
         notes.push_back("spin in resonance with the orbit");
     else if (spin_locked(p))
@@ -103,7 +111,7 @@ void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
     const bool giant = p.is_gas_giant != 0;
     w.open("tr", {{"class", giant ? "gas-giant" : "rocky"}});
     w.element("th", {{"scope", "row"}}, std::to_string(number));
-    w.open("td", {{"class", "text"}});
+    w.open("td", {{"class", "text kind"}});
     w.element("span", {{"class", std::string("swatch ") + kind.css}, {"aria-hidden", "true"}}, "");
     w.text(kind.text);
     w.close();
@@ -133,6 +141,42 @@ void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
 void star_entry(XmlWriter& w, const std::string& term, const std::string& value) {
     w.element("dt", {}, term);
     w.element("dd", {}, value);
+}
+
+// The words of the diagram and the table that a newcomer may not know, said
+// as this model uses them.
+void glossary(XmlWriter& w) {
+    struct Entry {
+        const char* term;
+        const char* meaning;
+    };
+    const Entry entries[] = {
+        {"Ecosphere",
+         "The band of distances from the star where a planet could keep liquid water on its surface. Its radius "
+         "is where the star warms a planet as much as the Sun warms the Earth; the diagram shades the band from "
+         "the runaway-greenhouse radius out to 1.37 times the ecosphere radius."},
+        {"Albedo",
+         "The share of the starlight a planet reflects back into space, from 0 (none) to 1 (all); the rest warms "
+         "it. Clouds and ice raise it, open water lowers it. The report gives each planet's albedo."},
+        {"Runaway greenhouse",
+         "A rocky planet of the inner orbits that lies inside the star's runaway-greenhouse radius: its water "
+         "boils into a thick, heat-trapping atmosphere and oceans never form. The notes say so where the report "
+         "does, on planets with an atmosphere."},
+        {"Gas giant",
+         "A planet heavy enough to have gathered the disc's gas as well as its dust: a deep atmosphere with no "
+         "solid surface, so the table gives it no gravity, temperature, pressure or water."},
+        {"Periapsis and apoapsis",
+         "The closest and the farthest points of an orbit from the star: the distance times (1 \xE2\x88\x92 "
+         "eccentricity) and times (1 + eccentricity). The bar through each planet in the diagram runs between "
+         "them."},
+    };
+    w.element("h2", {}, "Glossary");
+    w.open("dl", {{"class", "glossary"}});
+    for (const Entry& e : entries) {
+        w.element("dt", {}, e.term);
+        w.element("dd", {}, e.meaning);
+    }
+    w.close();
 }
 
 }  // namespace
@@ -243,6 +287,7 @@ std::string system_page(const System& system) {
     w.raw(star_html(system));
     w.element("h2", {}, "The planets");
     w.raw(planets_html(system));
+    glossary(w);
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
     w.close();
     w.close();

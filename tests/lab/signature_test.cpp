@@ -57,7 +57,12 @@ TEST(Signature, DefaultSeedsOfTheBenchKeepTheirSignature) {
     ASSERT_EQ(child->exit_code(), 0) << child->err();
     EXPECT_EQ(child->err(), "");
     EXPECT_NE(child->out().find("seeds 1..40000 on "), std::string::npos) << child->out();
-    EXPECT_EQ(last_line(child->out()), "signature " + golden_signature("1..40000")) << child->out();
+    EXPECT_NE(child->out().find("\nsignature " + golden_signature("1..40000") + "\n"), std::string::npos)
+        << child->out();
+    // The default range says for itself whether it matches.
+    EXPECT_EQ(last_line(child->out()),
+              "matches the published signature " + golden_signature("1..40000") + " of seeds 1..40000")
+        << child->out();
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
