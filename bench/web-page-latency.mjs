@@ -3,7 +3,8 @@
 // is in place (generation, the library's text and the browser's layout and
 // paint), in headless chromium on this machine. Builds nothing; it takes the
 // page from build/web and puppeteer-core from where the page's tests
-// installed it (ctest --preset web).
+// installed it (ctest --preset web). Then the same with How it formed open:
+// to the story's frame loaded, and to the frame after it.
 // Usage: node bench/web-page-latency.mjs [SEEDS]   (default 200 seeds: 1 to 200)
 import { createRequire } from 'node:module';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
@@ -52,11 +53,31 @@ try {
     script.push(s);
     frame.push(f);
   }
+  // How it formed open: the story is made and loaded into a new frame too.
+  await tab.click('#formation-toggle');
+  const story = [], storyFrame = [];
+  for (let seed = 1; seed <= count; ++seed) {
+    const [s, f] = await tab.evaluate(async (seed) => {
+      const field = document.getElementById('seed');
+      const start = performance.now();
+      field.value = String(seed);
+      field.form.requestSubmit();
+      const frame = document.querySelector('#formation-frame iframe');
+      await new Promise((done) => frame.addEventListener('load', done, { once: true }));
+      const loaded = performance.now();
+      await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+      return [loaded - start, performance.now() - start];
+    }, seed);
+    story.push(s);
+    storyFrame.push(f);
+  }
   const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
   const ms = (v) => v.toFixed(1) + ' ms';
   console.log(`opening the page to its first system: median ${ms(median(loads))} of ${loads.length} loads`);
   console.log(`seed submitted to system in place: median ${ms(median(script))}, slowest ${ms(Math.max(...script))}`);
   console.log(`seed submitted to the next frame:  median ${ms(median(frame))}, slowest ${ms(Math.max(...frame))}`);
+  console.log(`with How it formed open, to the story loaded: median ${ms(median(story))}, slowest ${ms(Math.max(...story))}`);
+  console.log(`with How it formed open, to the next frame:  median ${ms(median(storyFrame))}, slowest ${ms(Math.max(...storyFrame))}`);
   console.log(`seeds 1 to ${count} at 1280 px; ${os.cpus().length} cores, load ${os.loadavg().map((l) => l.toFixed(2)).join(' ')}`);
 } finally {
   await browser.close();

@@ -1,7 +1,7 @@
 // The library as JavaScript sees it, in the browser and in node: a few calls
 // that take a seed or the text a reader typed and give back finished text
-// (the report, the JSON, the diagram and the page's parts), all made by the
-// library itself. Nothing here formats a value.
+// (the report, the JSON, the diagram, the page's parts and the story of the
+// formation), all made by the library itself. Nothing here formats a value.
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -9,6 +9,7 @@
 
 #include <emscripten/bind.h>
 
+#include <orrery/formation.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
@@ -36,6 +37,20 @@ ShownSystem show_system(std::uint32_t seed) {
             orrery::system_diagram_html(system),
             orrery::star_html(system),
             orrery::planets_html(system)};
+}
+
+// How the system formed, from one generation watched step by step: the
+// story page of orrery-lab story, whole (its player runs inside it), and the
+// events as the JSON lines of orrery-lab story --format jsonl.
+struct ShownFormation {
+    std::uint32_t seed = 0;
+    std::string page;
+    std::string events;
+};
+
+ShownFormation show_formation(std::uint32_t seed) {
+    const orrery::Formation formation = orrery::record_formation(seed);
+    return {seed, orrery::story_page(formation), orrery::formation_jsonl(formation.events)};
 }
 
 std::string report_of(std::uint32_t seed) { return orrery::format_report(orrery::make_system(seed)); }
@@ -104,12 +119,17 @@ EMSCRIPTEN_BINDINGS(orrery) {
         .field("diagram", &ShownSystem::diagram)
         .field("star", &ShownSystem::star)
         .field("planets", &ShownSystem::planets);
+    value_object<ShownFormation>("ShownFormation")
+        .field("seed", &ShownFormation::seed)
+        .field("page", &ShownFormation::page)
+        .field("events", &ShownFormation::events);
     value_object<ReadSeeds>("ReadSeeds")
         .field("ok", &ReadSeeds::ok)
         .field("first", &ReadSeeds::first)
         .field("last", &ReadSeeds::last)
         .field("message", &ReadSeeds::message);
     function("showSystem", &show_system);
+    function("showFormation", &show_formation);
     function("reportOf", &report_of);
     function("jsonOf", &json_of);
     function("readSeed", &read_seed);

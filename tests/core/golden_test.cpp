@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/code_path.h"
 #include "support/doubles.h"
 #include "support/golden.h"
 #include <orrery/orrery.h>
@@ -30,7 +31,10 @@ void run_seed(SeedRun& run, std::uint32_t seed) {
     append_system_report(run.report, run.g.star, run.g.planets);
 }
 
+// Also run by the suite with the C library's FMA code turned off: whichever
+// code computes pow, exp and log, the report and progress lines stay the same.
 TEST_P(GoldenSeed, ReportAndProgressAreByteIdentical) {
+    ASSERT_EQ(fma_setting_not_taken(), "");
     auto run = std::make_unique<SeedRun>();
     run_seed(*run, GetParam());
     EXPECT_EQ(golden_file(GetParam(), "New.System"), run->report);

@@ -3,27 +3,14 @@
 // code path. orrery-lab's bench over its default seeds is the check anyone
 // can run on their own machine; here it is run as they would run it, and its
 // signature compared with the one the first, plain version of the core gave.
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
-// glibc's header spells its result type _Bool, which G++ takes in C++ and
-// Clang does not.
-#if defined(__clang__)
-#define _Bool bool
-#include <sys/platform/x86.h>
-#undef _Bool
-#else
-#include <sys/platform/x86.h>
-#endif
-#define ORRERY_GLIBC_X86_FEATURES 1
-#endif
-
 #include "support/child_process.h"
+#include "support/code_path.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
 
@@ -43,13 +30,7 @@ std::string last_line(const std::string& text) {
 // C library to take its code paths for processors without FMA and AVX2 (the
 // child inherits the setting); that run checks first that the setting took.
 TEST(Signature, DefaultSeedsOfTheBenchKeepTheirSignature) {
-#ifdef ORRERY_GLIBC_X86_FEATURES
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (tunables && std::string(tunables).find("-FMA") != std::string::npos) {
-        ASSERT_FALSE(CPU_FEATURE_ACTIVE(FMA)) << "GLIBC_TUNABLES=" << tunables << " did not turn FMA off";
-        ASSERT_FALSE(CPU_FEATURE_ACTIVE(AVX2)) << "GLIBC_TUNABLES=" << tunables << " did not turn AVX2 off";
-    }
-#endif
+    ASSERT_EQ(fma_setting_not_taken(), "");
     ScratchDir dir("signature");
     // A couple of seconds natively; the limit leaves room for an emulator.
     auto child = run_child({ORRERY_LAB_BINARY, "bench"}, {.dir = dir.path()}, std::chrono::minutes(10));

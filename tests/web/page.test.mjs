@@ -248,3 +248,142 @@ test('the downloads are New.System and the JSON of the system shown', async () =
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// The formation view: the story page of orrery-lab story in a frame, its
+// document reached from the page (the frame is the page's own).
+const formationFrame = async (page) => (await page.$('#formation-frame iframe')).contentFrame();
+
+// The frame once its player is ready for seed's system.
+async function openedFormation(page, seed) {
+  await page.waitForFunction((s) => {
+    const frame = document.querySelector('#formation-frame iframe');
+    const inner = frame && frame.contentDocument;
+    return inner && inner.readyState === 'complete' && inner.getElementById('hud-step') !== null &&
+      / seed (\d+) /.exec(inner.title)?.[1] === s;
+  }, {}, String(seed));
+  return formationFrame(page);
+}
+
+// What the player shows: its counters, the planets drawn on the disc and
+// in the finished system's diagram.
+const played = (frame) => frame.evaluate(() => ({
+  step: Number(document.getElementById('hud-step').textContent),
+  planets: Number(document.getElementById('hud-planets').textContent),
+  drawn: document.querySelectorAll('#layer-planets .planet').length,
+  finished: document.querySelectorAll('#stage #finished-diagram .planet').length,
+  atEnd: document.getElementById('stage').classList.contains('at-end'),
+}));
+
+test('the keyboard opens how seed 42 formed and steps it to the end, where the report\'s planets stand', async () => {
+  const { page, problems } = await open('#seed=42');
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  const planets = await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length);
+  const entries = await page.evaluate(() => history.length);
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+
+  await tabTo(page, 'formation-toggle');
+  await page.keyboard.press('Enter');
+  const frame = await openedFormation(page, 42);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'true');
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  assert.equal(await page.evaluate(() => history.length), entries, 'opening the view is no new system');
+  // The reader's reduced-motion setting reaches the player in its frame.
+  assert.equal(await frame.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), true);
+
+  // Tab goes on into the player.
+  for (let i = 0; i < 10 && (await frame.evaluate(() => document.activeElement.id)) !== 'to-start'; ++i)
+    await page.keyboard.press('Tab');
+  assert.equal(await frame.evaluate(() => document.activeElement.id), 'to-start');
+  const last = await frame.$$eval('#steps li[data-step]', (items) => items.length - 1);
+  assert.ok(last > planets, `${last} steps for ${planets} planets`);
+  assert.deepEqual(await played(frame), { step: 0, planets: 0, drawn: 0, finished: planets, atEnd: false });
+  for (let k = 1; k <= last; ++k) {
+    await page.keyboard.press('ArrowRight');
+    await frame.waitForFunction((s) => document.getElementById('hud-step').textContent === s, {}, String(k));
+    const shown = await played(frame);
+    if (k < last) assert.equal(shown.drawn, shown.planets, `step ${k}: the counter and the drawing disagree`);
+    if (k === last - 1) assert.equal(shown.drawn, planets, 'the disc after the last nucleus');
+  }
+  const end = await played(frame);
+  assert.equal(end.planets, planets);
+  assert.equal(end.finished, planets);
+  assert.equal(end.atEnd, true);
+  // The frame is as tall as its page: nothing inside it scrolls.
+  assert.equal(await frame.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
+  // Stepping in the player leaves the address and the history alone.
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  assert.equal(await page.evaluate(() => history.length), entries);
+
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, 'orrery-formation-1280.png'), fullPage: true });
+  }
+  // The events of the same generation, as orrery-lab story --format jsonl writes them.
+  const events = await page.evaluate(async () => {
+    const a = document.getElementById('download-events');
+    return { name: a.download, text: await (await fetch(a.href)).text() };
+  });
+  assert.equal(events.name, 'formation-42.jsonl');
+  const lines = events.text.trimEnd().split('\n').map((line) => JSON.parse(line));
+  assert.equal(lines.filter((e) => e.event === 'inject').length, last - 1);
+  assert.equal(lines.filter((e) => e.event === 'insert').length, planets);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the formation view follows the system shown, the address, back and forward', async () => {
+  const { page, problems } = await open('#seed=42&view=formation');
+  let frame = await openedFormation(page, 42);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'true');
+  assert.equal(await shownReport(page), golden(42));
+  const entries = await page.evaluate(() => history.length);
+
+  await page.$eval('#seed', (e) => { e.value = '1546'; e.form.requestSubmit(); });
+  frame = await openedFormation(page, 1546);
+  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+  assert.equal(await shownReport(page), golden(1546));
+  assert.equal(await page.evaluate(() => history.length), entries + 1);
+  // The player's own links within its page stay in its frame.
+  await frame.click('#to-end');
+  await frame.waitForFunction(() => document.getElementById('stage').classList.contains('at-end'));
+  assert.equal((await played(frame)).finished,
+    await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length));
+  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+
+  await page.goBack();
+  await page.waitForFunction(() => location.hash === '#seed=42&view=formation');
+  await openedFormation(page, 42);
+  assert.equal(await shownReport(page), golden(42));
+
+  // Closed, the view leaves the address; a seed chosen then opens without it.
+  await page.click('#formation-toggle');
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'false');
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
+  await showsSeed(page, 21);
+  assert.equal(await page.$$eval('#formation-frame iframe', (f) => f.length), 0, 'no story made while closed');
+  await page.goForward().catch(() => {});  // nothing ahead: choosing 21 cut it off
+  await page.goBack();
+  await showsSeed(page, 42);
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('at 360 pixels the formation view fits the screen', async () => {
+  const { page, problems } = await open('#seed=42&view=formation', { width: 360, height: 800 });
+  const frame = await openedFormation(page, 42);
+  const [scrollWidth, clientWidth] = await page.evaluate(() =>
+    [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+  assert.ok(scrollWidth <= clientWidth, `${scrollWidth} > ${clientWidth}`);
+  const [innerScroll, innerWidth] = await frame.evaluate(() =>
+    [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+  assert.ok(innerScroll <= innerWidth, `inside the frame: ${innerScroll} > ${innerWidth}`);
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, 'orrery-formation-360.png'), fullPage: true });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -1,7 +1,8 @@
 // The page: reads what the reader chose, asks the library (compiled to
 // WebAssembly) for that system, and puts the library's own text in place:
-// the diagram, the star, the planets table, the report and the JSON. The
-// address holds the seed, so that systems can be linked, bookmarked and
+// the diagram, the star, the planets table, the report and the JSON, and on
+// request how the system formed. The address holds the seed (and whether
+// the formation is open), so that systems can be linked, bookmarked and
 // visited again with back and forward.
 'use strict';
 
@@ -14,10 +15,20 @@
   const system = byId('system');
   const downloadReport = byId('download-report');
   const downloadJson = byId('download-json');
+  const formation = byId('formation');
+  const formationToggle = byId('formation-toggle');
+  const downloadEvents = byId('download-events');
 
   let orrery = null;
   let shownSeed = null;
   let fileUrls = [];
+  let formationOpen = false;
+  let formationSeed = null;  // whose formation the view holds
+  const FORMATION_VIEW = '&view=formation';
+
+  function addressOf(seed) {
+    return '#seed=' + seed + (formationOpen ? FORMATION_VIEW : '');
+  }
 
   // The moment in 1970 to 2106 whose second names the seed: the first time
   // orrery wrote this system.
@@ -63,40 +74,92 @@
     say(momentField, momentMessage, '');
     system.hidden = false;
     shownSeed = seed;
+    formationSeed = null;
+    if (formationOpen) showFormation(seed);
+    else byId('formation-frame').replaceChildren();
+  }
+
+  // The story page of orrery-lab story, whole, in a frame of its own: its
+  // player, captions, keys and reduced motion are the library's. A new frame
+  // for every system, so that no frame's navigation enters the history.
+  function showFormation(seed) {
+    const f = orrery.showFormation(seed);
+    const frame = document.createElement('iframe');
+    frame.title = formationToggle.textContent;
+    frame.addEventListener('load', () => fitFrame(frame));
+    frame.srcdoc = f.page;
+    byId('formation-frame').replaceChildren(frame);
+    downloadEvents.href = fileUrl(f.events, 'application/x-ndjson');
+    downloadEvents.download = 'formation-' + seed + '.jsonl';
+    formationSeed = seed;
+  }
+
+  // The frame as tall as its page, so that only the page scrolls; where a
+  // browser keeps the frame's document from this page, it keeps its fixed
+  // height and scrolls inside.
+  function fitFrame(frame) {
+    let inner = null;
+    try {
+      inner = frame.contentDocument;
+    } catch (e) {
+      inner = null;
+    }
+    if (!inner || !frame.contentWindow.ResizeObserver) return;
+    if (inner.title) frame.title = inner.title;
+    const fit = () => {
+      frame.style.height = Math.ceil(inner.documentElement.getBoundingClientRect().height) + 'px';
+    };
+    fit();
+    new frame.contentWindow.ResizeObserver(fit).observe(inner.documentElement);
+  }
+
+  function setFormationOpen(open) {
+    formationOpen = open;
+    formationToggle.setAttribute('aria-expanded', String(open));
+    formation.hidden = !open;
+    if (open && shownSeed !== null && formationSeed !== shownSeed) showFormation(shownSeed);
   }
 
   // A new system the reader chose: a new entry in the history.
   function choose(seed) {
-    if (location.hash !== '#seed=' + seed) history.pushState(null, '', '#seed=' + seed);
+    if (location.hash !== addressOf(seed)) history.pushState(null, '', addressOf(seed));
     show(seed);
   }
 
-  function seedInAddress() {
+  // The seed's text in the address, and whether the formation is open.
+  function readAddress() {
     const hash = location.hash;
     if (!hash.startsWith('#seed=')) return null;
-    const text = hash.slice('#seed='.length);
+    let text = hash.slice('#seed='.length);
+    const open = text.endsWith(FORMATION_VIEW);
+    if (open) text = text.slice(0, -FORMATION_VIEW.length);
     try {
-      return decodeURIComponent(text);
+      text = decodeURIComponent(text);
     } catch (e) {
-      return text;
+      // shown as it stands, with the message
     }
+    return { text, open };
   }
 
   // The address decides, at the start and on back and forward. A bad seed
   // there is shown in the field with its message; the system shown stays.
   function followAddress() {
-    const text = seedInAddress();
-    if (text === null) {
+    const address = readAddress();
+    if (address === null) {
       if (shownSeed === null) chooseNow(true);
       return;
     }
-    const read = orrery.readSeed(text);
+    const read = orrery.readSeed(address.text);
     if (!read.ok) {
-      seedField.value = text;
+      seedField.value = address.text;
       say(seedField, seedMessage, read.message);
       return;
     }
-    if (read.first !== shownSeed) show(read.first);
+    if (read.first !== shownSeed) {
+      formationOpen = address.open;
+      show(read.first);
+    }
+    setFormationOpen(address.open);
   }
 
   function utcNow() {
@@ -107,7 +170,7 @@
   function chooseNow(replacing) {
     const read = orrery.readMoment(utcNow());
     if (replacing) {
-      history.replaceState(null, '', '#seed=' + read.first);
+      history.replaceState(null, '', addressOf(read.first));
       show(read.first);
     } else {
       choose(read.first);
@@ -135,6 +198,11 @@
       choose(crypto.getRandomValues(new Uint32Array(1))[0]);
     });
     byId('now').addEventListener('click', () => chooseNow(false));
+    // Opening or closing the view changes the address, not the history.
+    formationToggle.addEventListener('click', () => {
+      setFormationOpen(!formationOpen);
+      history.replaceState(null, '', addressOf(shownSeed));
+    });
     window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);
     followAddress();
