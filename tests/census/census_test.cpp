@@ -311,7 +311,7 @@ TEST(SystemStats, PartsAddTheirCountsPerCellForTheDensityPlots) {
     }
     // The darkest cell of the merge holds more than either part's.
     auto fullest = [](const SystemStats& st, std::size_t plot) {
-        const std::string& svg = st.plots()[plot].svg;
+        const std::string svg = st.plots()[plot].svg;
         const std::size_t end = svg.find(" (darkest)");
         if (end == std::string::npos) return std::uint64_t(0);
         const std::size_t start = svg.rfind(' ', end - 1) + 1;
@@ -336,7 +336,7 @@ TEST(SystemStats, CountsOfACrowdedCellPastSixteenBitsStayExact) {
     p.surface_temp_c = 15.0;
     s.planets.push_back(p);
     auto darkest = [](const SystemStats& st, std::size_t plot) {
-        const std::string& svg = st.plots()[plot].svg;
+        const std::string svg = st.plots()[plot].svg;
         const std::size_t end = svg.find(" (darkest)");
         if (end == std::string::npos) return std::string("no density plot");
         const std::size_t start = svg.rfind(' ', end - 1) + 1;
