@@ -33,6 +33,24 @@ bool spin_locked(const Planet& p) {
     return p.in_resonance != 0 || p.day_hours == p.year_days * 24.0;
 }
 
+void write_body_fills(XmlWriter& w, const char* giant_bands_id, const char* star_glow_id) {
+    w.open("pattern", {{"id", giant_bands_id},
+                       {"patternUnits", "objectBoundingBox"},
+                       {"patternContentUnits", "objectBoundingBox"},
+                       {"width", "1"},
+                       {"height", "1"}});
+    w.empty("rect", {{"width", "1"}, {"height", "1"}, {"fill", std::string(palette::ORANGE)}});
+    w.empty("rect", {{"y", "0.22"}, {"width", "1"}, {"height", "0.12"}, {"fill", svg::GIANT_BAND}});
+    w.empty("rect", {{"y", "0.52"}, {"width", "1"}, {"height", "0.09"}, {"fill", svg::GIANT_BAND}});
+    w.empty("rect", {{"y", "0.74"}, {"width", "1"}, {"height", "0.07"}, {"fill", svg::GIANT_BAND}});
+    w.close();
+    w.open("radialGradient", {{"id", star_glow_id}, {"cx", "0.5"}, {"cy", "0.5"}, {"r", "0.5"}});
+    w.empty("stop", {{"offset", "0"}, {"stop-color", "#FFFBE0"}});
+    w.empty("stop", {{"offset", "0.55"}, {"stop-color", std::string(palette::YELLOW)}});
+    w.empty("stop", {{"offset", "1"}, {"stop-color", std::string(palette::ORANGE)}});
+    w.close();
+}
+
 namespace svg {
 
 std::string_view look_colour(PlanetLook look) {
@@ -63,21 +81,7 @@ double disc_radius(double radius_km) {
 
 void write_defs(XmlWriter& w) {
     w.open("defs");
-    w.open("pattern", {{"id", "gas-giant-bands"},
-                       {"patternUnits", "objectBoundingBox"},
-                       {"patternContentUnits", "objectBoundingBox"},
-                       {"width", "1"},
-                       {"height", "1"}});
-    w.empty("rect", {{"width", "1"}, {"height", "1"}, {"fill", std::string(palette::ORANGE)}});
-    w.empty("rect", {{"y", "0.22"}, {"width", "1"}, {"height", "0.12"}, {"fill", GIANT_BAND}});
-    w.empty("rect", {{"y", "0.52"}, {"width", "1"}, {"height", "0.09"}, {"fill", GIANT_BAND}});
-    w.empty("rect", {{"y", "0.74"}, {"width", "1"}, {"height", "0.07"}, {"fill", GIANT_BAND}});
-    w.close();
-    w.open("radialGradient", {{"id", "star-glow"}, {"cx", "0.5"}, {"cy", "0.5"}, {"r", "0.5"}});
-    w.empty("stop", {{"offset", "0"}, {"stop-color", "#FFFBE0"}});
-    w.empty("stop", {{"offset", "0.55"}, {"stop-color", std::string(palette::YELLOW)}});
-    w.empty("stop", {{"offset", "1"}, {"stop-color", std::string(palette::ORANGE)}});
-    w.close();
+    write_body_fills(w, "gas-giant-bands", "star-glow");
     w.close();
 }
 

@@ -39,4 +39,11 @@ bool shows_water(const Planet& p);
 // or one day per year on a near-circular one.
 bool spin_locked(const Planet& p);
 
+class XmlWriter;
+
+// SVG definitions of the gas giants' banded fill and the star's glow, under
+// the ids given (a picture embedded in another needs ids of its own): the
+// diagram and the story draw their bodies alike.
+void write_body_fills(XmlWriter& w, const char* giant_bands_id, const char* star_glow_id);
+
 }  // namespace orrery

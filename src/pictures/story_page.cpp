@@ -150,21 +150,7 @@ void write_stage_defs(XmlWriter& w) {
             w.empty("circle", {{"cx", x}, {"cy", y}, {"r", "1.5"}, {"fill", DUST_GRAIN}});
         w.close();
     }
-    w.open("pattern", {{"id", "story-giant-bands"},
-                       {"patternUnits", "objectBoundingBox"},
-                       {"patternContentUnits", "objectBoundingBox"},
-                       {"width", "1"},
-                       {"height", "1"}});
-    w.empty("rect", {{"width", "1"}, {"height", "1"}, {"fill", std::string(palette::ORANGE)}});
-    w.empty("rect", {{"y", "0.22"}, {"width", "1"}, {"height", "0.12"}, {"fill", GIANT_BAND}});
-    w.empty("rect", {{"y", "0.52"}, {"width", "1"}, {"height", "0.09"}, {"fill", GIANT_BAND}});
-    w.empty("rect", {{"y", "0.74"}, {"width", "1"}, {"height", "0.07"}, {"fill", GIANT_BAND}});
-    w.close();
-    w.open("radialGradient", {{"id", "story-star-glow"}, {"cx", "0.5"}, {"cy", "0.5"}, {"r", "0.5"}});
-    w.empty("stop", {{"offset", "0"}, {"stop-color", "#FFFBE0"}});
-    w.empty("stop", {{"offset", "0.55"}, {"stop-color", std::string(palette::YELLOW)}});
-    w.empty("stop", {{"offset", "1"}, {"stop-color", std::string(palette::ORANGE)}});
-    w.close();
+    write_body_fills(w, "story-giant-bands", "story-star-glow");
     w.close();
 }
 
