@@ -94,10 +94,10 @@ public:
 
     // The histograms as kept, for writers of other formats (bins as below).
     const std::map<unsigned, std::uint64_t>& systems_by_planets() const { return systems_by_planets_; }
-    const std::map<int, std::uint64_t>& rocky_by_distance() const { return rocky_by_distance_; }
-    const std::map<int, std::uint64_t>& giants_by_distance() const { return giants_by_distance_; }
+    std::map<int, std::uint64_t> rocky_by_distance() const { return rocky_by_distance_.counts(); }
+    std::map<int, std::uint64_t> giants_by_distance() const { return giants_by_distance_.counts(); }
     std::uint64_t unplotted_distance() const { return unplotted_distance_; }
-    const std::map<long long, std::uint64_t>& temperature_bins() const { return temperature_bins_; }
+    std::map<long long, std::uint64_t> temperature_bins() const { return temperature_bins_.counts(); }
     std::uint64_t unplotted_temperature() const { return unplotted_temperature_; }
     // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
     const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
@@ -135,6 +135,30 @@ private:
         std::size_t count_ = 0;
     };
 
+    // Counts by whole-number bin: a window of counters over the bins seen so
+    // far, where nearly every planet falls (a counter in a vector costs less
+    // than a walk down a tree, a census counts every planet), and a map for
+    // the few bins far outside it. Reads come in bin order.
+    template <class Key>
+    class Bins {
+    public:
+        void add(Key bin, std::uint64_t n = 1) {
+            const std::int64_t at = std::int64_t(bin) - first_;
+            if (at >= 0 && at < std::int64_t(window_.size()))
+                window_[std::size_t(at)] += n;
+            else
+                add_outside(bin, n);
+        }
+        // The bins that hold a count, in order.
+        std::map<Key, std::uint64_t> counts() const;
+
+    private:
+        void add_outside(Key bin, std::uint64_t n);
+        std::int64_t first_ = 0;              // the window's first bin
+        std::vector<std::uint64_t> window_;
+        std::map<Key, std::uint64_t> far_;    // bins too far from the window
+    };
+
     std::uint64_t systems_ = 0;
     std::uint64_t planets_ = 0;
     std::uint64_t gas_giants_ = 0;
@@ -144,13 +168,13 @@ private:
 
     std::map<unsigned, std::uint64_t> systems_by_planets_;
     // Distance histogram: bin k holds distances in [10^(k/B), 10^((k+1)/B)).
-    std::map<int, std::uint64_t> rocky_by_distance_, giants_by_distance_;
+    Bins<int> rocky_by_distance_, giants_by_distance_;
     std::uint64_t unplotted_distance_ = 0;
     // Mass against distance: occupied cells of a fine log-log grid.
     CellSet rocky_cells_, giant_cells_;
     std::uint64_t unplotted_mass_ = 0;
     // Rocky surface temperature: bin k holds [k, k+1) * TEMP_BIN degrees C.
-    std::map<long long, std::uint64_t> temperature_bins_;
+    Bins<long long> temperature_bins_;
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
     // Star mass against planet count: occupied cells, and per star-mass band
     // the count of systems and the sum of their planets.

@@ -144,7 +144,7 @@ void SystemStats::add(const SystemSample& s) {
         const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
         if (distance_plotted) {
             int k = cell_of(log_distance, DISTANCE_BINS_PER_DECADE);
-            ++(p.gas_giant ? giants_by_distance_ : rocky_by_distance_)[k];
+            (p.gas_giant ? giants_by_distance_ : rocky_by_distance_).add(k);
         } else {
             ++unplotted_distance_;
         }
@@ -159,7 +159,7 @@ void SystemStats::add(const SystemSample& s) {
             ++rocky_;
             // Beyond a million degrees a value is an artefact, not a climate.
             if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6)
-                ++temperature_bins_[cell_of(p.surface_temp_c, 1.0 / TEMP_BIN)];
+                temperature_bins_.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
             else
                 ++unplotted_temperature_;
         }
@@ -533,9 +533,9 @@ PlotFile star_mass_against_planets(const std::vector<std::pair<int, int>>& cells
 std::vector<PlotFile> SystemStats::plots() const {
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));
-    out.push_back(distance_by_kind(rocky_by_distance_, giants_by_distance_, unplotted_distance_));
+    out.push_back(distance_by_kind(rocky_by_distance_.counts(), giants_by_distance_.counts(), unplotted_distance_));
     out.push_back(mass_against_distance(rocky_cells_.sorted(), giant_cells_.sorted(), unplotted_mass_));
-    out.push_back(rocky_temperature(temperature_bins_, rocky_, unplotted_temperature_));
+    out.push_back(rocky_temperature(temperature_bins_.counts(), rocky_, unplotted_temperature_));
     out.push_back(star_mass_against_planets(star_cells_.sorted(), star_bands_, star_mass_min_, star_mass_max_,
                                             min_planets_, max_planets_));
     return out;

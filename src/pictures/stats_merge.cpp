@@ -34,13 +34,13 @@ void SystemStats::merge(const SystemStats& o) {
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
     max_gas_giants_ = std::max(max_gas_giants_, o.max_gas_giants_);
     for (auto [k, c] : o.systems_by_planets_) systems_by_planets_[k] += c;
-    for (auto [k, c] : o.rocky_by_distance_) rocky_by_distance_[k] += c;
-    for (auto [k, c] : o.giants_by_distance_) giants_by_distance_[k] += c;
+    for (auto [k, c] : o.rocky_by_distance_.counts()) rocky_by_distance_.add(k, c);
+    for (auto [k, c] : o.giants_by_distance_.counts()) giants_by_distance_.add(k, c);
     unplotted_distance_ += o.unplotted_distance_;
     rocky_cells_.insert_all(o.rocky_cells_);
     giant_cells_.insert_all(o.giant_cells_);
     unplotted_mass_ += o.unplotted_mass_;
-    for (auto [k, c] : o.temperature_bins_) temperature_bins_[k] += c;
+    for (auto [k, c] : o.temperature_bins_.counts()) temperature_bins_.add(k, c);
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
     star_cells_.insert_all(o.star_cells_);
@@ -112,15 +112,15 @@ std::string SystemStats::serialise() const {
     w.varint(min_gas_giants_);
     w.varint(max_gas_giants_);
     put_histogram(w, systems_by_planets_);
-    put_histogram(w, rocky_by_distance_);
-    put_histogram(w, giants_by_distance_);
+    put_histogram(w, rocky_by_distance_.counts());
+    put_histogram(w, giants_by_distance_.counts());
     w.varint(unplotted_distance_);
     std::string cells;
     rocky_cells_.encode(cells);
     giant_cells_.encode(cells);
     w.raw(cells);
     w.varint(unplotted_mass_);
-    put_histogram(w, temperature_bins_);
+    put_histogram(w, temperature_bins_.counts());
     w.varint(rocky_);
     w.varint(unplotted_temperature_);
     cells.clear();
@@ -158,14 +158,15 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.systems_by_planets_ = take_histogram<std::map<unsigned, std::uint64_t>>(r, 0, std::int64_t(UINT_HI));
-    s.rocky_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
-    s.giants_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    for (auto [k, c] : take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI)) s.rocky_by_distance_.add(k, c);
+    for (auto [k, c] : take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI)) s.giants_by_distance_.add(k, c);
     s.unplotted_distance_ = r.varint();
     r.raw(s.rocky_cells_.decode(in.substr(in.size() - r.left())));
     r.raw(s.giant_cells_.decode(in.substr(in.size() - r.left())));
     s.unplotted_mass_ = r.varint();
-    s.temperature_bins_ = take_histogram<std::map<long long, std::uint64_t>>(
-        r, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2);
+    for (auto [k, c] : take_histogram<std::map<long long, std::uint64_t>>(
+             r, std::numeric_limits<std::int64_t>::min() / 2, std::numeric_limits<std::int64_t>::max() / 2))
+        s.temperature_bins_.add(k, c);
     s.rocky_ = r.varint();
     s.unplotted_temperature_ = r.varint();
     r.raw(s.star_cells_.decode(in.substr(in.size() - r.left())));
