@@ -9,15 +9,16 @@
 #include <orrery/version.h>
 
 #include "lab/cli/errors.h"
+#include "lab/cli/usage.h"
 #include "lab/commands/commands.h"
 
 namespace {
 
-constexpr int EXIT_OUTPUT_ERROR = 1;
+constexpr int EXIT_FAILURE_STATUS = 1;
 constexpr int EXIT_USAGE = 2;
 
-int usage_error(const std::string& message) {
-    std::cerr << "orrery-lab: " << message << "\nRun 'orrery-lab --help' for usage.\n";
+int usage_error(const std::string& message, const CLI::App* command) {
+    std::cerr << "orrery-lab: " << message << "\n" << orrery::lab::help_hint(command) << "\n";
     return EXIT_USAGE;
 }
 
@@ -38,7 +39,7 @@ std::string command_names(CLI::App& app) {
 int main(int argc, char** argv) {
     CLI::App app{
         "orrery-lab: the planetary systems of orrery, named by their seed. Show one, write many as JSON "
-        "or CSV, find the worlds you care about, watch one form, time the build.",
+        "or CSV, find the worlds you care about, draw them, watch one form, time the build.",
         "orrery-lab"};
     app.set_version_flag("--version", std::string("orrery-lab ") + orrery::version());
     // At most one command; none at all is reported after parsing, so that a
@@ -51,26 +52,39 @@ int main(int argc, char** argv) {
     orrery::lab::add_draw_and_page_commands(app);
     orrery::lab::add_stats_command(app);
     orrery::lab::add_story_command(app);
+    orrery::lab::add_help_command(app);
+    app.footer("Examples:\n"
+               "  orrery-lab show --seed 42\n"
+               "  orrery-lab find --seeds 0..100000 --limit 5\n"
+               "  orrery-lab help find");
 
     // A misspelt command ("shwo") would otherwise be taken for stray
     // arguments; name it as the command it was meant to be.
     if (argc > 1 && argv[1][0] != '-' && !is_command(app, argv[1]))
-        return usage_error(std::string("unknown command '") + argv[1] + "'; choose one of " + command_names(app));
+        return usage_error(orrery::lab::unknown_command_message(app, argv[1]), nullptr);
 
+    CLI::App* command = orrery::lab::named_command(app, argc, argv);
+    // help's own mistakes (an unknown topic) are best met by the list of
+    // commands.
+    const CLI::App* hint = command && command->get_name() != "help" ? command : nullptr;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version: standard output
-        return usage_error(e.what());
+        return usage_error(orrery::lab::usage_message(app, command, e), hint);
     } catch (const orrery::lab::UsageError& e) {
-        return usage_error(e.what());
+        return usage_error(orrery::lab::usage_message(app, command, e), hint);
+    } catch (const orrery::lab::CheckFailed& e) {
+        std::cerr << "orrery-lab: " << e.what() << "\n";
+        return EXIT_FAILURE_STATUS;
     } catch (const orrery::lab::OutputError& e) {
         std::cerr << "orrery-lab: " << e.what() << "\n";
-        return EXIT_OUTPUT_ERROR;
+        return EXIT_FAILURE_STATUS;
     } catch (const std::bad_alloc&) {
         std::cerr << "orrery-lab: out of memory\n";
-        return EXIT_OUTPUT_ERROR;
+        return EXIT_FAILURE_STATUS;
     }
-    if (app.get_subcommands().empty()) return usage_error("no command given; choose one of " + command_names(app));
+    if (app.get_subcommands().empty())
+        return usage_error("no command given; choose one of " + command_names(app), nullptr);
     return 0;
 }

@@ -118,6 +118,13 @@ ORRERY_API Interval parse_interval(std::string_view text);
 // Each number is the shortest text that reads back as the same double.
 ORRERY_API std::string interval_text(Interval interval);
 
+// The options of orrery-lab find that give these criteria, as one would
+// type them: "" for the Earth-like defaults, otherwise the changes from the
+// defaults ("--temp-c 10:20 --allow-runaway"), or from no criteria at all
+// when that says it more briefly ("--no-defaults --kind gas-giant
+// --distance :1").
+ORRERY_API std::string criteria_arguments(const Criteria& criteria);
+
 // Whether a planet of that star meets every criterion. A value the model
 // could not compute (NaN) fails every interval that asks something of it.
 ORRERY_API bool meets(const Planet& planet, const Star& star, const Criteria& criteria);

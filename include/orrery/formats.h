@@ -4,14 +4,15 @@
 // an empty CSV cell. Fields carry the record's names, in record order.
 //
 // These are the formats of orrery-lab batch, show --format json, find
-// --format jsonl and story --format jsonl, and every front end writes them
-// through these functions.
+// (text, jsonl and csv) and story --format jsonl, and every front end writes
+// them through these functions.
 //
 // Thread safety: pure functions of their arguments.
 #pragma once
 
 #include <orrery/export.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,12 +38,25 @@ ORRERY_API std::string planet_to_json(const Planet& planet, int number);
 // system's seed.
 ORRERY_API std::string found_planet_json(std::uint32_t seed, int number, const Planet& planet);
 
-// The CSV header row, newline included: seed, number, kind, then every
-// planet field.
+// The CSV header row, newline included: seed, number, kind, every planet
+// field, then the star's six values as star_mass_ratio ...
+// star_greenhouse_radius.
 ORRERY_API std::string csv_header();
 
 // One CSV row per planet, each newline-terminated, appended to out.
 ORRERY_API void append_csv_rows(std::string& out, const System& system);
+
+// The row of one planet, planets[index] (its number is index + 1), as
+// append_csv_rows writes it. Throws std::out_of_range for a planet the system
+// does not have.
+ORRERY_API void append_csv_row(std::string& out, const System& system, std::size_t index);
+
+// The line orrery-lab find writes for a planet, newline included: "seed S
+// planet N: " then distance, Earth masses, and for a rocky planet gravity,
+// surface temperature (degrees C), pressure (atmospheres) and water cover,
+// with ", runaway greenhouse" where the report prints one; for a gas giant,
+// "gas giant" instead of the surface values it does not have.
+ORRERY_API std::string found_planet_line(std::uint32_t seed, int number, const Planet& planet);
 
 // One accretion event as compact JSON without a newline: the pass and the
 // kind, {"pass":K,"event":"grow",...}, then the event's fields for its kind

@@ -15,12 +15,36 @@
 namespace orrery {
 
 // The system diagram: the star at the left, the planets along a logarithmic
-// distance axis, drawn by kind, size and climate, with the habitable zone.
+// distance axis, drawn by kind, size and climate, with the ecosphere.
 ORRERY_API std::string system_svg(const System& system);
 
-// The page: the diagram inline, the star's values and a table of the
-// planets with units.
+// The page: the diagram inline, the star's values, a table of the planets
+// with units that fits a 1280-pixel window, and a glossary of the terms a
+// newcomer meets there. It is made of the three parts below, under
+// headings, then the glossary.
 ORRERY_API std::string system_page(const System& system);
+
+// The page's parts, as HTML fragments for pages that lay them out their own
+// way (the browser page shows them beside its form). Each is well formed
+// markup, every value escaped, ready to be put inside an element.
+
+// The diagram inline in a <figure>, with its caption; on a narrow screen the
+// diagram scrolls sideways inside its own box.
+ORRERY_API std::string system_diagram_html(const System& system);
+
+// The star's values with their units: a <dl class="star">.
+ORRERY_API std::string star_html(const System& system);
+
+// The planets: a <table id="planets"> with one row per planet in the
+// report's order and a heading row with the units, in a box that scrolls
+// sideways on a narrow screen, then a note on the units; or a sentence
+// saying that no planet formed.
+ORRERY_API std::string planets_html(const System& system);
+
+// The style sheet of the parts (CSS text, light colours, no rules for the
+// page's body, headings or fonts), so that another page shows them as
+// system_page does.
+ORRERY_API std::string system_parts_style();
 
 // The story page: how the system formed, played step by step (one step per
 // injected nucleus) over the disc along the diagram's logarithmic distance

@@ -1,10 +1,10 @@
 # bash completion for orrery-lab: commands, their options, and the values of
-# --format.
+# --format and --kind.
 _orrery_lab() {
     local cur prev command i
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="show batch find bench draw page stats story"
+    local commands="show batch find bench draw page stats story help"
 
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -23,9 +23,13 @@ _orrery_lab() {
             case $command in
                 show) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
                 batch) COMPREPLY=($(compgen -W "jsonl csv" -- "$cur")) ;;
-                find) COMPREPLY=($(compgen -W "text jsonl" -- "$cur")) ;;
+                find) COMPREPLY=($(compgen -W "text jsonl csv" -- "$cur")) ;;
+                stats) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
                 story) COMPREPLY=($(compgen -W "html jsonl" -- "$cur")) ;;
             esac
+            return ;;
+        --kind)
+            COMPREPLY=($(compgen -W "rocky gas-giant any" -- "$cur"))
             return ;;
         -o|--output)
             if [[ $command == stats ]]; then
@@ -34,18 +38,25 @@ _orrery_lab() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi
             return ;;
-        --seed|--seeds|--at|--threads|--limit|--temp-c|--gravity|--pressure|--hydrosphere)
+        --seed|--seeds|--at|--threads|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
             return ;;
     esac
+
+    if [[ $command == help ]]; then
+        COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        return
+    fi
+
+    local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
 
     local options="--help"
     case $command in
         show) options+=" --seed --at --format --output -o --progress" ;;
-        batch) options+=" --seeds --format --threads --output -o" ;;
-        find) options+=" --seeds --temp-c --gravity --pressure --hydrosphere --allow-runaway --limit --format --threads --output -o" ;;
-        bench) options+=" --seeds --threads" ;;
+        batch) options+=" --seeds --format --threads --output -o --quiet -q" ;;
+        find) options+=" --seeds $criteria --limit --format --threads --output -o --quiet -q" ;;
+        bench) options+=" --seeds --threads --expect --quiet -q" ;;
         draw|page) options+=" --seed --at --output -o" ;;
-        stats) options+=" --seeds --threads --output -o" ;;
+        stats) options+=" --seeds --format $criteria --threads --output -o --quiet -q" ;;
         story) options+=" --seed --at --format --output -o" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))

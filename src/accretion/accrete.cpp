@@ -1,6 +1,7 @@
 // The injection loop: nuclei are dropped one at a time at random distances
 // where dust remains, until no dust touches the injection zone.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -16,9 +17,11 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
     reset_disc(g, inner_dust, outer_dust);
     const double inj_lo = injection_inner_limit(star_mass);
     const double inj_hi = injection_outer_limit(star_mass);
+    // A draw observer sees every draw's value, an accretion observer every
+    // pass's orbit, and the invariant checks compare the bound's answer with
+    // the exact one: each way every pass goes on to its exact eccentricity.
+    const bool every_pass_exact = g.random.observer || acc.check_invariants || g.accretion_observer;
     do {
-        ++g.counts.accretion_passes;
-        double a = uniform_between(g.random, inj_lo, inj_hi);
         // Most passes find no dust within reach, and the exact eccentricity
         // costs a pow. A larger eccentricity only widens the reach, inward and
         // outward, so the question is first asked with an upper bound of it:
@@ -26,18 +29,55 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
         // (Drawing the output is what moves the stream on; the value is
         // computed only when it is used, or watched: a draw trace and an
         // accretion observer both see every pass's eccentricity.)
-        std::uint32_t e_output = next_random_u32(g.random);
+        double a;
+        std::uint32_t e_output;
         bool may_reach_dust = true;
-        if (!acc.dust_bands.empty()) {
-            double e_bound = eccentricity_upper_bound(e_output);
-            double lo = inner_reach(acc, a, e_bound, SEED_MASS);
-            double hi = outer_reach(acc, a, e_bound);
+        if (acc.dust_bands.empty()) {
+            ++g.counts.accretion_passes;
+            a = uniform_between(g.random, inj_lo, inj_hi);
+            e_output = next_random_u32(g.random);
+        } else {
+            // Until some pass may reach dust, nothing but the random stream
+            // changes: the bands, the cloud and the reduced mass are those of
+            // the first of these passes, and a pass without dust leaves
+            // dust_left as it was (set, or the loop would have ended). The
+            // bound's reach is inner_reach and outer_reach, the same
+            // expressions, with the terms that stay the same taken once.
             if (acc.spans_of_change != acc.band_changes) collect_dust_spans(acc);
-            may_reach_dust = lo <= hi ? dust_in_spans(acc, lo, hi) : dust_in_range(g, lo, hi);
+            const DustSpan* spans = acc.dust_spans.data();
+            const std::size_t span_count = acc.dust_spans.size();
+            const double inner_divisor = 1 + acc.cloud_eccentricity;
+            const double outer_divisor = 1 - acc.cloud_eccentricity;
+            const double outer_gain = 1 + acc.reduced_mass;
+            double lo;
+            double hi;
+            auto bound_may_reach_dust = [&](double a, std::uint32_t e_output) {
+                double e_bound = eccentricity_upper_bound(e_output);
+                lo = a * (1 - e_bound) * (1 - SEED_MASS) / inner_divisor;
+                hi = a * (1 + e_bound) * outer_gain / outer_divisor;
+                return lo <= hi ? dust_in_spans(spans, span_count, lo, hi) : dust_in_range(g, lo, hi) != 0;
+            };
+            if (every_pass_exact) {
+                // One pass, its draws reported as they are made.
+                ++g.counts.accretion_passes;
+                a = uniform_between(g.random, inj_lo, inj_hi);
+                e_output = next_random_u32(g.random);
+                may_reach_dust = bound_may_reach_dust(a, e_output);
+            } else {
+                // Unwatched, the two outputs of a pass are taken together.
+                std::uint64_t passes = 0;
+                do {
+                    ++passes;
+                    std::uint32_t a_output;
+                    next_two_random_u32(g.random, a_output, e_output);
+                    a = uniform_between_from(a_output, inj_lo, inj_hi);
+                } while (!bound_may_reach_dust(a, e_output));
+                may_reach_dust = true;
+                g.counts.accretion_passes += passes;
+            }
             if (acc.check_invariants && may_reach_dust != (dust_in_range(g, lo, hi) != 0))
                 throw std::logic_error("accretion: the dust spans disagree with the bands");
         }
-        if (!may_reach_dust && !g.random.observer && !acc.check_invariants && !g.accretion_observer) continue;
         double e = eccentricity_from_output(g.random, e_output);
         // The outer limit uses whatever reduced mass the latest sweep or
         // collision test left behind, not one of the new nucleus.

@@ -85,10 +85,13 @@ void collect_dust_spans(AccretionState& acc);
 // (The first band reaching lo starts below lo unless it is the innermost, so
 // with lo <= hi the answer is whether some dust band reaches lo and starts
 // below hi, or is the innermost band.)
-inline int dust_in_spans(const AccretionState& acc, double lo, double hi) {
-    for (const DustSpan& span : acc.dust_spans)
-        if (span.outer_edge >= lo) return span.inner_edge < hi || span.starts_the_disc ? 1 : 0;
+inline int dust_in_spans(const DustSpan* spans, std::size_t count, double lo, double hi) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (spans[i].outer_edge >= lo) return spans[i].inner_edge < hi || spans[i].starts_the_disc ? 1 : 0;
     return 0;
+}
+inline int dust_in_spans(const AccretionState& acc, double lo, double hi) {
+    return dust_in_spans(acc.dust_spans.data(), acc.dust_spans.size(), lo, hi);
 }
 void update_dust_bands(Generation& g, double lo, double hi, double mass, double crit,
                        double inj_lo, double inj_hi);

@@ -58,46 +58,63 @@ void update_dust_bands(Generation& g, double lo, double hi, double mass, double 
 
     // Split and mark: each band is cut where the swept range begins and ends
     // inside it, and the swept pieces lose their dust (and their gas to a
-    // body heavy enough). New pieces are not revisited.
-    std::vector<DustBand>& out = acc.scratch;
-    out.clear();
+    // body heavy enough). New pieces are not revisited. A band gives at most
+    // three pieces, so the pieces are written straight into room made for
+    // three per band (kept between updates: no allocation once the list has
+    // been this long).
+    const std::size_t n = acc.dust_bands.size();
+    std::vector<DustBand>& scratch = acc.scratch;
+    if (scratch.size() < 3 * n) scratch.resize(3 * n);
+    DustBand* out = scratch.data();
+    std::size_t count = 0;
+    // A band that ends at or below lo, or starts at or beyond hi, meets none
+    // of the cases below when lo <= hi (as a sweep's range always is) and is
+    // kept as it is; it is recognised by those two tests first.
+    const bool ordered = lo <= hi;
     for (const DustBand& band : acc.dust_bands) {
         double in = band.inner_edge;
         double ou = band.outer_edge;
+        if (ordered && (ou <= lo || in >= hi)) {
+            out[count++] = band;
+            continue;
+        }
         DustBand swept{0.0, 0.0, 0, band.has_gas ? gas_remains : 0};
         if (lo > in && hi < ou) {
-            out.push_back(DustBand{in, lo, band.has_dust, band.has_gas});
-            out.push_back(DustBand{lo, hi, swept.has_dust, swept.has_gas});
-            out.push_back(DustBand{hi, ou, band.has_dust, band.has_gas});
+            out[count++] = DustBand{in, lo, band.has_dust, band.has_gas};
+            out[count++] = DustBand{lo, hi, swept.has_dust, swept.has_gas};
+            out[count++] = DustBand{hi, ou, band.has_dust, band.has_gas};
         } else if (hi > in && hi < ou) {
-            out.push_back(DustBand{in, hi, swept.has_dust, swept.has_gas});
-            out.push_back(DustBand{hi, ou, band.has_dust, band.has_gas});
+            out[count++] = DustBand{in, hi, swept.has_dust, swept.has_gas};
+            out[count++] = DustBand{hi, ou, band.has_dust, band.has_gas};
         } else if (lo > in && lo < ou) {
-            out.push_back(DustBand{in, lo, band.has_dust, band.has_gas});
-            out.push_back(DustBand{lo, ou, swept.has_dust, swept.has_gas});
+            out[count++] = DustBand{in, lo, band.has_dust, band.has_gas};
+            out[count++] = DustBand{lo, ou, swept.has_dust, swept.has_gas};
         } else if (lo <= in && hi >= ou) {
-            out.push_back(DustBand{in, ou, swept.has_dust, swept.has_gas});
+            out[count++] = DustBand{in, ou, swept.has_dust, swept.has_gas};
         } else {
-            out.push_back(band);
+            out[count++] = band;
         }
     }
 
     // Dust test and pairwise merge: a band is tested with the extent it had
     // before absorbing its neighbour, and the absorbed band is never tested.
+    // There are no more bands than pieces.
     std::vector<DustBand>& bands = acc.dust_bands;
-    bands.clear();
-    std::size_t n = out.size();
-    for (std::size_t r = 0; r < n;) {
+    if (bands.size() < count) bands.resize(count);
+    DustBand* merged = bands.data();
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < count;) {
         DustBand b = out[r];
         if (b.has_dust && b.outer_edge >= inj_lo && b.inner_edge <= inj_hi) acc.dust_left = 1;
-        if (r + 1 < n && out[r + 1].has_dust == b.has_dust && out[r + 1].has_gas == b.has_gas) {
+        if (r + 1 < count && out[r + 1].has_dust == b.has_dust && out[r + 1].has_gas == b.has_gas) {
             b.outer_edge = out[r + 1].outer_edge;
             r += 2;
         } else {
             r += 1;
         }
-        bands.push_back(b);
+        merged[kept++] = b;
     }
+    bands.resize(kept);
 }
 
 void check_dust_bands(const AccretionState& acc, double inner, double outer) {

@@ -4,8 +4,8 @@
 // histogram take a byte or two.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +21,13 @@ public:
     void u64(std::uint64_t v) {
         for (int i = 0; i < 8; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+    // The double's bits as they are (memcpy rather than std::bit_cast, which
+    // the browser build's C++ library lacks).
+    void f64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        u64(bits);
+    }
     void varint(std::uint64_t v) {
         while (v >= 0x80) {
             u8(static_cast<std::uint8_t>(v | 0x80));
@@ -62,7 +68,12 @@ public:
         for (int i = 0; i < 8; ++i) v |= std::uint64_t(u8()) << (8 * i);
         return v;
     }
-    double f64() { return std::bit_cast<double>(u64()); }
+    double f64() {
+        const std::uint64_t bits = u64();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
     std::uint64_t varint() {
         std::uint64_t v = 0;
         for (int shift = 0; shift < 64; shift += 7) {

@@ -110,9 +110,10 @@ constexpr double WIDTH = 1200;
 constexpr double AXIS_LEFT = 150;
 constexpr double AXIS_RIGHT = WIDTH - 60;
 constexpr double STAR_RADIUS = 78;
-// The outer edge of the shaded zone, as a multiple of the ecosphere radius:
+// The outer edge of the ecosphere as drawn, a multiple of its radius:
 // beyond it even a thick carbon-dioxide atmosphere cannot keep water liquid.
-// Its inner edge is the star's runaway-greenhouse radius.
+// Its inner edge is the star's runaway-greenhouse radius, inside which
+// water boils away.
 constexpr double ZONE_OUTER = 1.37;
 
 struct Placed {
@@ -249,7 +250,7 @@ std::string system_svg(const System& system) {
     items.push_back({Item::span, PlanetLook::rocky_cold, "periapsis to apoapsis"});
     items.push_back({Item::eco, PlanetLook::rocky_cold, "ecosphere radius"});
     items.push_back({Item::zone, PlanetLook::rocky_cold,
-                     "habitable zone " + fixed(star.greenhouse_radius, 2) + "\xE2\x80\x93" +
+                     "ecosphere " + fixed(star.greenhouse_radius, 2) + "\xE2\x80\x93" +
                          fixed(star.ecosphere_radius * ZONE_OUTER, 2) + " AU"});
     for (Item& it : items) {
         it.x = legend.place(32, it.text);
@@ -282,7 +283,7 @@ std::string system_svg(const System& system) {
                                   fixed(star.age / 1e9, 2) + " billion years old";
     label(w, 40, 84, star_line, 21, "start", "normal", SOFT_INK);
 
-    // Habitable zone and ecosphere radius.
+    // The ecosphere and its radius.
     {
         double a = std::clamp(axis.x(star.greenhouse_radius), AXIS_LEFT, AXIS_RIGHT);
         double b = std::clamp(axis.x(star.ecosphere_radius * ZONE_OUTER), AXIS_LEFT, AXIS_RIGHT);
@@ -305,8 +306,8 @@ std::string system_svg(const System& system) {
                          {"stroke", std::string(palette::BLUISH_GREEN)},
                          {"stroke-width", "2.5"},
                          {"stroke-dasharray", "9 6"}});
-        haloed_label(w, x, zone_top + 22, "ecosphere " + fixed(star.ecosphere_radius, 2) + " AU", 18, "middle",
-                     "normal");
+        haloed_label(w, x, zone_top + 22, "ecosphere radius " + fixed(star.ecosphere_radius, 2) + " AU", 18,
+                     "middle", "normal");
     }
     axis.draw(w, axis_y, "Distance from the star (AU, logarithmic scale)", 20);
 

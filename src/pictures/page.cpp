@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <orrery/pictures.h>
+#include <orrery/report.h>
 
 #include "pictures/look.h"
 #include "pictures/plot.h"
@@ -18,27 +19,33 @@ constexpr char DEGREES_C[] = "\xC2\xB0" "C";
 constexpr char DASH[] = "\xE2\x80\x94";  // em dash: no value
 
 // Written to read the same in any browser, and well formed as XML too, so
-// that a checker can parse it strictly.
-constexpr char STYLE[] = R"(
+// that a checker can parse it strictly. The page's frame: its body, headings
+// and footer.
+constexpr char FRAME_STYLE[] = R"(
 :root { color-scheme: light; }
 body { margin: 0; background: #FFFFFF; color: #1A1A1A;
   font: 16px/1.45 'DejaVu Sans', 'Segoe UI', Roboto, 'Helvetica Neue', Arial, sans-serif; }
 main { max-width: 1280px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 1.6em; margin: 0.3em 0 0.2em; }
 h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
-.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
+)";
+
+// The parts inside it, which other pages show too.
+constexpr char PARTS_STYLE[] = R"(.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
 figure { margin: 0; }
 figure svg { display: block; width: 100%; min-width: 720px; height: auto; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 dl.star { display: grid; grid-template-columns: max-content auto; gap: 0.25em 1.2em; margin: 0; }
 dl.star dt { font-weight: bold; }
 dl.star dd { margin: 0; font-variant-numeric: tabular-nums; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; white-space: nowrap; font-size: 0.94em; }
+table { width: 100%; border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.94em; }
 caption { text-align: left; color: #444444; padding-bottom: 0.4em; }
-th, td { padding: 0.35em 0.45em; border-bottom: 1px solid #D8D8D8; }
+th, td { padding: 0.35em 0.4em; border-bottom: 1px solid #D8D8D8; }
 tbody th, td { vertical-align: middle; }
-td.notes { white-space: normal; min-width: 11em; color: #444444; }
-th { text-align: right; vertical-align: bottom; background: #F2F2F2; }
+td { white-space: nowrap; }
+td.kind { white-space: normal; min-width: 6.5em; }
+td.notes { white-space: normal; min-width: 9em; color: #444444; }
+th { text-align: right; vertical-align: bottom; background: #F2F2F2; hyphens: auto; }
 th .unit { display: block; font-weight: normal; color: #555555; font-size: 0.9em; }
 th.text, td.text { text-align: left; }
 td { text-align: right; }
@@ -52,6 +59,11 @@ td.none { color: #777777; text-align: center; }
 .swatch.cold { background: #56B4E9; }
 .swatch.unknown { background: #999999; }
 .notes { color: #444444; font-size: 0.92em; }
+)";
+
+constexpr char FRAME_END_STYLE[] = R"(dl.glossary { margin: 0; max-width: 56em; }
+dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
+dl.glossary dd { margin: 0.1em 0 0 1.5em; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 600px) { body { font-size: 15px; } main { padding: 10px; } }
 )";
@@ -74,7 +86,9 @@ Kind kind_of(const Planet& p) {
 
 std::string notes_of(const Planet& p) {
     std::vector<std::string> notes;
-    if (!p.is_gas_giant && p.runaway_greenhouse) notes.push_back("runaway greenhouse");
+    // Only where the report prints it: the model flags airless planets too,
+    // where a greenhouse has nothing to act on.
+    if (has_runaway_greenhouse(p)) notes.push_back("runaway greenhouse");
     if (p.in_resonance)
         notes.push_back("spin in resonance with the orbit");
     else if (spin_locked(p))
@@ -97,7 +111,7 @@ void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
     const bool giant = p.is_gas_giant != 0;
     w.open("tr", {{"class", giant ? "gas-giant" : "rocky"}});
     w.element("th", {{"scope", "row"}}, std::to_string(number));
-    w.open("td", {{"class", "text"}});
+    w.open("td", {{"class", "text kind"}});
     w.element("span", {{"class", std::string("swatch ") + kind.css}, {"aria-hidden", "true"}}, "");
     w.text(kind.text);
     w.close();
@@ -129,23 +143,52 @@ void star_entry(XmlWriter& w, const std::string& term, const std::string& value)
     w.element("dd", {}, value);
 }
 
+// The words of the diagram and the table that a newcomer may not know, said
+// as this model uses them.
+void glossary(XmlWriter& w) {
+    struct Entry {
+        const char* term;
+        const char* meaning;
+    };
+    const Entry entries[] = {
+        {"Ecosphere",
+         "The band of distances from the star where a planet could keep liquid water on its surface. Its radius "
+         "is where the star warms a planet as much as the Sun warms the Earth; the diagram shades the band from "
+         "the runaway-greenhouse radius out to 1.37 times the ecosphere radius."},
+        {"Albedo",
+         "The share of the starlight a planet reflects back into space, from 0 (none) to 1 (all); the rest warms "
+         "it. Clouds and ice raise it, open water lowers it. The report gives each planet's albedo."},
+        {"Runaway greenhouse",
+         "A rocky planet of the inner orbits that lies inside the star's runaway-greenhouse radius: its water "
+         "boils into a thick, heat-trapping atmosphere and oceans never form. The notes say so where the report "
+         "does, on planets with an atmosphere."},
+        {"Gas giant",
+         "A planet heavy enough to have gathered the disc's gas as well as its dust: a deep atmosphere with no "
+         "solid surface, so the table gives it no gravity, temperature, pressure or water."},
+        {"Periapsis and apoapsis",
+         "The closest and the farthest points of an orbit from the star: the distance times (1 \xE2\x88\x92 "
+         "eccentricity) and times (1 + eccentricity). The bar through each planet in the diagram runs between "
+         "them."},
+    };
+    w.element("h2", {}, "Glossary");
+    w.open("dl", {{"class", "glossary"}});
+    for (const Entry& e : entries) {
+        w.element("dt", {}, e.term);
+        w.element("dd", {}, e.meaning);
+    }
+    w.close();
+}
+
 }  // namespace
 
-std::string system_page(const System& system) {
-    const Star& star = system.star;
-    const std::vector<Planet>& planets = system.planets;
-    const std::string seed_text = std::to_string(system.seed);
+std::string system_parts_style() { return PARTS_STYLE; }
 
+std::string system_diagram_html(const System& system) {
     std::string diagram = system_svg(system);
     // Inline, the diagram is part of the page: it needs no XML declaration.
     if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
 
     XmlWriter w;
-    open_html_page(w, "Planetary system of seed " + seed_text, STYLE);
-
-    w.open("body");
-    w.open("main");
-    w.element("h1", {}, "Planetary system of seed " + seed_text);
     w.open("figure", {{"class", "diagram"}});
     w.open("div", {{"class", "scroll"}});
     w.raw(diagram);
@@ -154,8 +197,12 @@ std::string system_page(const System& system) {
               "Distances on a logarithmic scale. Disc size follows the planet's radius; the line through each "
               "planet runs from its closest to its farthest point from the star.");
     w.close();
+    return w.finish();
+}
 
-    w.element("h2", {}, "The star");
+std::string star_html(const System& system) {
+    const Star& star = system.star;
+    XmlWriter w;
     w.open("dl", {{"class", "star"}});
     star_entry(w, "Mass", fixed(star.mass_ratio, 3) + " solar masses");
     star_entry(w, "Luminosity", fixed(star.luminosity_ratio, 3) + " (Sun = 1)");
@@ -164,60 +211,83 @@ std::string system_page(const System& system) {
     star_entry(w, "Ecosphere radius", fixed(star.ecosphere_radius, 3) + " AU");
     star_entry(w, "Runaway greenhouse inside", fixed(star.greenhouse_radius, 3) + " AU");
     w.close();
+    return w.finish();
+}
 
-    w.element("h2", {}, "The planets");
+std::string planets_html(const System& system) {
+    const std::vector<Planet>& planets = system.planets;
+    XmlWriter w;
     if (planets.empty()) {
         w.element("p", {}, "No planet formed around this star.");
-    } else {
-        w.open("div", {{"class", "scroll"}});
-        w.open("table", {{"id", "planets"}});
-        w.element("caption", {},
-                  "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
-                  "values.");
-        w.open("thead");
-        w.open("tr");
-        // Each heading names the value and, on a line of its own, its unit.
-        struct Heading {
-            const char* name;
-            const char* unit;
-            bool text;
-        };
-        const Heading headings[] = {
-            {"#", "", false},
-            {"Kind", "", true},
-            {"Distance", "AU", false},
-            {"Eccentricity", "", false},
-            {"Mass", "Earth masses", false},
-            {"Radius", "km", false},
-            {"Gravity", "Earth g", false},
-            {"Temperature", DEGREES_C, false},
-            {"Pressure", "atm", false},
-            {"Water", "% of surface", false},
-            {"Day", "hours", false},
-            {"Year", "Earth years", false},
-            {"Notes", "", true},
-        };
-        for (const Heading& h : headings) {
-            if (h.text)
-                w.open("th", {{"scope", "col"}, {"class", "text"}});
-            else
-                w.open("th", {{"scope", "col"}});
-            w.text(h.name);
-            if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
-            w.close();
-        }
-        w.close();
-        w.close();
-        w.open("tbody");
-        for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
-        w.close();
-        w.close();
-        w.close();
-        w.element("p", {{"class", "notes"}},
-                  std::string("Temperatures in ") + DEGREES_C +
-                      " are the kelvin value less 273; pressure in atmospheres is millibars / 1000, as in the "
-                      "report.");
+        return w.finish();
     }
+    w.open("div", {{"class", "scroll"}});
+    w.open("table", {{"id", "planets"}});
+    w.element("caption", {},
+              "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
+              "values.");
+    w.open("thead");
+    w.open("tr");
+    // Each heading names the value and, on a line of its own, its unit.
+    struct Heading {
+        const char* name;
+        const char* unit;
+        bool text;
+    };
+    const Heading headings[] = {
+        {"#", "", false},
+        {"Kind", "", true},
+        {"Distance", "AU", false},
+        {"Eccentricity", "", false},
+        {"Mass", "Earth masses", false},
+        {"Radius", "km", false},
+        {"Gravity", "Earth g", false},
+        {"Temperature", DEGREES_C, false},
+        {"Pressure", "atm", false},
+        {"Water", "% of surface", false},
+        {"Day", "hours", false},
+        {"Year", "Earth years", false},
+        {"Notes", "", true},
+    };
+    for (const Heading& h : headings) {
+        if (h.text)
+            w.open("th", {{"scope", "col"}, {"class", "text"}});
+        else
+            w.open("th", {{"scope", "col"}});
+        w.text(h.name);
+        if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
+        w.close();
+    }
+    w.close();
+    w.close();
+    w.open("tbody");
+    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
+    w.close();
+    w.close();
+    w.close();
+    w.element("p", {{"class", "notes"}},
+              std::string("Temperatures in ") + DEGREES_C +
+                  " are the kelvin value less 273; pressure in atmospheres is millibars / 1000, as in the "
+                  "report.");
+    return w.finish();
+}
+
+std::string system_page(const System& system) {
+    const std::string seed_text = std::to_string(system.seed);
+
+    XmlWriter w;
+    open_html_page(w, "Planetary system of seed " + seed_text,
+                   std::string(FRAME_STYLE) + PARTS_STYLE + FRAME_END_STYLE);
+
+    w.open("body");
+    w.open("main");
+    w.element("h1", {}, "Planetary system of seed " + seed_text);
+    w.raw(system_diagram_html(system));
+    w.element("h2", {}, "The star");
+    w.raw(star_html(system));
+    w.element("h2", {}, "The planets");
+    w.raw(planets_html(system));
+    glossary(w);
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
     w.close();
     w.close();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -120,6 +121,69 @@ double jitter_of(std::uint32_t seed) {
 
 }  // namespace
 
+namespace {
+
+// Shortest plural handling the summary needs: "1 system", "2 systems".
+std::string count_of(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The value of rank ceil(pct/100 * n) (from 1) in ascending order, read from
+// a histogram of counts by bin; `middle` turns a bin into its value.
+// Bins: (bin, count) pairs in rising order of bin.
+template <class Bins, class Middle>
+double rank_value(const Bins& bins, std::uint64_t n, unsigned pct, Middle middle) {
+    if (n == 0) return std::numeric_limits<double>::quiet_NaN();
+    // In integers, so that 90% of 10 is rank 9 exactly.
+    const std::uint64_t rank = std::max<std::uint64_t>(1, (n * pct + 99) / 100);
+    std::uint64_t seen = 0;
+    for (const auto& [k, c] : bins) {
+        seen += c;
+        if (seen >= rank) return middle(k);
+    }
+    return middle(bins.rbegin()->first);
+}
+
+template <class Bins, class Middle>
+Quantiles quantiles_of(const Bins& bins, Middle middle) {
+    Quantiles q;
+    for (const auto& [k, c] : bins) q.count += c;
+    q.p10 = rank_value(bins, q.count, 10, middle);
+    q.median = rank_value(bins, q.count, 50, middle);
+    q.p90 = rank_value(bins, q.count, 90, middle);
+    return q;
+}
+
+}  // namespace
+
+Quantiles SystemStats::planets_per_system_quantiles() const {
+    return quantiles_of(systems_by_planets_, [](unsigned n) { return double(n); });
+}
+
+Quantiles SystemStats::planet_mass_quantiles() const {
+    return quantiles_of(mass_fine_.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+}
+
+Quantiles SystemStats::distance_quantiles() const {
+    return quantiles_of(distance_fine_.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+}
+
+Quantiles SystemStats::rocky_temperature_quantiles() const {
+    return quantiles_of(temperature_fine_.sorted(), [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::rocky_by_distance() const {
+    return rocky_by_distance_.sorted();
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_distance() const {
+    return giants_by_distance_.sorted();
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::temperature_bins() const {
+    return temperature_bins_.sorted();
+}
+
 void SystemStats::add(const SystemSample& s) {
     unsigned n = static_cast<unsigned>(s.planets.size());
     unsigned giants = 0;
@@ -139,29 +203,38 @@ void SystemStats::add(const SystemSample& s) {
     ++systems_by_planets_[n];
 
     for (const PlanetSample& p : s.planets) {
-        // Taken once for the histogram and the grid: a census adds every planet.
+        // Each logarithm taken once for every histogram and grid it feeds: a
+        // census adds every planet.
         const bool distance_plotted = positive_finite(p.distance);
+        const bool mass_plotted = positive_finite(p.earth_masses);
         const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
+        const double log_mass = mass_plotted ? std::log10(p.earth_masses) : 0.0;
         if (distance_plotted) {
-            int k = cell_of(log_distance, DISTANCE_BINS_PER_DECADE);
-            (p.gas_giant ? giants_by_distance_ : rocky_by_distance_).add(k);
+            (p.gas_giant ? giants_by_distance_ : rocky_by_distance_).add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
+            distance_fine_.add(cell_of(log_distance, QUANTILE_BINS_PER_DECADE));
         } else {
             ++unplotted_distance_;
         }
-        if (distance_plotted && positive_finite(p.earth_masses)) {
-            std::pair<int, int> cell{cell_of(log_distance, CELLS_PER_DECADE),
-                                     cell_of(std::log10(p.earth_masses), CELLS_PER_DECADE)};
-            (p.gas_giant ? giant_cells_ : rocky_cells_).insert(cell);
+        if (mass_plotted) {
+            ++(p.gas_giant ? giants_by_mass_ : rocky_by_mass_)[cell_of(log_mass, DISTANCE_BINS_PER_DECADE)];
+            mass_fine_.add(cell_of(log_mass, QUANTILE_BINS_PER_DECADE));
+        }
+        if (distance_plotted && mass_plotted) {
+            std::pair<int, int> cell{cell_of(log_distance, CELLS_PER_DECADE), cell_of(log_mass, CELLS_PER_DECADE)};
+            (p.gas_giant ? giant_cells_ : rocky_cells_).add(cell);
         } else {
             ++unplotted_mass_;
         }
         if (!p.gas_giant) {
             ++rocky_;
             // Beyond a million degrees a value is an artefact, not a climate.
-            if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6)
+            if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6) {
                 temperature_bins_.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
-            else
+                // Below a million degrees, the bin fits an int.
+                temperature_fine_.add(static_cast<int>(std::floor(p.surface_temp_c / QUANTILE_TEMP_BIN)));
+            } else {
                 ++unplotted_temperature_;
+            }
         }
     }
 
@@ -172,25 +245,31 @@ void SystemStats::add(const SystemSample& s) {
         auto& [count, sum] = star_bands_[band];
         ++count;
         sum += n;
-        star_cells_.insert({cell_of(s.star_mass, 1.0 / STAR_CELL),
-                            cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
+        star_cells_.add({cell_of(s.star_mass, 1.0 / STAR_CELL), cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
+        systems_by_star_and_planets_.add({cell_of(s.star_mass, 1.0 / STAR_DENSITY_CELL), static_cast<int>(n)});
     }
 }
 
-std::string SystemStats::summary(std::string_view range) const {
+std::string SystemStats::summary(std::string_view range, const Criteria& criteria) const {
     auto per_system = [&](std::uint64_t total) {
         return systems_ ? fixed(double(total) / double(systems_), 2) : std::string("n/a");
     };
+    const std::string arguments = criteria_arguments(criteria);
     std::string s;
-    s += "seeds " + std::string(range) + ": " + std::to_string(systems_) + " systems, " +
-         std::to_string(planets_) + " planets (" + std::to_string(planets_ - gas_giants_) + " rocky, " +
-         std::to_string(gas_giants_) + " gas giants)\n";
-    s += "planets per system: mean " + per_system(planets_) + ", min " + std::to_string(min_planets_) +
-         ", max " + std::to_string(max_planets_) + "\n";
+    s += "seeds " + std::string(range) + ": " + count_of(systems_, "system", "systems") + ", " +
+         count_of(planets_, "planet", "planets") + " (" + std::to_string(planets_ - gas_giants_) + " rocky, " +
+         count_of(gas_giants_, "gas giant", "gas giants") + ")\n";
+    s += "planets per system: mean " + per_system(planets_) + ", median " +
+         fixed(planets_per_system_quantiles().median, 0) + ", min " + std::to_string(min_planets_) + ", max " +
+         std::to_string(max_planets_) + "\n";
     s += "gas giants per system: mean " + per_system(gas_giants_) + ", min " + std::to_string(min_gas_giants_) +
          ", max " + std::to_string(max_gas_giants_) + "\n";
-    s += "systems with an Earth-like planet (find's defaults): " + std::to_string(earth_like_) + " of " +
-         std::to_string(systems_) + " (" +
+    s += "medians: planet mass " + fixed_significant(planet_mass_quantiles().median, 3, 3) +
+         " Earth masses, distance " + fixed(distance_quantiles().median, 3) + " AU, rocky surface temperature " +
+         fixed(rocky_temperature_quantiles().median, 1) + " C\n";
+    s += (arguments.empty() ? std::string("systems with an Earth-like planet (find's defaults): ")
+                            : "systems with a planet that meets " + arguments + ": ") +
+         std::to_string(earth_like_) + " of " + std::to_string(systems_) + " (" +
          (systems_ ? fixed(100.0 * double(earth_like_) / double(systems_), 2) : std::string("n/a")) + "%)\n";
     return s;
 }
@@ -204,9 +283,41 @@ constexpr double TITLE_FONT = 24;
 constexpr double FONT = 17;
 constexpr double PLOT_HEIGHT = 400;  // of the data area
 
+// Density plots shade a cell by how many points fall in it, in SHADE_LEVELS
+// steps on a logarithmic scale: one point is the palest step, the fullest
+// cell the darkest.
+constexpr int SHADE_LEVELS = 6;
+
+double shade_opacity(int level, int levels) { return 0.18 + 0.82 * double(level) / double(levels - 1); }
+
+int shade_level(std::uint64_t count, std::uint64_t fullest) {
+    if (fullest <= 1) return SHADE_LEVELS - 1;
+    const double t = std::log(double(count)) / std::log(double(fullest));
+    return std::clamp(static_cast<int>(std::floor(t * SHADE_LEVELS)), 0, SHADE_LEVELS - 1);
+}
+
+// Rectangles of one colour, grouped by shade into one path each: a few
+// bytes per cell, however many points they stand for.
+struct ShadedCells {
+    std::string paths[SHADE_LEVELS];
+    void add(int level, double x0, double y0, double x1, double y1) {
+        if (!(x1 > x0) || !(y1 > y0)) return;
+        std::string& d = paths[level];
+        d += "M" + svg_num(x0) + " " + svg_num(y0) + "h" + svg_num(x1 - x0) + "v" + svg_num(y1 - y0) + "h" +
+             svg_num(x0 - x1) + "z";
+    }
+    void write(XmlWriter& w, const char* colour) const {
+        w.open("g", {{"fill", colour}});
+        for (int i = 0; i < SHADE_LEVELS; ++i)
+            if (!paths[i].empty())
+                w.empty("path", {{"d", paths[i]}, {"fill-opacity", svg_num(shade_opacity(i, SHADE_LEVELS), 2)}});
+        w.close();
+    }
+};
+
 // One legend entry: its icon is drawn by the caller at (x, row_y).
 struct LegendEntry {
-    enum Icon { bar, dot, dashed_line, solid_line } icon;
+    enum Icon { bar, dot, dashed_line, solid_line, shades } icon;
     std::string colour;
     std::string text;
 };
@@ -257,6 +368,16 @@ public:
                 case LegendEntry::dot:
                     w.empty("circle", {{"cx", svg_num(x + 15)}, {"cy", svg_num(y)}, {"r", "5"}, {"fill", e.colour}});
                     break;
+                case LegendEntry::shades:
+                    // Three squares from pale to full: few to many.
+                    for (int i = 0; i < 3; ++i)
+                        w.empty("rect", {{"x", svg_num(x + i * 10.0)},
+                                         {"y", svg_num(y - 5)},
+                                         {"width", "10"},
+                                         {"height", "10"},
+                                         {"fill", e.colour},
+                                         {"fill-opacity", svg_num(shade_opacity(i, 3), 2)}});
+                    break;
                 case LegendEntry::dashed_line:
                 case LegendEntry::solid_line:
                     w.empty("line", {{"x1", svg_num(x)},
@@ -302,6 +423,9 @@ void bar(XmlWriter& w, double x0, double x1, double y0, double y1, std::string_v
                      {"height", svg_num(y0 - y1, 2)},
                      {"fill", std::string(colour)}});
 }
+
+// Counts per bin, in rising order of bin.
+using BinList = std::vector<std::pair<int, std::uint64_t>>;
 
 // Headroom above the highest bar, on a round number.
 double count_axis_top(std::uint64_t highest) { return std::max(1.0, std::ceil(double(highest) * 1.08)); }
@@ -352,8 +476,7 @@ Scale decade_scale(double lo_value, double hi_value, double p0, double p1, doubl
     return Scale(lo, hi, p0, p1, true);
 }
 
-PlotFile distance_by_kind(const std::map<int, std::uint64_t>& rocky,
-                          const std::map<int, std::uint64_t>& giants, std::uint64_t unplotted) {
+PlotFile distance_by_kind(const BinList& rocky, const BinList& giants, std::uint64_t unplotted) {
     constexpr int B = SystemStats::DISTANCE_BINS_PER_DECADE;
     std::uint64_t n_rocky = 0, n_giants = 0;
     for (auto [k, c] : rocky) n_rocky += c;
@@ -393,46 +516,101 @@ PlotFile distance_by_kind(const std::map<int, std::uint64_t>& rocky,
     return {"distance-by-kind.svg", "Planets against distance, by kind", f.description(), w.finish()};
 }
 
-PlotFile mass_against_distance(const std::vector<std::pair<int, int>>& rocky,
-                               const std::vector<std::pair<int, int>>& giants,
-                               std::uint64_t unplotted) {
+// Points per cell of a grid, in (x, y) order.
+using CellList = std::vector<std::pair<std::pair<int, int>, std::uint64_t>>;
+
+PlotFile mass_against_distance(const CellList& rocky, const CellList& giants, std::uint64_t unplotted) {
     constexpr double C = SystemStats::CELLS_PER_DECADE;
-    PlotFrame f("Mass against distance, every planet",
-                {{LegendEntry::dot, palette::BLUE, "rocky planet"}, {LegendEntry::dot, palette::ORANGE, "gas giant"}});
+    std::uint64_t n_rocky = 0, n_giants = 0;
+    for (const auto& [cell, c] : rocky) n_rocky += c;
+    for (const auto& [cell, c] : giants) n_giants += c;
+    const bool density = n_rocky + n_giants > SystemStats::DENSITY_FROM;
+
     double xlo = 1, xhi = 1, ylo = 1, yhi = 1;
     bool any = false;
     for (const auto* cells : {&rocky, &giants})
-        for (auto [cx, cy] : *cells) {
+        for (const auto& [xy, c] : *cells) {
+            auto [cx, cy] = xy;
             double dx = std::pow(10.0, cx / C), dy = std::pow(10.0, cy / C);
             double ex = std::pow(10.0, (cx + 1) / C), ey = std::pow(10.0, (cy + 1) / C);
             xlo = any ? std::min(xlo, dx) : dx, xhi = any ? std::max(xhi, ex) : ex;
             ylo = any ? std::min(ylo, dy) : dy, yhi = any ? std::max(yhi, ey) : ey;
             any = true;
         }
+
+    // The density form: squares of about DENSITY_PX pixels, each a whole
+    // number of fine cells wide and high (so that every square holds as many
+    // cells as the next, with no stripes of the grid showing through), shaded
+    // by the planets of one kind in them.
+    constexpr double DENSITY_PX = 6;
+    std::vector<LegendEntry> legend;
+    if (density) {
+        legend = {{LegendEntry::shades, palette::BLUE, "rocky planets (" + std::to_string(n_rocky) + ")"},
+                  {LegendEntry::shades, palette::ORANGE, "gas giants (" + std::to_string(n_giants) + ")"}};
+    } else {
+        legend = {{LegendEntry::dot, palette::BLUE, "rocky planet"}, {LegendEntry::dot, palette::ORANGE, "gas giant"}};
+    }
+    const std::string title =
+        density ? "Mass against distance: where the planets are" : "Mass against distance, every planet";
+    PlotFrame f(title, legend);
     Scale x = decade_scale(xlo, xhi, PLOT_LEFT, PLOT_RIGHT, 0.1, 100.0);
     Scale y = decade_scale(ylo, yhi, f.bottom(), f.top(), 0.01, 100.0);
+    const double cell_px_x = std::abs(x.map(10.0) - x.map(1.0)) / C, cell_px_y = std::abs(y.map(10.0) - y.map(1.0)) / C;
+    const int nx = std::max(1, static_cast<int>(std::lround(DENSITY_PX / cell_px_x)));
+    const int ny = std::max(1, static_cast<int>(std::lround(DENSITY_PX / cell_px_y)));
+    auto floor_div = [](int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); };
+    std::map<std::pair<int, int>, std::uint64_t> rocky_squares, giant_squares;
+    std::uint64_t fullest = 0;
+    if (density) {
+        for (const auto& [xy, c] : rocky)
+            fullest = std::max(fullest, rocky_squares[{floor_div(xy.first, nx), floor_div(xy.second, ny)}] += c);
+        for (const auto& [xy, c] : giants)
+            fullest = std::max(fullest, giant_squares[{floor_div(xy.first, nx), floor_div(xy.second, ny)}] += c);
+    }
+
     XmlWriter w;
-    f.begin(w, "Scatter plot of planet mass in Earth masses against distance from the star in AU, both on "
-               "logarithmic scales; each dot is one or more planets." + unplotted_note(unplotted, "planets"));
+    if (density)
+        f.begin(w, "Density plot of planet mass in Earth masses against distance from the star in AU, both on "
+                   "logarithmic scales: the plot is cut into squares of about " + svg_num(DENSITY_PX) +
+                   " pixels, each shaded by the number of planets of a kind in it, from 1 (palest) to " +
+                   std::to_string(fullest) + " (darkest) on a logarithmic scale; gas giants drawn over rocky "
+                   "planets." + unplotted_note(unplotted, "planets"));
+    else
+        f.begin(w, "Scatter plot of planet mass in Earth masses against distance from the star in AU, both on "
+                   "logarithmic scales; each dot is one or more planets." + unplotted_note(unplotted, "planets"));
     f.grid(w, x, y);
-    auto dots = [&](const std::vector<std::pair<int, int>>& cells, const char* colour) {
-        w.open("g", {{"fill", colour}, {"fill-opacity", "0.65"}});
-        for (auto [cx, cy] : cells)
-            w.empty("circle", {{"cx", svg_num(x.map(std::pow(10.0, (cx + 0.5) / C)))},
-                               {"cy", svg_num(y.map(std::pow(10.0, (cy + 0.5) / C)))},
-                               {"r", "2.4"}});
-        w.close();
-    };
-    dots(rocky, palette::BLUE);
-    dots(giants, palette::ORANGE);
+    if (density) {
+        auto edge = [](int square, int cells_per_square) { return std::pow(10.0, double(square) * cells_per_square / C); };
+        for (const auto* squares : {&rocky_squares, &giant_squares}) {
+            ShadedCells cells;
+            for (const auto& [sq, c] : *squares) {
+                const double x0 = std::max(PLOT_LEFT, x.map(edge(sq.first, nx)));
+                const double x1 = std::min(PLOT_RIGHT, x.map(edge(sq.first + 1, nx)));
+                const double y0 = std::max(f.top(), y.map(edge(sq.second + 1, ny)));
+                const double y1 = std::min(f.bottom(), y.map(edge(sq.second, ny)));
+                cells.add(shade_level(c, fullest), x0, y0, x1, y1);
+            }
+            cells.write(w, squares == &rocky_squares ? palette::BLUE : palette::ORANGE);
+        }
+    } else {
+        auto dots = [&](const CellList& cells, const char* colour) {
+            w.open("g", {{"fill", colour}, {"fill-opacity", "0.65"}});
+            for (const auto& [xy, c] : cells)
+                w.empty("circle", {{"cx", svg_num(x.map(std::pow(10.0, (xy.first + 0.5) / C)))},
+                                   {"cy", svg_num(y.map(std::pow(10.0, (xy.second + 0.5) / C)))},
+                                   {"r", "2.4"}});
+            w.close();
+        };
+        dots(rocky, palette::BLUE);
+        dots(giants, palette::ORANGE);
+    }
     if (!any) f.empty_note(w, "No planets in these systems.");
     f.axes(w, x, y, "Distance from the star (AU, logarithmic scale)", "Mass (Earth masses, logarithmic scale)");
     w.close();
-    return {"mass-against-distance.svg", "Mass against distance, every planet", f.description(), w.finish()};
+    return {"mass-against-distance.svg", title, f.description(), w.finish()};
 }
 
-PlotFile rocky_temperature(const std::map<long long, std::uint64_t>& fine, std::uint64_t rocky,
-                           std::uint64_t unplotted) {
+PlotFile rocky_temperature(const BinList& fine, std::uint64_t rocky, std::uint64_t unplotted) {
     constexpr double FINE = SystemStats::TEMP_BIN;
     // Wider bins when the temperatures spread far: a hundred bars at most.
     double width = FINE;
@@ -485,28 +663,58 @@ PlotFile rocky_temperature(const std::map<long long, std::uint64_t>& fine, std::
     return {"rocky-temperature.svg", "Surface temperature of rocky planets", f.description(), w.finish()};
 }
 
-PlotFile star_mass_against_planets(const std::vector<std::pair<int, int>>& cells,
+PlotFile star_mass_against_planets(const CellList& cells, const CellList& by_star_and_planets,
                                    const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& bands,
                                    double mass_min, double mass_max, unsigned min_planets,
                                    unsigned max_planets) {
-    PlotFrame f("Star mass against number of planets",
-                {{LegendEntry::dot, palette::REDDISH_PURPLE, "one system (spread up and down a little to show density)"},
-                 {LegendEntry::solid_line, palette::BLACK, "mean per 0.05 solar masses of star"}});
+    std::uint64_t systems = 0, fullest = 0;
+    for (const auto& [key, c] : by_star_and_planets) systems += c, fullest = std::max(fullest, c);
+    const bool density = systems > SystemStats::DENSITY_FROM;
+    const std::string cell_text = fixed(SystemStats::STAR_DENSITY_CELL, 2);
+    std::vector<LegendEntry> legend;
+    if (density)
+        legend.push_back({LegendEntry::shades, palette::REDDISH_PURPLE,
+                          "systems per " + cell_text + " solar masses and planet count (1 to " +
+                              std::to_string(fullest) + ")"});
+    else
+        legend.push_back({LegendEntry::dot, palette::REDDISH_PURPLE,
+                          "one system (spread up and down a little to show density)"});
+    legend.push_back({LegendEntry::solid_line, palette::BLACK, "mean per 0.05 solar masses of star"});
+    PlotFrame f("Star mass against number of planets", legend);
     double lo = std::floor(std::min(mass_min, 0.6) / 0.05 + 1e-9) * 0.05;
     double hi = std::ceil(std::max(mass_max, 1.3) / 0.05 - 1e-9) * 0.05;
     Scale x(lo, hi, PLOT_LEFT, PLOT_RIGHT, false);
     Scale y(min_planets > 0 ? double(min_planets) - 1 : 0.0, double(max_planets) + 1, f.bottom(), f.top(), false,
             true);
     XmlWriter w;
-    f.begin(w, "Scatter plot of the number of planets of each system against the mass of its star, with the mean "
-               "number of planets per band of star mass.");
+    if (density)
+        f.begin(w, "Density plot of the number of planets of each system against the mass of its star: each "
+                   "cell is " + cell_text + " solar masses wide and one planet count high, shaded by its systems "
+                   "from 1 (palest) to " + std::to_string(fullest) + " (darkest) on a logarithmic scale; with the "
+                   "mean number of planets per band of star mass.");
+    else
+        f.begin(w, "Scatter plot of the number of planets of each system against the mass of its star, with the "
+                   "mean number of planets per band of star mass.");
     f.grid(w, x, y);
-    w.open("g", {{"fill", palette::REDDISH_PURPLE}, {"fill-opacity", "0.45"}});
-    for (auto [cx, cy] : cells)
-        w.empty("circle", {{"cx", svg_num(x.map((cx + 0.5) * SystemStats::STAR_CELL))},
-                           {"cy", svg_num(y.map((cy + 0.5) * SystemStats::COUNT_CELL))},
-                           {"r", "2.4"}});
-    w.close();
+    if (density) {
+        ShadedCells shaded;
+        for (const auto& [key, c] : by_star_and_planets) {
+            const double m0 = key.first * SystemStats::STAR_DENSITY_CELL;
+            const double m1 = (key.first + 1) * SystemStats::STAR_DENSITY_CELL;
+            const double n = double(key.second);
+            shaded.add(shade_level(c, fullest), x.map(m0), y.map(n + 0.45), x.map(m1), y.map(n - 0.45));
+        }
+        shaded.write(w, palette::REDDISH_PURPLE);
+    } else {
+        w.open("g", {{"fill", palette::REDDISH_PURPLE}, {"fill-opacity", "0.45"}});
+        for (const auto& [xy, c] : cells) {
+            const auto [cx, cy] = xy;
+            w.empty("circle", {{"cx", svg_num(x.map((cx + 0.5) * SystemStats::STAR_CELL))},
+                               {"cy", svg_num(y.map((cy + 0.5) * SystemStats::COUNT_CELL))},
+                               {"r", "2.4"}});
+        }
+        w.close();
+    }
     std::string path;
     for (auto& [band, cs] : bands) {
         double mid = (band + 0.5) * SystemStats::STAR_BAND;
@@ -533,15 +741,16 @@ PlotFile star_mass_against_planets(const std::vector<std::pair<int, int>>& cells
 std::vector<PlotFile> SystemStats::plots() const {
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));
-    out.push_back(distance_by_kind(rocky_by_distance_.counts(), giants_by_distance_.counts(), unplotted_distance_));
+    out.push_back(distance_by_kind(rocky_by_distance_.sorted(), giants_by_distance_.sorted(), unplotted_distance_));
     out.push_back(mass_against_distance(rocky_cells_.sorted(), giant_cells_.sorted(), unplotted_mass_));
-    out.push_back(rocky_temperature(temperature_bins_.counts(), rocky_, unplotted_temperature_));
-    out.push_back(star_mass_against_planets(star_cells_.sorted(), star_bands_, star_mass_min_, star_mass_max_,
-                                            min_planets_, max_planets_));
+    out.push_back(rocky_temperature(temperature_bins_.sorted(), rocky_, unplotted_temperature_));
+    out.push_back(star_mass_against_planets(star_cells_.sorted(), systems_by_star_and_planets_.sorted(), star_bands_,
+                                            star_mass_min_, star_mass_max_, min_planets_, max_planets_));
     return out;
 }
 
-std::string SystemStats::index_html(std::string_view range, const std::vector<PlotFile>& plots) const {
+std::string SystemStats::index_html(std::string_view range, const std::vector<PlotFile>& plots,
+                                    const Criteria& criteria) const {
     XmlWriter w;
     open_html_page(w, "Orrery statistics, seeds " + std::string(range), R"(
 body { margin: 0; background: #FFFFFF; color: #1A1A1A;
@@ -556,10 +765,14 @@ figcaption { color: #444444; margin-top: 0.3em; }
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Orrery statistics, seeds " + std::string(range));
-    w.element("pre", {{"id", "summary"}}, summary(range));
-    w.element("p", {},
-              "Earth-like by find's defaults: a rocky planet of 0 to 30 \xC2\xB0" "C, 0.8 to 1.2 Earth gravities, "
-              "0.5 to 2 atmospheres, water on 30 to 90% of the surface, no runaway greenhouse.");
+    w.element("pre", {{"id", "summary"}}, summary(range, criteria));
+    const std::string arguments = criteria_arguments(criteria);
+    if (arguments.empty())
+        w.element("p", {},
+                  "Earth-like by find's defaults: a rocky planet of 0 to 30 \xC2\xB0" "C, 0.8 to 1.2 Earth gravities, "
+                  "0.5 to 2 atmospheres, water on 30 to 90% of the surface, no runaway greenhouse.");
+    else
+        w.element("p", {}, "The share counts the systems with a planet that orrery-lab find " + arguments + " finds.");
     for (const PlotFile& p : plots) {
         w.open("figure");
         w.empty("img", {{"src", p.name}, {"alt", p.title}, {"width", "960"}});

@@ -11,6 +11,7 @@
 
 #include <orrery/pictures.h>
 
+#include "formats/decimal.h"
 #include "pictures/look.h"
 #include "pictures/plot.h"
 #include "pictures/story.h"
@@ -48,7 +49,7 @@ constexpr char REACH_INK[] = "#CC79A7";  // reddish purple: used for nothing els
 std::string compact(double v, int digits = 4) {
     if (!std::isfinite(v)) return "0";
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    auto r = general_decimal(buf, buf + sizeof buf, v, digits);
     return std::string(buf, r.ptr);
 }
 
@@ -97,13 +98,16 @@ void append_body(std::string& j, const story::Body& b) {
 }
 
 // What the player needs to draw: the axis, the disc at the start, and each
-// step's tries, orbit, sweeps, discs and planets. Only digits and
-// punctuation, so it sits safely inside the page.
+// step's tries, orbit, sweeps, discs and planets, and the shades the legend
+// explains. Only digits, colours and punctuation, so it sits safely inside
+// the page.
 std::string player_data(const Story& s, const LogAxis& axis) {
     std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + ',' + compact(AXIS_LEFT) +
                     ',' + compact(AXIS_RIGHT) + "],\"lane\":" + compact(LANE_Y) + ",\"strip\":[" +
                     compact(STRIP_TOP) + ',' + compact(STRIP_BOTTOM) + "],\"passes\":" +
-                    std::to_string(s.passes) + ",\"disc\":";
+                    std::to_string(s.passes) + ",\"fills\":[\"" + CLEAN_FILL + "\",\"url(#story-dust-only)\",\"" +
+                    GAS_FILL + "\",\"url(#story-dust-gas)\"],\"rock\":\"" + ROCK_FILL + "\",\"reach\":\"" + REACH_INK +
+                    "\",\"disc\":";
     append_disc(j, {DiscBand{0.0, s.disc_outer, 1, 1}});
     j += ",\"steps\":[";
     for (std::size_t i = 0; i < s.steps.size(); ++i) {

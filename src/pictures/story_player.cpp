@@ -71,8 +71,9 @@ constexpr char SCRIPT[] = R"JS(
   var steps = data.steps, N = steps.length, LAST = N + 1;
   var A = data.axis, LANE = data.lane, STRIP = data.strip;
   var LOG0 = Math.log10(A[0]), LOG1 = Math.log10(A[1]);
-  var FILL = ["#FFFFFF", "url(#story-dust-only)", "#B9DDF4", "url(#story-dust-gas)"];
-  var ROCK = "#9A9A9A", GIANT = "url(#story-giant-bands)", REACH = "#CC79A7", INK = "#1A1A1A";
+  // Shades by state (1 for dust plus 2 for gas), as the legend shows them.
+  var FILL = data.fills, ROCK = data.rock, REACH = data.reach;
+  var GIANT = "url(#story-giant-bands)", INK = "#1A1A1A";
   var HOLD = 2600;  // ms between steps while playing, at normal speed: time to read the caption
 
   function byId(id) { return document.getElementById(id); }

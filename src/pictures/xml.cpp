@@ -1,5 +1,7 @@
 #include "pictures/xml.h"
 
+#include "formats/decimal.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -77,7 +79,7 @@ std::string xml_escape(std::string_view text) {
 std::string fixed(double value, int decimals) {
     if (!std::isfinite(value)) return "n/a";
     char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    auto r = fixed_decimal(buf, buf + sizeof buf, value, decimals);
     if (r.ec != std::errc()) return "n/a";
     std::string s(buf, r.ptr);
     // A value that rounds to zero reads as "0.00", not "-0.00".

@@ -52,6 +52,20 @@ inline std::uint32_t next_random_u32(RandomState& r) {
     return r.tempered[r.index++];
 }
 
+// The next two outputs, in order, as two calls of next_random_u32 give them;
+// one test of the block's end serves both when both lie in the block.
+inline void next_two_random_u32(RandomState& r, std::uint32_t& first, std::uint32_t& second) {
+    if (r.index <= RandomState::N - 2) [[likely]] {
+        first = r.tempered[r.index];
+        second = r.tempered[r.index + 1];
+        r.index += 2;
+        r.outputs += 2;
+        return;
+    }
+    first = next_random_u32(r);
+    second = next_random_u32(r);
+}
+
 // (x + 0.5) / 2^32 for the next output x: never 0, never 1.
 inline double random_unit_from(std::uint32_t x) {
     return (static_cast<double>(x) + 0.5) * 2.3283064365386963e-10;
@@ -68,11 +82,18 @@ inline double random_unit(RandomState& r) {
 [[gnu::cold, gnu::noinline]] void report_draw(RandomState& r, const char* name, int arg_count, double a,
                                               double b, std::uint32_t output, double result);
 
-inline double uniform_between(RandomState& r, double lo, double hi) {
+// The value uniform_between gives for the output x, without reporting the
+// draw: for a caller that takes its outputs itself and reports its draws to
+// the observer (report_draw) in the order it makes them.
+inline double uniform_between_from(std::uint32_t x, double lo, double hi) {
     double width = std::fabs(hi - lo);
-    std::uint32_t x = next_random_u32(r);
     double u = random_unit_from(x);
-    double result = u * width + (lo < hi ? lo : hi);
+    return u * width + (lo < hi ? lo : hi);
+}
+
+inline double uniform_between(RandomState& r, double lo, double hi) {
+    std::uint32_t x = next_random_u32(r);
+    double result = uniform_between_from(x, lo, hi);
     if (r.observer) [[unlikely]] report_draw(r, "uniform_between", 2, lo, hi, x, result);
     return result;
 }

@@ -1,6 +1,9 @@
 // The search criteria: the table that names them, and the test of a planet
 // against them.
 #include <orrery/criteria.h>
+#include <orrery/report.h>
+
+#include "formats/decimal.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace orrery {
 
@@ -21,7 +25,7 @@ double surface(const Planet& p, double v) { return p.is_gas_giant ? NOT_A_VALUE 
 // The values as the report and find's lines give them: degrees C are kelvin
 // less 273.0, atmospheres are millibars / 1000, the year is days / 365.25.
 constexpr IntervalCriterion INTERVAL_CRITERIA[] = {
-    {"temp-c", "temp_c", "Surface temperature in degrees C (kelvin - 273)", &Criteria::temp_c,
+    {"temp-c", "temp_c", "Surface temperature in degrees C: kelvin - 273", &Criteria::temp_c,
      [](const Star&, const Planet& p) { return surface(p, p.surface_temp - 273.0); }, true},
     {"gravity", "gravity", "Surface gravity in Earth gravities", &Criteria::gravity,
      [](const Star&, const Planet& p) { return surface(p, p.surface_gravity); }, true},
@@ -84,7 +88,7 @@ const char* planet_kind_name(PlanetKind kind) {
 
 bool meets(const Planet& p, const Star& star, const Criteria& c) {
     if (!kind_matches(c.kind, p)) return false;
-    if (!c.allow_runaway_greenhouse && !p.is_gas_giant && p.runaway_greenhouse) return false;
+    if (!c.allow_runaway_greenhouse && has_runaway_greenhouse(p)) return false;
     for (const IntervalCriterion& k : INTERVAL_CRITERIA) {
         const Interval& interval = c.*(k.interval);
         // A NaN fails every interval, so a value the model could not compute
@@ -109,6 +113,39 @@ std::string why_nothing_can_match(const Criteria& c) {
     return "gas giants have no surface, so none has the surface values asked for (" + asked + ")";
 }
 
+namespace {
+
+bool same_interval(const Interval& a, const Interval& b) { return a.lo == b.lo && a.hi == b.hi; }
+
+// The options that turn `base` into `c`, or false when none can (from no
+// criteria, a runaway greenhouse is allowed and no option forbids it).
+bool changes_from(const Criteria& base, const char* start, const Criteria& c, std::vector<std::string>& args) {
+    args.clear();
+    if (start) args.push_back(start);
+    if (c.kind != base.kind) args.push_back(std::string("--kind ") + planet_kind_name(c.kind));
+    for (const IntervalCriterion& k : INTERVAL_CRITERIA)
+        if (!same_interval(c.*(k.interval), base.*(k.interval)))
+            args.push_back(std::string("--") + k.name + " " + interval_text(c.*(k.interval)));
+    if (c.allow_runaway_greenhouse != base.allow_runaway_greenhouse) {
+        if (!c.allow_runaway_greenhouse) return false;
+        args.push_back("--allow-runaway");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string criteria_arguments(const Criteria& c) {
+    std::vector<std::string> from_defaults, from_none;
+    changes_from(Criteria::earth_like(), nullptr, c, from_defaults);
+    const std::vector<std::string>* best = &from_defaults;
+    if (changes_from(Criteria::none(), "--no-defaults", c, from_none) && from_none.size() < from_defaults.size())
+        best = &from_none;
+    std::string text;
+    for (const std::string& a : *best) text += (text.empty() ? "" : " ") + a;
+    return text;
+}
+
 Interval parse_interval(std::string_view text) {
     const auto bad = [&] {
         return std::invalid_argument("'" + std::string(text) + "' is not a range lo:hi of numbers with lo <= hi");
@@ -120,7 +157,7 @@ Interval parse_interval(std::string_view text) {
         if (part.empty()) return open;
         double v = 0.0;
         const char* end = part.data() + part.size();
-        const auto [ptr, ec] = std::from_chars(part.data(), end, v);
+        const auto [ptr, ec] = read_decimal(part.data(), end, v);
         if (ec != std::errc() || ptr != end || std::isnan(v)) throw bad();
         return v;
     };
@@ -135,7 +172,7 @@ std::string interval_text(Interval interval) {
     auto side = [](double v, double open) {
         if (v == open) return std::string();
         char buf[32];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        const auto r = shortest_decimal(buf, buf + sizeof buf, v);
         return std::string(buf, r.ptr);
     };
     return side(interval.lo, -HUGE_VAL) + ":" + side(interval.hi, HUGE_VAL);

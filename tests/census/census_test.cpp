@@ -42,11 +42,13 @@ Census census_of(std::size_t from, std::size_t to) {  // systems()[from, to)
     return c;
 }
 
-// Everything a census shows: its bytes, both summaries and the plots.
+// Everything a census shows: its bytes, both summaries, the statistics'
+// JSON (every histogram and the quantiles) and the plots.
 void expect_same_census(const Census& a, const Census& b) {
     EXPECT_EQ(a.serialise(), b.serialise());
     EXPECT_EQ(a.summary_json(RANGE), b.summary_json(RANGE));
     EXPECT_EQ(a.summary_text(RANGE), b.summary_text(RANGE));
+    EXPECT_EQ(a.stats().to_json("1..1200"), b.stats().to_json("1..1200"));
     const std::vector<PlotFile> pa = a.stats().plots(), pb = b.stats().plots();
     ASSERT_EQ(pa.size(), pb.size());
     for (std::size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i].svg, pb[i].svg) << pa[i].name;
@@ -115,6 +117,7 @@ TEST(Census, CountsAgreeWithTheSystemsAndWithTheStatistics) {
     EXPECT_GT(earth_like_systems, 0u);  // the range must exercise the count
     EXPECT_EQ(c.stats().serialise(), stats.serialise());
     EXPECT_EQ(c.stats().summary("1..1200"), stats.summary("1..1200"));
+    EXPECT_EQ(c.stats().to_json("1..1200"), stats.to_json("1..1200"));
 }
 
 TEST(Census, ExtremesAndTheIndexListAreTheBestOfAllPlanets) {
@@ -248,11 +251,114 @@ TEST(SystemStats, BytesReadBackAndDamagedBytesAreRefused) {
     const SystemStats& stats = census.stats();
     const std::string bytes = stats.serialise();
     EXPECT_EQ(SystemStats::deserialise(bytes).serialise(), bytes);
+    // Every kept value comes back: what the JSON and the plots show of them.
+    EXPECT_EQ(SystemStats::deserialise(bytes).to_json("1..1200"), stats.to_json("1..1200"));
     const std::vector<PlotFile> a = stats.plots(), b = SystemStats::deserialise(bytes).plots();
     for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].svg, b[i].svg) << a[i].name;
     for (std::size_t n = 0; n < bytes.size(); n += 1 + n / 40) {
         SCOPED_TRACE(n);
         EXPECT_THROW(SystemStats::deserialise(bytes.substr(0, n)), std::runtime_error);
+    }
+}
+
+// Beyond a few thousand points both scatter plots shade cells by their
+// counts, so parts must add their counts, not merely unite their cells.
+// Made-up samples crowd a few cells, as far more systems than a test can
+// grow would.
+TEST(SystemStats, PartsAddTheirCountsPerCellForTheDensityPlots) {
+    std::mt19937 draw(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<SystemSample> samples;
+    for (std::uint32_t seed = 1; seed <= 2 * SystemStats::DENSITY_FROM; ++seed) {
+        SystemSample s;
+        s.seed = seed;
+        s.star_mass = 0.9 + 0.02 * unit(draw);  // a narrow band: few cells, many systems each
+        s.earth_like = seed % 7 == 0;
+        const int planets = 1 + int(seed % 3);
+        for (int i = 0; i < planets; ++i) {
+            PlanetSample p;
+            p.gas_giant = i == 2;
+            p.distance = 0.5 + 0.01 * i + 0.001 * unit(draw);  // below 1 AU: negative cells
+            p.earth_masses = p.gas_giant ? 300.0 : 1.0 + 0.01 * unit(draw);
+            p.surface_temp_c = p.gas_giant ? NAN : -20.0 + 60.0 * unit(draw);
+            s.planets.push_back(p);
+        }
+        samples.push_back(s);
+    }
+    SystemStats whole, first, second;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        whole.add(samples[i]);
+        (i < samples.size() / 3 ? first : second).add(samples[i]);
+    }
+    SystemStats merged = second;  // the later part first
+    merged.merge(first);
+    EXPECT_EQ(merged.serialise(), whole.serialise());
+    EXPECT_EQ(merged.to_json("1..6000"), whole.to_json("1..6000"));
+    const std::vector<PlotFile> pm = merged.plots(), pw = whole.plots(),
+                                pb = SystemStats::deserialise(whole.serialise()).plots();
+    ASSERT_EQ(pm.size(), pw.size());
+    for (std::size_t i = 0; i < pw.size(); ++i) {
+        EXPECT_EQ(pm[i].svg, pw[i].svg) << pw[i].name;
+        EXPECT_EQ(pb[i].svg, pw[i].svg) << pw[i].name;
+    }
+    // Both scatter plots are in their density form, and the fullest cell
+    // holds more than one part's share of it.
+    for (const char* name : {"mass-against-distance.svg", "star-mass-against-planets.svg"}) {
+        SCOPED_TRACE(name);
+        const auto plot = std::find_if(pw.begin(), pw.end(), [&](const PlotFile& p) { return p.name == name; });
+        ASSERT_NE(plot, pw.end());
+        EXPECT_NE(plot->svg.find("Density plot"), std::string::npos);
+    }
+    // The darkest cell of the merge holds more than either part's.
+    auto fullest = [](const SystemStats& st, std::size_t plot) {
+        const std::string& svg = st.plots()[plot].svg;
+        const std::size_t end = svg.find(" (darkest)");
+        if (end == std::string::npos) return std::uint64_t(0);
+        const std::size_t start = svg.rfind(' ', end - 1) + 1;
+        return std::uint64_t(std::stoull(svg.substr(start, end - start)));
+    };
+    for (std::size_t plot : {std::size_t(2), std::size_t(4)}) {
+        SCOPED_TRACE(pw[plot].name);
+        EXPECT_GT(fullest(merged, plot), fullest(first, plot));
+        EXPECT_GT(fullest(merged, plot), fullest(second, plot));
+    }
+}
+
+// A grid cell keeps the low 16 bits of its count in its tile and the rest
+// aside: counts at and past 2^16, reached whole or by merging parts, must
+// come out exact, in the plots and through the bytes.
+TEST(SystemStats, CountsOfACrowdedCellPastSixteenBitsStayExact) {
+    SystemSample s;
+    s.star_mass = 1.0;
+    PlanetSample p;
+    p.distance = 1.0;
+    p.earth_masses = 1.0;
+    p.surface_temp_c = 15.0;
+    s.planets.push_back(p);
+    auto darkest = [](const SystemStats& st, std::size_t plot) {
+        const std::string& svg = st.plots()[plot].svg;
+        const std::size_t end = svg.find(" (darkest)");
+        if (end == std::string::npos) return std::string("no density plot");
+        const std::size_t start = svg.rfind(' ', end - 1) + 1;
+        return svg.substr(start, end - start);
+    };
+    for (std::uint32_t n : {65535u, 65536u, 65541u, 3u * 65536u}) {
+        SCOPED_TRACE(n);
+        SystemStats whole, first, second;
+        for (std::uint32_t seed = 0; seed < n; ++seed) {
+            s.seed = seed;
+            whole.add(s);
+            (seed < n / 2 + 1 ? first : second).add(s);
+        }
+        EXPECT_EQ(darkest(whole, 2), std::to_string(n));  // mass against distance
+        EXPECT_EQ(darkest(whole, 4), std::to_string(n));  // star mass against planets
+        SystemStats merged = first;
+        merged.merge(second);
+        EXPECT_EQ(merged.serialise(), whole.serialise());
+        const SystemStats back = SystemStats::deserialise(whole.serialise());
+        EXPECT_EQ(back.serialise(), whole.serialise());
+        EXPECT_EQ(darkest(back, 2), std::to_string(n));
+        EXPECT_EQ(darkest(merged, 4), std::to_string(n));
     }
 }
 

@@ -265,5 +265,40 @@ TEST(Criteria, IntervalTextReadsBackAsTheSameInterval) {
     EXPECT_FALSE((Interval{-inf, 1e308}).is_everything());
 }
 
+// The criteria written back as find's options: nothing for the defaults,
+// the changes from whichever start says it in fewer options.
+TEST(Criteria, ArgumentsNameTheChangesFromTheNearerStart) {
+    struct Case {
+        const char* what;
+        Criteria criteria;
+        const char* arguments;
+    };
+    Criteria warmer = Criteria::earth_like();
+    warmer.temp_c = Interval{10, 40};
+    warmer.allow_runaway_greenhouse = true;
+    Criteria wider = Criteria::earth_like();
+    wider.gravity = Interval{};
+    Criteria hot_jupiters = Criteria::none();
+    hot_jupiters.kind = PlanetKind::gas_giant;
+    hot_jupiters.distance_au = Interval{-inf, 1};
+    Criteria rocky_no_runaway = Criteria::none();
+    rocky_no_runaway.kind = PlanetKind::rocky;
+    rocky_no_runaway.allow_runaway_greenhouse = false;  // no option takes it away from none
+    Criteria heavy_star = Criteria::none();
+    heavy_star.star_mass = Interval{1.1, inf};
+    heavy_star.mass_earth = Interval{0.5, 2};
+    const Case cases[] = {
+        {"defaults", Criteria::earth_like(), ""},
+        {"none", Criteria::none(), "--no-defaults"},
+        {"warmer", warmer, "--temp-c 10:40 --allow-runaway"},
+        {"wider", wider, "--gravity :"},
+        {"hot jupiters", hot_jupiters, "--no-defaults --kind gas-giant --distance :1"},
+        {"rocky, no runaway", rocky_no_runaway,
+         "--temp-c : --gravity : --pressure : --hydrosphere :"},
+        {"heavy star", heavy_star, "--no-defaults --mass 0.5:2 --star-mass 1.1:"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(criteria_arguments(c.criteria), c.arguments) << c.what;
+}
+
 }  // namespace
 }  // namespace orrery::testing

@@ -116,6 +116,28 @@ TEST(RandomSource, EachDrawConsumesExactlyOneOutput) {
     EXPECT_EQ(next_random_u32(twin), next_random_u32(r));
 }
 
+TEST(RandomSource, OutputsTakenInPairsAreTheSequenceAcrossBlockEnds) {
+    // Pairs that start at every position around the end of a block of 624:
+    // inside it, on its last output, and on the first of the next block.
+    for (int skip = 1240; skip < 1252; ++skip) {
+        RandomState single;
+        seed_random(single, 2024u);
+        RandomState paired = single;
+        for (int i = 0; i < skip; ++i) {
+            next_random_u32(single);
+            next_random_u32(paired);
+        }
+        for (int pair = 0; pair < 4; ++pair) {
+            std::uint32_t first = 0;
+            std::uint32_t second = 0;
+            next_two_random_u32(paired, first, second);
+            ASSERT_EQ(next_random_u32(single), first) << "after " << skip << " outputs, pair " << pair;
+            ASSERT_EQ(next_random_u32(single), second) << "after " << skip << " outputs, pair " << pair;
+        }
+        EXPECT_EQ(single.outputs, paired.outputs);
+    }
+}
+
 TEST(RandomSource, VaryAroundIsNotClampedAtZero) {
     // A small inventory with an absolute spread can draw below nothing.
     RandomState r;

@@ -336,6 +336,28 @@ TEST(Report, ResonanceLineFollowsTheTitleOfARockyPlanet) {
     EXPECT_EQ(std::string::npos, text.find("Gas giant"));
 }
 
+// has_runaway_greenhouse is the report's own mark: over real systems, a
+// planet is marked exactly when it says so, and the bare flag is not the same
+// (airless planets carry it unmarked).
+TEST(Report, RunawayGreenhouseMarkIsHasRunawayGreenhouse) {
+    std::size_t marked = 0, flagged_unmarked = 0;
+    for (std::uint32_t seed = 0; seed < 300; ++seed) {
+        const System s = make_system(seed);
+        const std::string text = format_report(s);
+        std::size_t at = text.find("Planet #");
+        for (std::size_t i = 0; i < s.planets.size(); ++i) {
+            const std::size_t next = text.find("Planet #", at + 1);
+            const bool printed = text.substr(at, next - at).find("RUNAWAY GREENHOUSE EFFECT") != std::string::npos;
+            ASSERT_EQ(has_runaway_greenhouse(s.planets[i]), printed) << "seed " << seed << " planet " << i + 1;
+            marked += printed;
+            flagged_unmarked += s.planets[i].runaway_greenhouse && !printed;
+            at = next;
+        }
+    }
+    EXPECT_GT(marked, 0u);
+    EXPECT_GT(flagged_unmarked, 0u);
+}
+
 TEST(Report, PlanetsAreNumberedInListOrderWithoutGaps) {
     std::vector<Planet> planets;
     for (int i = 0; i < 11; ++i) {

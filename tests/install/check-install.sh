@@ -78,6 +78,11 @@ assert os.path.dirname(os.path.realpath(orrery.__file__)) == os.path.realpath(os
 assert orrery._orrery.__file__.startswith(os.path.join(site, "orrery")), orrery._orrery.__file__
 with open(os.path.join(golden, "seed-4294967295", "New.System")) as f:
     assert orrery.system(4294967295).report() == f.read()
+# The library it runs on is the moved tree's, not the build tree's.
+with open("/proc/self/maps") as f:
+    libraries = {line.split()[-1] for line in f if "liborrery.so" in line}
+lib = os.path.realpath(os.path.join(site, "..", ".."))
+assert libraries and all(os.path.dirname(l) == lib for l in libraries), libraries
 frame = orrery.planets_frame("0..99", threads=2)
 assert list(frame["seed"].unique()) == list(range(100))
 PY
@@ -97,7 +102,8 @@ for page in orrery orrery-lab orrery-census; do
 done
 man_text=$(MANWIDTH=200 man -l "$p/share/man/man1/orrery-lab.1" 2>/dev/null)
 completion=$p/share/bash-completion/completions/orrery-lab
-commands=$("$p/bin/orrery-lab" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }')
+# The commands are listed from "Subcommands:" to the blank line before the examples.
+commands=$("$p/bin/orrery-lab" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
 [ -n "$commands" ] || fail "no commands in orrery-lab --help"
 for command in $commands; do
     printf '%s\n' "$man_text" | grep -q "^   $command\$" || fail "man orrery-lab has no section for $command"
@@ -121,6 +127,9 @@ complete_words() {
 [ "$(complete_words orrery-lab ba)" = "batch" ] || fail "completion of 'ba': $(complete_words orrery-lab ba)"
 [ "$(complete_words orrery-lab batch --format '')" = "jsonl csv" ] || fail "completion of batch --format"
 [ "$(complete_words orrery-lab show --format '')" = "text json" ] || fail "completion of show --format"
+[ "$(complete_words orrery-lab find --format '')" = "text jsonl csv" ] || fail "completion of find --format"
+[ "$(complete_words orrery-lab find --kind '')" = "rocky gas-giant any" ] || fail "completion of find --kind"
+[ "$(complete_words orrery-lab help fi)" = "find" ] || fail "completion of help fi"
 
 # The Debian package holds the same tree under /usr.
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)

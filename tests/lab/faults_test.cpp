@@ -36,30 +36,57 @@ const std::string LAB = ORRERY_LAB_BINARY;
 
 struct BadArguments {
     std::vector<std::string> args;
-    const char* says;  // part of the message
+    const char* says;  // the message, whole
 };
+
+// The pointer to the help of the command the line names, or to the program's
+// own help when it names none.
+std::string help_hint_for(const std::vector<std::string>& args) {
+    // help sends its reader to the list of commands.
+    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats"};
+    for (const char* c : commands)
+        if (!args.empty() && args[0] == c) return std::string("Run 'orrery-lab ") + c + " --help' for usage.\n";
+    return "Run 'orrery-lab --help' for usage.\n";
+}
 
 TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
     const std::vector<BadArguments> cases = {
-        {{}, "no command given"},
-        {{"shwo", "--seed", "1"}, "unknown command 'shwo'; choose one of show, batch"},
-        {{"show"}, "Exactly 1 option from [--seed,--at] is required"},
-        {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "2 were given"},
-        {{"show", "--seed", "-1"}, "'-1' is not a seed"},
-        {{"show", "--seed", "4294967296"}, "'4294967296' is not a seed"},
-        {{"show", "--seed", "12ab"}, "'12ab' is not a seed"},
-        {{"show", "--at", "2025-02-30 00:00:00"}, "not a date and time that exists"},
-        {{"show", "--at", "yesterday"}, "'yesterday' is not a moment"},
-        {{"show", "--seed", "1", "--format", "xml", "-o", "out.txt"}, "xml not in {text,json}"},
-        {{"show", "--seed", "1", "--bogus"}, "not expected: --bogus"},
-        {{"batch", "-o", "out.jsonl"}, "--seeds is required"},
-        {{"batch", "--seeds", "10..5", "-o", "out.jsonl"}, "starts after it ends"},
-        {{"batch", "--seeds", "0..4294967296", "-o", "out.jsonl"}, "'4294967296' is not a seed"},
-        {{"batch", "--seeds", "0..3", "--threads", "0", "-o", "out.jsonl"}, "'0' is not a thread count"},
-        {{"batch", "--seeds", "0..3", "--format", "xml", "-o", "out.jsonl"}, "xml not in {jsonl,csv}"},
-        {{"batch", "--seeds", "0..3", "-o", "missing/out.jsonl"}, "directory 'missing' does not exist"},
-        {{"batch", "--seeds", "0..3", "-o", "."}, "is a directory"},
-        {{"stats", "--seeds", "5..1", "-o", "plots"}, "starts after it ends"},
+        {{}, "no command given; choose one of show, batch, find, bench, draw, page, stats, story, help"},
+        {{"shwo", "--seed", "1"}, "unknown command 'shwo'; did you mean 'show'?"},
+        {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, help"},
+        {{"show"}, "give --seed or --at"},
+        {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed and --at"},
+        {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},
+        {{"show", "--seed"}, "option '--seed' needs a value (N)"},
+        {{"show", "--sed", "1"}, "unknown option '--sed'; did you mean '--seed'?"},
+        {{"show", "--seed", "1", "--bogus"}, "unknown option '--bogus'"},
+        {{"show", "--seed", "1", "extra"}, "unexpected argument 'extra'"},
+        {{"show", "--seed", "-1"}, "--seed: '-1' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"show", "--seed", "4294967296"}, "--seed: '4294967296' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"show", "--seed", "12ab"}, "--seed: '12ab' is not a seed (a whole number from 0 to 4294967295)"},
+        {{"show", "--at", "2025-02-30 00:00:00"}, "--at: '2025-02-30 00:00:00' is not a date and time that exists"},
+        {{"show", "--at", "yesterday"}, "--at: 'yesterday' is not a moment of the form \"YYYY-MM-DD HH:MM:SS\" (UTC)"},
+        {{"show", "--seed", "1", "--format", "xml", "-o", "out.txt"}, "--format: 'xml' is not one of text, json"},
+        {{"batch", "-o", "out.jsonl"}, "missing --seeds A..B: it is required"},
+        {{"batch", "--seeds", "10..5", "-o", "out.jsonl"}, "seed range '10..5' starts after it ends"},
+        {{"batch", "--seeds", "0..3", "--threads", "0", "-o", "out.jsonl"},
+         "--threads: '0' is not a thread count from 1 to 1024"},
+        {{"batch", "--seeds", "0..3", "--format", "xml", "-o", "out.jsonl"}, "--format: 'xml' is not one of jsonl, csv"},
+        {{"batch", "--seeds", "0..3", "--format", "csv", "--format", "csv"}, "option '--format' is given more than once"},
+        {{"batch", "--seeds", "0..3", "--thread", "2", "-o", "out.jsonl"},
+         "unknown option '--thread'; did you mean '--threads'?"},
+        {{"batch", "--seeds", "0..3", "-o", "missing/out.jsonl"}, "output 'missing/out.jsonl': directory 'missing' does not exist"},
+        {{"batch", "--seeds", "0..3", "-o", "."}, "output '.' is a directory"},
+        {{"find", "--seeds", "0..3", "--temp", "0:30"}, "unknown option '--temp'; did you mean '--temp-c'?"},
+        {{"find", "--seeds", "0..3", "--kind", "gas"}, "--kind: 'gas' is not a kind of planet: choose rocky, gas-giant or any"},
+        {{"find", "--seeds", "0..3", "--kind", "gas-giant", "-o", "out.txt"},
+         "no planet can meet these criteria: gas giants have no surface, so none has the surface values asked for "
+         "(temp-c, gravity, pressure, hydrosphere); add --no-defaults to leave out the Earth-like ones"},
+        {{"find", "--seeds", "0..3", "--distance", "2:1"}, "--distance: '2:1' is not a range lo:hi of numbers with lo <= hi"},
+        {{"bench", "--expect", "eb7a2db989b3f65"}, "--expect: 'eb7a2db989b3f65' is not a signature of 16 hexadecimal digits"},
+        {{"stats", "--seeds", "5..1", "-o", "plots"}, "seed range '5..1' starts after it ends"},
+        {{"stats", "--seeds", "1..5", "--format", "csv"}, "--format: 'csv' is not one of text, json"},
+        {{"help", "fnid"}, "unknown command 'fnid'; did you mean 'find'?"},
     };
     for (const BadArguments& c : cases) {
         std::string line = "orrery-lab";
@@ -70,10 +97,9 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         auto child = run_child(argv, {.dir = dir.path()}, seconds(30));
         EXPECT_EQ(child->describe(), "exit 2");
-        std::string err = child->err();
-        EXPECT_EQ(err.rfind("orrery-lab: ", 0), 0u) << err;
-        EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        EXPECT_NE(err.find("orrery-lab --help"), std::string::npos) << err;
+        // Two lines: what is wrong, in the program's words, and where to read
+        // more: the help of the command the line names.
+        EXPECT_EQ(child->err(), "orrery-lab: " + std::string(c.says) + "\n" + help_hint_for(c.args));
         EXPECT_EQ(child->out(), "");
         EXPECT_TRUE(list_dir(dir.path()).empty());
     }

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -465,6 +467,43 @@ TEST(LabBadInput, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(lab_output({"--version"}).rfind("orrery-lab ", 0), 0u);
 }
 
+// "help CMD" is "CMD --help"; every help ends with examples, and every
+// option an example uses is one the command has.
+TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
+    const std::string program_help = lab_output({"--help"});
+    EXPECT_EQ(lab_output({"help"}), program_help);
+    std::vector<std::string> commands;
+    const std::size_t list = program_help.find("Subcommands:");
+    for (const std::string& line : lines_of(program_help.substr(list, program_help.find("Examples:") - list)))
+        if (line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] != ' ') commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(commands, (std::vector<std::string>{"show", "batch", "find", "bench", "draw", "page", "stats", "story", "help"}));
+    commands.push_back("");  // the program's own help
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command.empty() ? "orrery-lab --help" : "orrery-lab " + command + " --help");
+        const std::string help = command.empty() ? program_help : lab_output({command, "--help"});
+        if (!command.empty()) EXPECT_EQ(lab_output({"help", command}), help);
+        const std::size_t examples = help.find("\nExamples:\n");
+        ASSERT_NE(examples, std::string::npos) << help;
+        const std::vector<std::string> lines = lines_of(help.substr(examples + 11));
+        ASSERT_FALSE(lines.empty());
+        for (const std::string& example : lines) {
+            if (example.empty()) continue;
+            const std::string start = "  orrery-lab " + command;
+            EXPECT_EQ(example.rfind(start, 0), 0u) << example;
+            // Each option word of a command's example is listed above it.
+            if (command.empty()) continue;
+            const std::string listed = help.substr(0, examples);
+            std::istringstream words(example);
+            for (std::string word; words >> word;)
+                if (word.rfind("-", 0) == 0 && word != "-")
+                    EXPECT_TRUE(listed.find(" " + word + " ") != std::string::npos ||
+                                listed.find(" " + word + ",") != std::string::npos ||
+                                listed.find("," + word + " ") != std::string::npos)
+                        << example << ": " << word << " is not an option of this command";
+        }
+    }
+}
+
 TEST(LabOutputError, NamesTheFileAndTheSystemErrorWithStatus1) {
     const std::string enospc = std::strerror(ENOSPC);
     const std::vector<std::vector<std::string>> commands = {
@@ -559,6 +598,9 @@ TEST(LabBatch, SameBytesWhateverTheThreadsAndTheSameSystemsAsShow) {
     const std::string header = rows.front();
     rows.erase(rows.begin());
     EXPECT_EQ(header.rfind("seed,number,kind,distance,", 0), 0u) << header;
+    const std::string star_columns = ",star_mass_ratio,star_luminosity_ratio,star_main_sequence_life,star_age,"
+                                     "star_ecosphere_radius,star_greenhouse_radius";
+    EXPECT_EQ(header.substr(header.size() - star_columns.size()), star_columns) << header;
 
     std::size_t row = 0;
     for (std::size_t i = 0; i < systems.size(); ++i) {
@@ -574,7 +616,9 @@ TEST(LabBatch, SameBytesWhateverTheThreadsAndTheSameSystemsAsShow) {
             ASSERT_EQ(cells.size(), names.size()) << rows[row - 1];
             EXPECT_EQ(cells[0], std::to_string(i));
             for (std::size_t k = 1; k < names.size(); ++k) {
-                const Json& v = planet.at(names[k]);
+                // The star's values close the row, named star_<field>.
+                const bool star_field = names[k].rfind("star_", 0) == 0;
+                const Json& v = star_field ? sys.at("star").at(names[k].substr(5)) : planet.at(names[k]);
                 if (v.is_null())
                     EXPECT_EQ(cells[k], "") << names[k];
                 else if (v.is_string())
@@ -616,6 +660,45 @@ TEST(LabBench, SignatureIsFnv1aOfProgressThenReportWhateverTheThreads) {
     std::snprintf(expected, sizeof expected, "signature %016llx", static_cast<unsigned long long>(h));
     EXPECT_EQ(run({"bench", "--seeds", "41..42", "--threads", "1"}), expected);
     EXPECT_EQ(run({"bench", "--seeds", "41..42", "--threads", "2"}), expected);
+}
+
+// --expect turns the signature into a check: status 1 and a line saying so
+// when it differs, status 0 when it matches; the output is the same either
+// way, with the verdict after the signature.
+TEST(LabBench, ExpectChecksTheSignature) {
+    const std::string plain = lab_output({"bench", "--seeds", "41..42", "--threads", "1"});
+    const std::vector<std::string> lines = lines_of(plain);
+    ASSERT_EQ(lines.size(), 3u) << "a range other than the default says nothing of a published signature";
+    const std::string signature = lines[2].substr(std::string("signature ").size());
+    ASSERT_EQ(signature.size(), 16u);
+
+    std::string upper = signature;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string wrong = signature;
+    wrong[15] = wrong[15] == '0' ? '1' : '0';
+    struct Case {
+        std::string expect;
+        int exit_code;
+        std::string verdict;
+        std::string err;
+    };
+    const Case cases[] = {
+        {signature, 0, "matches the expected signature " + signature, ""},
+        {upper, 0, "matches the expected signature " + signature, ""},
+        {wrong, 1, "DIFFERS from the expected signature " + wrong,
+         "orrery-lab: signature " + signature + " differs from the expected " + wrong + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        ScratchDir dir("lab");
+        const LabRun r = run_lab({"bench", "--seeds", "41..42", "--threads", "2", "--expect", c.expect}, dir);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        const std::vector<std::string> out = lines_of(r.out);
+        ASSERT_EQ(out.size(), 4u) << r.out;
+        EXPECT_EQ(out[2], lines[2]);
+        EXPECT_EQ(out[3], c.verdict);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -713,6 +796,97 @@ TEST(LabFind, ReportsExactlyThePlanetsThatMeetEveryCriterion) {
     EXPECT_GT(earths, 10u);
 }
 
+// The criteria beyond the Earth-like ones, from no criteria at all or
+// narrowing the defaults, checked against every planet of a range as a
+// reader of the batch output would check them; the CSV rows find writes are
+// the very rows batch writes for those planets.
+TEST(LabFind, EveryCriterionAndTheNoDefaultsStart) {
+    const std::string range = "0..1499";
+    std::vector<Json> systems;
+    for (const std::string& line : lines_of(lab_output({"batch", "--seeds", range}))) systems.push_back(Json::parse(line));
+    std::map<std::pair<std::uint32_t, int>, std::string> csv_rows;
+    const std::vector<std::string> batch_csv = lines_of(lab_output({"batch", "--seeds", range, "--format", "csv"}));
+    for (std::size_t i = 1; i < batch_csv.size(); ++i) {
+        const std::string& row = batch_csv[i];
+        const std::size_t a = row.find(','), b = row.find(',', a + 1);
+        csv_rows[{std::stoul(row.substr(0, a)), std::stoi(row.substr(a + 1, b - a - 1))}] = row;
+    }
+
+    using Test = std::function<bool(const Json& star, const Json& planet)>;
+    auto num = [](const Json& v) { return v.is_null() ? std::nan("") : v.get<double>(); };
+    struct Case {
+        std::vector<std::string> args;
+        Test wanted;
+    };
+    const Case cases[] = {
+        // Warm giants: gas giants within 1.5 AU.
+        {{"--no-defaults", "--kind", "gas-giant", "--distance", ":1.5"},
+         [&](const Json&, const Json& p) { return p.at("kind") == "gas giant" && num(p.at("distance")) <= 1.5; }},
+        // Earth masses by the model's factor, around heavier stars; any kind.
+        {{"--no-defaults", "--mass", "0.5:2", "--star-mass", "1:"},
+         [&](const Json& s, const Json& p) {
+             const double m = num(p.at("mass")) * 332775.64;
+             return m >= 0.5 && m <= 2 && num(s.at("mass_ratio")) >= 1;
+         }},
+        {{"--no-defaults", "--kind", "any", "--eccentricity", "0.2:", "--radius", ":3000"},
+         [&](const Json&, const Json& p) { return num(p.at("eccentricity")) >= 0.2 && num(p.at("radius")) <= 3000; }},
+        {{"--no-defaults", "--kind", "rocky", "--year", "1:2", "--day", ":24"},
+         [&](const Json&, const Json& p) {
+             const double years = num(p.at("year_days")) / 365.25;
+             return p.at("kind") == "rocky" && years >= 1 && years <= 2 && num(p.at("day_hours")) <= 24;
+         }},
+        // The defaults narrowed: Earth-like and close to Earth's mass. The
+        // runaway greenhouse counts only where the report prints it.
+        {{"--mass", "0.8:1.25", "--temp-c", "-10:40"},
+         [&](const Json&, const Json& p) {
+             if (p.at("kind") != "rocky") return false;
+             const double m = num(p.at("mass")) * 332775.64, t = num(p.at("surface_temp")) - 273.0;
+             const double g = num(p.at("surface_gravity")), atm = num(p.at("surface_pressure")) / 1000.0;
+             const double water = num(p.at("hydrosphere")) * 100.0;
+             const bool runaway = p.at("runaway_greenhouse") == 1 && num(p.at("surface_pressure")) > 1e-5;
+             return m >= 0.8 && m <= 1.25 && t >= -10 && t <= 40 && g >= 0.8 && g <= 1.2 && atm >= 0.5 &&
+                    atm <= 2 && water >= 30 && water <= 90 && !runaway;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.args));
+        std::vector<Found> expected;
+        std::string expected_csv;
+        for (const Json& sys : systems)
+            for (const Json& p : sys.at("planets"))
+                if (c.wanted(sys.at("star"), p)) {
+                    const Found f{sys.at("seed").get<std::uint32_t>(), p.at("number").get<int>()};
+                    expected.push_back(f);
+                    expected_csv += csv_rows.at({f.seed, f.number}) + "\n";
+                }
+        EXPECT_GT(expected.size(), 3u) << "the case must hold real matches";
+
+        std::vector<std::string> args = {"find", "--seeds", range, "--format", "jsonl", "--threads", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<Found> found;
+        for (const std::string& line : lines_of(lab_output(args))) {
+            const Json j = Json::parse(line);
+            found.push_back({j.at("seed").get<std::uint32_t>(), j.at("planet").at("number").get<int>()});
+        }
+        EXPECT_EQ(found, expected);
+
+        args[4] = "csv";
+        EXPECT_EQ(lab_output(args), batch_csv.front() + "\n" + expected_csv);
+
+        // A giant's line gives no surface values it does not have.
+        args[4] = "text";
+        const std::vector<std::string> text = lines_of(lab_output(args));
+        EXPECT_EQ(text.size(), expected.size());
+        for (const std::string& line : text) {
+            const std::string giant_end = " Earth masses, gas giant";
+            if (line.size() > giant_end.size() && line.substr(line.size() - giant_end.size()) == giant_end)
+                EXPECT_EQ(line.find(" atm"), std::string::npos) << line;
+            else
+                EXPECT_NE(line.find(" atm, "), std::string::npos) << line;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The progress bar: on a terminal only
 
@@ -748,8 +922,104 @@ TEST(LabProgress, BarOnATerminalOnly) {
     EXPECT_EQ(r.err, "");
 }
 
+// What a terminal sees of a run whose standard error is a pseudo-terminal;
+// `when_seen` is called with the text so far after each read and may stop
+// the run (by a signal).
+std::string terminal_of_run(const std::vector<std::string>& args, const std::function<void(Child&, const std::string&)>& when_seen,
+                            std::string* describe) {
+    int master = -1, slave = -1;
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ScratchDir dir("lab");
+    std::vector<std::string> argv = {ORRERY_LAB_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv, {.dir = dir.path(), .stderr_fd = slave});
+    close(slave);
+    std::string seen;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) {
+            seen.append(buf, std::size_t(n));
+            when_seen(child, seen);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;  // EIO once the program has ended
+        }
+    }
+    close(master);
+    child.wait(std::chrono::seconds(60));
+    *describe = child.describe();
+    return seen;
+}
+
+TEST(LabProgress, QuietLeavesTheTerminalAlone) {
+    for (const char* command : {"batch", "find", "stats", "bench"}) {
+        SCOPED_TRACE(command);
+        std::string how;
+        const std::string seen = terminal_of_run(
+            {command, "--seeds", "0..400", "--threads", "2", "--quiet"}, [](Child&, const std::string&) {}, &how);
+        EXPECT_EQ(how, "exit 0");
+        EXPECT_EQ(seen.find("systems/s"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find('\r'), std::string::npos) << seen;
+    }
+}
+
+// Stopped with Ctrl-C or SIGTERM, the run takes its bar off the terminal
+// before it dies, so that the shell's prompt starts on a clean line.
+TEST(LabProgress, BarIsClearedWhenTheRunIsStopped) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        bool sent = false;
+        std::string how;
+        const std::string seen = terminal_of_run(
+            {"batch", "--seeds", "0..4000000", "--threads", "1", "-o", "/dev/null"},
+            [&](Child& child, const std::string& so_far) {
+                if (!sent && so_far.find("systems/s") != std::string::npos) {
+                    child.signal(sig);
+                    sent = true;
+                }
+            },
+            &how);
+        ASSERT_TRUE(sent) << seen;
+        EXPECT_EQ(how, "killed by signal " + std::to_string(sig)) << "it must die of the signal";
+        const std::string erase = "\r\033[K";
+        ASSERT_GE(seen.size(), erase.size());
+        EXPECT_EQ(seen.substr(seen.size() - erase.size()), erase) << "the bar was left on the terminal";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The JSON schema in the repository accepts real output
+
+// Every field of the schema names its unit (or says it has none), and the
+// schema and the README give the model's Earth masses per solar mass as the
+// library holds it.
+TEST(LabSchema, EveryFieldNamesItsUnit) {
+    const Json schema = Json::parse(read_file(fs::path(ORRERY_SOURCE_DIR) / "docs/system.schema.json"));
+    const char* const units[] = {"AU", "solar masses", "km", "g/cm3", "days", "hours", "years", "cm/s",
+                                 "cm/s2", "Earth gravities", "millibars", "kelvin", "degrees", "dimensionless",
+                                 "no unit", "relative to"};
+    for (const char* record : {"star", "planet"}) {
+        for (const auto& [name, field] : schema.at("$defs").at(record).at("properties").items()) {
+            if (name == "kind") continue;  // a word, not a quantity
+            SCOPED_TRACE(std::string(record) + "." + name);
+            const std::string description = field.value("description", "");
+            bool named = false;
+            for (const char* unit : units) named = named || description.find(unit) != std::string::npos;
+            EXPECT_TRUE(named) << description;
+        }
+    }
+    char factor[32];
+    std::snprintf(factor, sizeof factor, "%.2f", EARTH_MASSES_PER_SOLAR_MASS);
+    std::string with_comma = factor;
+    with_comma.insert(with_comma.find('.') - 3, ",");
+    ASSERT_EQ(with_comma, "332,775.64");
+    for (const std::string& text : {schema.at("description").get<std::string>(),
+                                    schema.at("$defs").at("planet").at("properties").at("mass").at("description").get<std::string>(),
+                                    read_file(fs::path(ORRERY_SOURCE_DIR) / "README.md")})
+        EXPECT_NE(text.find(with_comma), std::string::npos) << text.substr(0, 200);
+}
 
 TEST(LabSchema, RealOutputValidates) {
     const std::string python = find_on_path("python3");

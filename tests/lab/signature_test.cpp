@@ -24,14 +24,13 @@
 #endif
 
 #include "support/child_process.h"
+#include "support/golden.h"
 #include "support/scratch_dir.h"
 
 namespace orrery::testing {
 namespace {
 
 #ifdef ORRERY_LAB_BINARY
-
-constexpr const char* DEFAULT_SEEDS_SIGNATURE = "signature eb7a2db989b3f655";
 
 std::string last_line(const std::string& text) {
     std::istringstream in(text);
@@ -58,7 +57,12 @@ TEST(Signature, DefaultSeedsOfTheBenchKeepTheirSignature) {
     ASSERT_EQ(child->exit_code(), 0) << child->err();
     EXPECT_EQ(child->err(), "");
     EXPECT_NE(child->out().find("seeds 1..40000 on "), std::string::npos) << child->out();
-    EXPECT_EQ(last_line(child->out()), DEFAULT_SEEDS_SIGNATURE) << child->out();
+    EXPECT_NE(child->out().find("\nsignature " + golden_signature("1..40000") + "\n"), std::string::npos)
+        << child->out();
+    // The default range says for itself whether it matches.
+    EXPECT_EQ(last_line(child->out()),
+              "matches the published signature " + golden_signature("1..40000") + " of seeds 1..40000")
+        << child->out();
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 

@@ -4,6 +4,7 @@
 // themselves. Tools that are not installed make their tests skip, saying so.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -13,10 +14,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/child_process.h"
 #include "support/golden.h"
@@ -338,6 +341,133 @@ TEST(PicturesPage, ScreenshotShowsTheDiagramAndTheTable) {
     EXPECT_GT(pixels_of_colour(img, 0xFDF6E7), 2000u);
 }
 
+// The browser page shows the page's parts on their own; they must be the very
+// pieces the page is made of, each well formed alone, so that both show one
+// system the same way.
+TEST(PicturesPage, PartsAreThePiecesOfThePageAndStandAlone) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    const System s = generate(42);
+    struct Case {
+        const char* name;
+        System system;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"seed 42", System{42, s.star, s.planets}, s.planets.size()},
+                          {"no planets", System{42, s.star, {}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = system_page(c.system);
+        const std::string parts[] = {system_diagram_html(c.system), star_html(c.system), planets_html(c.system)};
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+            const std::size_t found = page.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part.substr(0, 80);
+            at = found + part.size();  // in this order
+            ScratchDir dir("part");
+            write_file(dir / "part.xml", "<part>" + part + "</part>");
+            expect_well_formed(xmllint, dir / "part.xml");
+        }
+        EXPECT_NE(page.find(system_parts_style()), std::string::npos);
+        EXPECT_EQ(count_of(parts[2], "<th scope=\"row\">"), c.rows);
+        EXPECT_EQ(parts[0].find("<?xml"), std::string::npos) << "an inline diagram has no XML declaration";
+    }
+    // Only the page speaks of itself and of the program that made it.
+    for (const char* frame : {"<body", "<h1", "<footer", "orrery-lab"})
+        EXPECT_EQ((system_diagram_html(s) + star_html(s) + planets_html(s)).find(frame), std::string::npos) << frame;
+    for (const char* frame : {"body {", "h1 {", "footer {"})
+        EXPECT_EQ(system_parts_style().find(frame), std::string::npos) << frame;
+}
+
+// The notes say "runaway greenhouse" exactly where the report prints it: the
+// model also flags airless planets, and the report leaves those unmarked.
+TEST(PicturesPage, RunawayGreenhouseNotedWhereTheReportPrintsIt) {
+    std::size_t flagged_but_airless = 0, noted = 0;
+    for (std::uint32_t seed : golden_seeds()) {
+        SCOPED_TRACE(seed);
+        const System s = generate(seed);
+        const std::string report = format_report(s);
+        const std::string page = system_page(s);
+        // The planets' blocks of the report and the table's rows, in order.
+        std::vector<std::string> blocks, rows;
+        for (std::size_t at = report.find("Planet #"); at != std::string::npos;) {
+            const std::size_t next = report.find("Planet #", at + 1);
+            blocks.push_back(report.substr(at, next - at));
+            at = next;
+        }
+        const std::size_t body = page.find("<tbody>"), body_end = page.find("</tbody>");
+        for (std::size_t at = page.find("<tr", body); at != std::string::npos && at < body_end;
+             at = page.find("<tr", at + 1))
+            rows.push_back(page.substr(at, page.find("</tr>", at) - at));
+        ASSERT_EQ(blocks.size(), s.planets.size());
+        ASSERT_EQ(rows.size(), s.planets.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool printed = blocks[i].find("RUNAWAY GREENHOUSE EFFECT") != std::string::npos;
+            EXPECT_EQ(rows[i].find("runaway greenhouse") != std::string::npos, printed) << "planet " << i + 1;
+            noted += printed;
+            flagged_but_airless += s.planets[i].runaway_greenhouse && !printed;
+        }
+    }
+    EXPECT_GT(noted, 0u);
+    EXPECT_GT(flagged_but_airless, 0u) << "the reference systems must hold the case that was wrong";
+}
+
+// One term for the ecosphere throughout, and a glossary of the words a
+// newcomer meets.
+TEST(PicturesPage, OneTermForTheEcosphereAndAGlossary) {
+    const System s = generate(42);
+    const std::string page = system_page(s);
+    for (const char* other : {"habitable zone", "Habitable zone", "habitable ecosphere"})
+        EXPECT_EQ(page.find(other), std::string::npos) << other;
+    EXPECT_NE(page.find(">ecosphere radius</text>"), std::string::npos);
+    EXPECT_NE(page.find(">ecosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
+    const std::size_t glossary = page.find("<dl class=\"glossary\">");
+    ASSERT_NE(glossary, std::string::npos);
+    EXPECT_GT(glossary, page.find("</table>")) << "the glossary goes under the table";
+    for (const char* term : {"Ecosphere", "Albedo", "Runaway greenhouse", "Gas giant", "Periapsis and apoapsis"})
+        EXPECT_NE(page.find("<dt>" + std::string(term) + "</dt>", glossary), std::string::npos) << term;
+}
+
+// The planet table fits a 1280-pixel window without scrolling sideways, for
+// the reference systems and for a crowded system of wide numbers.
+TEST(PicturesPage, TableFitsA1280PixelWindow) {
+    REQUIRE_TOOL(chromium, "chromium");
+    std::vector<System> systems;
+    for (std::uint32_t seed : golden_seeds()) systems.push_back(generate(seed));
+    System wide = generate(42);
+    for (int i = 0; i < 8; ++i) {
+        Planet p = wide.planets[std::size_t(i) % wide.planets.size()];
+        p.distance = 1234.567, p.radius = 123456.0, p.day_hours = 123456.7, p.year_days = 1e7;
+        p.mass = 0.01, p.in_resonance = 1, p.ice_cover = 0.5, p.cloud_cover = 0.5;
+        p.runaway_greenhouse = 1, p.surface_pressure = 0.0759;
+        wide.planets.push_back(p);
+    }
+    systems.push_back(wide);
+    for (const System& s : systems) {
+        SCOPED_TRACE(s.seed);
+        ScratchDir dir("fit");
+        std::string page = system_page(s);
+        // The page runs no script of its own; this one only measures it.
+        page.insert(page.find("</body>"),
+                    "<script>const d = document.querySelector('table').parentElement; document.title = "
+                    "'widths ' + document.documentElement.scrollWidth + ' ' + d.scrollWidth + ' ' + d.clientWidth;"
+                    "</script>");
+        write_file(dir / "page.html", page);
+        ScratchDir profile("chromium");
+        auto run = run_chromium(chromium, {"--window-size=1280,900", "--dump-dom", "file://" + (dir / "page.html").string()},
+                                profile);
+        ASSERT_EQ(run->exit_code(), 0) << run->err();
+        const std::string dom = run->out();
+        const std::size_t at = dom.find("<title>widths ");
+        ASSERT_NE(at, std::string::npos) << "the measure did not run";
+        std::istringstream widths(dom.substr(at + 14));
+        int page_width = 0, table_width = 0, room = 0;
+        widths >> page_width >> table_width >> room;
+        EXPECT_LE(page_width, 1280);
+        EXPECT_GT(room, 1000);
+        EXPECT_LE(table_width, room) << "the table scrolls sideways";
+    }
+}
+
 TEST(PicturesDiagram, AxisReachesEveryPlanetAndOddValuesStayDrawable) {
     REQUIRE_TOOL(xmllint, "xmllint");
     REQUIRE_TOOL(rsvg, "rsvg-convert");
@@ -399,16 +529,231 @@ SystemSample sample(std::uint32_t seed, double star_mass, bool earth_like,
 }
 
 TEST(PicturesStats, SummaryCountsWhatWasAdded) {
-    const PlanetSample rock{0.5, 1.0, 15.0, false}, giant{5.0, 300.0, std::nan(""), true};
+    const PlanetSample rock{0.52, 1.3, 15.02, false}, giant{5.0, 300.0, std::nan(""), true};
     SystemStats st;
     st.add(sample(10, 0.7, false, {rock, giant}));
     st.add(sample(11, 0.9, false, {}));
     st.add(sample(12, 1.2, true, {rock, rock, rock, giant, giant}));
+    // Four of the seven planets are the rock: it is the median of each.
+    const double median_mass = st.planet_mass_quantiles().median, median_distance = st.distance_quantiles().median,
+                 median_temperature = st.rocky_temperature_quantiles().median;
+    EXPECT_NEAR(median_mass, 1.3, 1.3 * 0.0012);
+    EXPECT_NEAR(median_distance, 0.52, 0.52 * 0.0012);
+    EXPECT_NEAR(median_temperature, 15.02, 0.05);
     EXPECT_EQ(st.summary("10..12"),
               "seeds 10..12: 3 systems, 7 planets (4 rocky, 3 gas giants)\n"
-              "planets per system: mean 2.33, min 0, max 5\n"
+              "planets per system: mean 2.33, median 2, min 0, max 5\n"
               "gas giants per system: mean 1.00, min 0, max 2\n"
+              "medians: planet mass " + fixed_significant(median_mass, 3, 3) + " Earth masses, distance " +
+                  fixed(median_distance, 3) + " AU, rocky surface temperature " + fixed(median_temperature, 1) +
+                  " C\n"
               "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n");
+
+    // One of a kind reads as one.
+    SystemStats one;
+    one.add(sample(5, 1.0, false, {giant}));
+    EXPECT_EQ(one.summary("5..5").substr(0, one.summary("5..5").find('\n')),
+              "seeds 5..5: 1 system, 1 planet (0 rocky, 1 gas giant)");
+    EXPECT_NE(one.summary("5..5").find("rocky surface temperature n/a C"), std::string::npos) << one.summary("5..5");
+
+    // Other criteria are named as find's options.
+    Criteria giants = Criteria::none();
+    giants.kind = PlanetKind::gas_giant;
+    giants.distance_au = Interval{-HUGE_VAL, 1.0};
+    EXPECT_NE(st.summary("10..12", giants).find("systems with a planet that meets --no-defaults --kind gas-giant "
+                                                 "--distance :1: 1 of 3 (33.33%)\n"),
+              std::string::npos)
+        << st.summary("10..12", giants);
+}
+
+// Nearest rank: the p-quantile is the value of rank ceil(p * n).
+TEST(PicturesStats, QuantilesTakeTheNearestRank) {
+    struct Case {
+        std::vector<unsigned> planet_counts;
+        double p10, median, p90;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 5, 9},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 1, 5, 9},  // order of adding does not matter
+        {{4, 1, 3, 2}, 1, 2, 4},                     // even count: the lower middle
+        {{7}, 7, 7, 7},
+        {{3, 3, 3, 12}, 3, 3, 12},
+    };
+    for (const Case& c : cases) {
+        SystemStats st;
+        std::uint32_t seed = 0;
+        for (unsigned n : c.planet_counts) st.add(sample(seed++, 1.0, false, std::vector<PlanetSample>(n, {1, 1, 1, false})));
+        const Quantiles q = st.planets_per_system_quantiles();
+        EXPECT_EQ(q.count, c.planet_counts.size());
+        EXPECT_EQ(q.p10, c.p10);
+        EXPECT_EQ(q.median, c.median);
+        EXPECT_EQ(q.p90, c.p90);
+    }
+    const Quantiles none = SystemStats().planet_mass_quantiles();
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(std::isnan(none.median));
+}
+
+// Over real systems, each quantile lies within its stated precision of the
+// exact order statistic of every value.
+TEST(PicturesStats, QuantilesOfRealSystemsWithinTheirPrecision) {
+    SystemStats st;
+    std::vector<double> counts, masses, distances, temperatures;
+    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+        const SystemSample s = sample_system(generate(seed), false);
+        st.add(s);
+        counts.push_back(double(s.planets.size()));
+        for (const PlanetSample& p : s.planets) {
+            masses.push_back(p.earth_masses);
+            distances.push_back(p.distance);
+            if (!p.gas_giant) temperatures.push_back(p.surface_temp_c);
+        }
+    }
+    auto exact = [](std::vector<double> v, unsigned pct) {
+        std::sort(v.begin(), v.end());
+        const std::size_t rank = std::max<std::size_t>(1, (v.size() * pct + 99) / 100);
+        return v[rank - 1];
+    };
+    const double factor = std::pow(10.0, 0.5 / SystemStats::QUANTILE_BINS_PER_DECADE) * (1 + 1e-12);
+    struct Check {
+        const char* what;
+        Quantiles q;
+        const std::vector<double>* values;
+        bool relative;
+        double tolerance;
+    };
+    const Check checks[] = {
+        {"planets per system", st.planets_per_system_quantiles(), &counts, false, 0.0},
+        {"planet mass", st.planet_mass_quantiles(), &masses, true, factor},
+        {"distance", st.distance_quantiles(), &distances, true, factor},
+        {"rocky surface temperature", st.rocky_temperature_quantiles(), &temperatures, false,
+         SystemStats::QUANTILE_TEMP_BIN / 2 + 1e-9},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.q.count, c.values->size());
+        const std::pair<double, unsigned> got[] = {{c.q.p10, 10}, {c.q.median, 50}, {c.q.p90, 90}};
+        for (auto [value, pct] : got) {
+            const double want = exact(*c.values, pct);
+            if (c.relative) {
+                EXPECT_LE(value / want, c.tolerance) << pct << "%: " << value << " for " << want;
+                EXPECT_GE(value / want, 1 / c.tolerance) << pct << "%: " << value << " for " << want;
+            } else {
+                EXPECT_NEAR(value, want, c.tolerance) << pct << "%";
+            }
+        }
+    }
+}
+
+// The JSON holds what the summary says, every histogram as edges and counts
+// that add up to what was added, and the quantiles.
+TEST(PicturesStats, JsonHoldsSummaryHistogramsAndQuantiles) {
+    SystemStats st;
+    std::uint64_t meeting = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const System s = generate(seed);
+        const bool met = any_planet_meets(s, Criteria{});
+        meeting += met;
+        st.add(sample_system(s, met));
+    }
+    const nlohmann::json j = nlohmann::json::parse(st.to_json("1..300"));
+    EXPECT_EQ(j.at("seeds"), "1..300");
+    const nlohmann::json& sum = j.at("summary");
+    EXPECT_EQ(sum.at("systems"), 300u);
+    EXPECT_EQ(sum.at("planets"), st.planets());
+    EXPECT_EQ(sum.at("gas_giants"), st.gas_giants());
+    EXPECT_EQ(sum.at("rocky"), st.planets() - st.gas_giants());
+    EXPECT_EQ(sum.at("planets_per_system").at("min"), st.min_planets());
+    EXPECT_EQ(sum.at("planets_per_system").at("max"), st.max_planets());
+    EXPECT_DOUBLE_EQ(sum.at("planets_per_system").at("mean").get<double>(), double(st.planets()) / 300.0);
+    EXPECT_EQ(sum.at("criteria"), "");
+    EXPECT_EQ(sum.at("systems_meeting_criteria"), meeting);
+
+    const std::pair<const char*, std::uint64_t> totals[] = {
+        {"planets_per_system", 300},
+        {"star_mass", 300},
+    };
+    for (auto [name, total] : totals) {
+        std::uint64_t n = 0;
+        for (auto c : j.at("histograms").at(name).at("counts")) n += c.get<std::uint64_t>();
+        EXPECT_EQ(n, total) << name;
+    }
+    std::uint64_t by_distance = 0, by_mass = 0;
+    for (const char* name : {"distance_rocky", "distance_gas_giant"})
+        for (auto c : j.at("histograms").at(name).at("counts")) by_distance += c.get<std::uint64_t>();
+    for (const char* name : {"planet_mass_rocky", "planet_mass_gas_giant"})
+        for (auto c : j.at("histograms").at(name).at("counts")) by_mass += c.get<std::uint64_t>();
+    EXPECT_EQ(by_distance, st.planets());
+    EXPECT_EQ(by_mass, st.planets());
+    std::uint64_t rocky_counted = 0;
+    for (auto c : j.at("histograms").at("rocky_surface_temperature").at("counts")) rocky_counted += c.get<std::uint64_t>();
+    EXPECT_EQ(rocky_counted, st.planets() - st.gas_giants());
+
+    for (const auto& [name, h] : j.at("histograms").items()) {
+        SCOPED_TRACE(name);
+        const auto& edges = h.at("edges");
+        ASSERT_EQ(edges.size(), h.at("counts").size() + 1);
+        for (std::size_t i = 1; i < edges.size(); ++i) EXPECT_LT(edges[i - 1].get<double>(), edges[i].get<double>());
+        EXPECT_FALSE(h.at("unit").get<std::string>().empty());
+    }
+    // The planets-per-system bins are whole counts: edge n opens the bin of n.
+    const auto& per_system = j.at("histograms").at("planets_per_system");
+    EXPECT_EQ(per_system.at("edges").front().get<double>(), double(st.min_planets()));
+    EXPECT_EQ(per_system.at("edges").back().get<double>(), double(st.max_planets() + 1));
+
+    const std::pair<const char*, Quantiles> quantiles[] = {
+        {"planets_per_system", st.planets_per_system_quantiles()},
+        {"planet_mass", st.planet_mass_quantiles()},
+        {"distance", st.distance_quantiles()},
+        {"rocky_surface_temperature", st.rocky_temperature_quantiles()},
+    };
+    for (const auto& [name, q] : quantiles) {
+        SCOPED_TRACE(name);
+        const nlohmann::json& jq = j.at("quantiles").at(name);
+        EXPECT_EQ(jq.at("count"), q.count);
+        EXPECT_EQ(jq.at("p10").get<double>(), q.p10);
+        EXPECT_EQ(jq.at("median").get<double>(), q.median);
+        EXPECT_EQ(jq.at("p90").get<double>(), q.p90);
+        EXPECT_FALSE(jq.at("precision").get<std::string>().empty());
+    }
+}
+
+// Beyond a few thousand points a scatter plot becomes a density plot: its
+// cells shaded from one point (palest) to the fullest cell (darkest).
+TEST(PicturesStats, CrowdedScatterBecomesADensityPlot) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    REQUIRE_TOOL(rsvg, "rsvg-convert");
+    SystemStats st;
+    const PlanetSample crowd{1.0, 1.0, 10.0, false};
+    for (std::uint32_t seed = 0; seed < SystemStats::DENSITY_FROM; ++seed) st.add(sample(seed, 1.0, false, {crowd}));
+    st.add(sample(99999, 1.0, false, {{10.0, 0.01, -150.0, false}, {5.0, 300.0, std::nan(""), true}}));
+    const std::vector<PlotFile> plots = st.plots();
+    ASSERT_EQ(plots[2].name, "mass-against-distance.svg");
+    const std::string& svg = plots[2].svg;
+    EXPECT_NE(svg.find("Density plot"), std::string::npos);
+    EXPECT_NE(svg.find("from 1 (palest) to " + std::to_string(SystemStats::DENSITY_FROM) + " (darkest)"),
+              std::string::npos);
+    EXPECT_EQ(svg.find("<circle"), std::string::npos) << "a dot per point";
+    ScratchDir dir("density");
+    write_file(dir / "mass.svg", svg);
+    check_svg(xmllint, rsvg, dir / "mass.svg");
+    // The fullest cell in full rocky blue; the lone giant in the palest orange.
+    const Image img = render_svg(rsvg, dir / "mass.svg");
+    EXPECT_GT(pixels_of_colour(img, 0x0072B2), 4u);
+    const std::size_t giants = svg.find("<g fill=\"#E69F00\">");
+    ASSERT_NE(giants, std::string::npos);
+    EXPECT_NE(svg.find("fill-opacity=\"0.18\"", giants), std::string::npos) << "the lone giant is not palest";
+
+    // The star plot too, with its mean line.
+    const std::string& star = plots[4].svg;
+    EXPECT_NE(star.find("Density plot"), std::string::npos);
+    EXPECT_NE(star.find("stroke=\"#000000\""), std::string::npos);
+
+    // A few points stay dots.
+    SystemStats few;
+    for (std::uint32_t seed = 0; seed < 50; ++seed) few.add(sample(seed, 1.0, false, {crowd}));
+    EXPECT_NE(few.plots()[2].svg.find("Scatter plot"), std::string::npos);
+    EXPECT_NE(few.plots()[4].svg.find("Scatter plot"), std::string::npos);
 }
 
 TEST(PicturesStats, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
@@ -459,7 +804,13 @@ TEST(PicturesStats, PlotsStayValidWithOddAndMissingValues) {
                   {2.0, 1e-12, -280.0, false},
                   {1e5, 1e6, 5000.0, false}})}},
     };
-    for (const Case& c : cases) {
+    // The same odd values among enough points to make density plots.
+    Case crowd{"odd values in a crowd", cases[3].systems};
+    for (std::uint32_t seed = 2; seed < 2 + SystemStats::DENSITY_FROM; ++seed)
+        crowd.systems.push_back(sample(seed, 0.9, false, {{2.0, 1.0, 10.0, false}}));
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(crowd);
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         SystemStats st;
         for (const auto& s : c.systems) st.add(s);
@@ -564,27 +915,38 @@ TEST(PicturesCommands, UnwritableOutputNamesTheFileWithStatus1) {
 TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) {
     const std::uint32_t first = 1, last = 300;
     // The summary, counted straight from the systems.
-    std::uint64_t planets = 0, giants = 0, earth_like = 0;
+    std::uint64_t planets = 0, giants = 0, earth_like = 0, warm_giants = 0;
     unsigned min_p = ~0u, max_p = 0, min_g = ~0u, max_g = 0;
+    std::vector<unsigned> per_system;
+    SystemStats reference;  // for the medians, whose precision is checked elsewhere
     for (std::uint32_t seed = first; seed <= last; ++seed) {
         const System s = generate(seed);
         unsigned g = 0;
-        bool found = false;
+        bool found = false, warm_giant = false;
         for (const Planet& p : s.planets) {
             g += p.is_gas_giant != 0;
             found = found || meets(p, s.star, Criteria{});
+            warm_giant = warm_giant || (p.is_gas_giant && p.distance <= 1.5);
         }
+        reference.add(sample_system(s, found));
+        per_system.push_back(unsigned(s.planets.size()));
+        warm_giants += warm_giant;
         planets += s.planets.size(), giants += g, earth_like += found;
         min_p = std::min<unsigned>(min_p, s.planets.size()), max_p = std::max<unsigned>(max_p, s.planets.size());
         min_g = std::min(min_g, g), max_g = std::max(max_g, g);
     }
     const double n = last - first + 1;
+    std::sort(per_system.begin(), per_system.end());
+    const unsigned median_count = per_system[per_system.size() / 2 - 1];  // rank 150 of 300
     const std::string expected =
         "seeds 1..300: 300 systems, " + std::to_string(planets) + " planets (" + std::to_string(planets - giants) +
         " rocky, " + std::to_string(giants) + " gas giants)\n" + "planets per system: mean " +
-        fixed(double(planets) / n, 2) + ", min " + std::to_string(min_p) + ", max " + std::to_string(max_p) +
-        "\n" + "gas giants per system: mean " + fixed(double(giants) / n, 2) + ", min " +
-        std::to_string(min_g) + ", max " + std::to_string(max_g) + "\n" +
+        fixed(double(planets) / n, 2) + ", median " + std::to_string(median_count) + ", min " +
+        std::to_string(min_p) + ", max " + std::to_string(max_p) + "\n" + "gas giants per system: mean " +
+        fixed(double(giants) / n, 2) + ", min " + std::to_string(min_g) + ", max " + std::to_string(max_g) + "\n" +
+        "medians: planet mass " + fixed_significant(reference.planet_mass_quantiles().median, 3, 3) +
+        " Earth masses, distance " + fixed(reference.distance_quantiles().median, 3) +
+        " AU, rocky surface temperature " + fixed(reference.rocky_temperature_quantiles().median, 1) + " C\n" +
         "systems with an Earth-like planet (find's defaults): " + std::to_string(earth_like) + " of 300 (" +
         fixed(100.0 * double(earth_like) / n, 2) + "%)\n";
 
@@ -615,6 +977,23 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         }
     EXPECT_EQ(shown, 5u);
     EXPECT_NE(index.find(expected.substr(0, expected.find('\n'))), std::string::npos) << "index without summary";
+
+    // The share by other criteria, and the JSON, the same whatever the
+    // threads.
+    std::string json;
+    for (const char* threads : {"1", "3"}) {
+        auto run = lab_run({"stats", "--seeds", "1..300", "--threads", threads, "--no-defaults", "--kind", "gas-giant",
+                            "--distance", ":1.5", "--format", "json"},
+                           dir.path());
+        ASSERT_EQ(run->exit_code(), 0) << run->err();
+        if (json.empty()) json = run->out();
+        EXPECT_EQ(run->out(), json);
+    }
+    const nlohmann::json j = nlohmann::json::parse(json);
+    EXPECT_EQ(j.at("summary").at("criteria"), "--no-defaults --kind gas-giant --distance :1.5");
+    EXPECT_EQ(j.at("summary").at("systems_meeting_criteria"), warm_giants);
+    EXPECT_GT(warm_giants, 0u);
+    EXPECT_EQ(j.at("quantiles").at("planets_per_system").at("median"), double(median_count));
 }
 
 TEST(PicturesCommands, StatsOverTwoThousandSeedsDrawsValidPlots) {
@@ -632,6 +1011,23 @@ TEST(PicturesCommands, StatsOverTwoThousandSeedsDrawsValidPlots) {
         else
             check_svg(xmllint, rsvg, dir / "plots" / name);
     }
+}
+
+// Each plot stays small and legible however many systems it shows: over
+// 20,000 seeds the scatter plots are density plots.
+TEST(PicturesCommands, StatsOverTwentyThousandSeedsKeepsEveryPlotSmall) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    REQUIRE_TOOL(rsvg, "rsvg-convert");
+    ScratchDir dir("stats20000");
+    auto run = lab_run({"stats", "--seeds", "1..20000", "-o", "plots"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    for (const auto& name : list_dir(dir / "plots")) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(fs::file_size(dir / "plots" / name), 500u * 1024u);
+        if (name != "index.html") check_svg(xmllint, rsvg, dir / "plots" / name);
+    }
+    for (const char* dense : {"mass-against-distance.svg", "star-mass-against-planets.svg"})
+        EXPECT_NE(read_file(dir / "plots" / dense).find("Density plot"), std::string::npos) << dense;
 }
 
 #endif  // ORRERY_LAB_BINARY

@@ -149,8 +149,9 @@ Shown shown(DevtoolsBrowser& b) {
     return Shown{j[0], j[1], j[2], j[3], j[4], j[5], j[6], j[7]};
 }
 
-// What the player shows once it has come to step k (a link within the page
-// is followed a moment after it is opened), or after two seconds.
+// What the player shows once it has come to step k, or after two seconds: a
+// key press or a link within the page is taken in a moment after it is sent,
+// later on a busy machine.
 Shown shown_at(DevtoolsBrowser& b, int k) {
     Shown s = shown(b);
     for (int i = 0; i < 40 && s.step != k; ++i) {
@@ -182,7 +183,7 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     for (int k = 1; k <= last; ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
         b.press("ArrowRight");
-        s = shown(b);
+        s = shown_at(b, k);
         ASSERT_EQ(s.step, k);
         EXPECT_EQ(s.caption, s.words);
         EXPECT_FALSE(s.caption.empty());
@@ -218,15 +219,15 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
 
     // The other keys, and a link to a step.
     b.press("ArrowRight");
-    EXPECT_EQ(shown(b).step, last) << "stepped past the end";
+    EXPECT_EQ(shown_at(b, last).step, last) << "stepped past the end";
     b.press("Home");
-    EXPECT_EQ(shown(b).step, 0);
+    EXPECT_EQ(shown_at(b, 0).step, 0);
     b.press("ArrowLeft");
-    EXPECT_EQ(shown(b).step, 0) << "stepped back before the start";
+    EXPECT_EQ(shown_at(b, 0).step, 0) << "stepped back before the start";
     b.press("End");
-    EXPECT_EQ(shown(b).step, last);
+    EXPECT_EQ(shown_at(b, last).step, last);
     b.press("ArrowLeft");
-    s = shown(b);
+    s = shown_at(b, last - 1);
     EXPECT_EQ(s.step, last - 1);
     EXPECT_FALSE(s.at_end);
     b.open(url + "#step-5");  // a link within the page
@@ -235,7 +236,7 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     EXPECT_EQ(s.drawn, s.planets);
     b.open("about:blank");
     b.open(url + "#step-5");  // the page opened at a step
-    s = shown(b);
+    s = shown_at(b, 5);
     EXPECT_EQ(s.step, 5);
     EXPECT_EQ(s.drawn, s.planets);
     // The disc on screen: its bands, shaded, and its planets.

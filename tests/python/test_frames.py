@@ -50,8 +50,9 @@ def test_planets_frame_is_the_csv_of_batch_value_for_value(frame_0_1999, lab):
                       float_precision="round_trip", keep_default_na=False, na_values=[""])
     frame = frame_0_1999
     star_columns = ["star_" + f for f in STAR_FIELDS]
-    assert list(frame.columns) == ["seed", "number", "kind"] + star_columns + list(csv.columns[3:])
-    assert list(csv.columns[:3]) == ["seed", "number", "kind"]
+    # The CSV ends each row with its star; the frame puts the star first.
+    assert list(csv.columns[:3]) == ["seed", "number", "kind"] and list(csv.columns[-6:]) == star_columns
+    assert list(frame.columns) == ["seed", "number", "kind"] + star_columns + list(csv.columns[3:-6])
     assert len(frame) == len(csv) > 2000
     assert frame["kind"].dtype == "category" and list(frame["kind"].cat.categories) == ["rocky", "gas giant"]
     assert (frame["kind"].astype(str) == csv["kind"]).all()
@@ -167,8 +168,10 @@ FRAME_CASES = [
     ({"no_defaults": True, "year": (None, 0.5), "day": "10:30", "eccentricity": "0.1:", "radius": [2000, 7000]},
      lambda f: (f.year_days / 365.25 <= 0.5) & f.day_hours.between(10, 30) & (f.eccentricity >= 0.1)
      & f.radius.between(2000, 7000)),
-    ({"temp_c": None, "gravity": None, "pressure": None, "hydrosphere": None},  # rocky, no runaway greenhouse
-     lambda f: (f.is_gas_giant == 0) & (f.runaway_greenhouse == 0)),
+    # Rocky, and no runaway greenhouse where the report marks one: on a planet
+    # with an atmosphere (the model's flag is set on airless planets too).
+    ({"temp_c": None, "gravity": None, "pressure": None, "hydrosphere": None},
+     lambda f: (f.is_gas_giant == 0) & ~((f.runaway_greenhouse != 0) & (f.surface_pressure > 1e-5))),
     ({"temp_c": "-20:50", "allow_runaway": True, "gravity": (None, None), "pressure": ":", "hydrosphere": ":"},
      lambda f: (f.is_gas_giant == 0) & (f.surface_temp - 273.0).between(-20, 50)),
 ]
@@ -184,7 +187,7 @@ def test_find_finds_the_planets_the_frame_says_meet_the_criteria(frame_0_1999, k
 
 def test_find_takes_every_criterion_of_the_lab(lab):
     """Each option of orrery-lab find that is a criterion is a keyword of find, listed in its help."""
-    not_criteria = {"help", "seeds", "limit", "format", "threads", "output"}
+    not_criteria = {"help", "seeds", "limit", "format", "threads", "output", "quiet"}
     options = set(re.findall(r"--([a-z][a-z-]*)", lab("find", "--help"))) - not_criteria
     assert options
     listed = set(re.findall(r"^    ([a-z_]+): .*\(default", orrery.find.__doc__, re.M))

@@ -1,6 +1,7 @@
 #include "support/golden.h"
 
 #include <limits>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@ std::string golden_path(std::uint32_t seed, const std::string& file) {
 }
 
 std::string golden_file(std::uint32_t seed, const std::string& file) { return read_file(golden_path(seed, file)); }
+
+std::string golden_signature(const std::string& range) {
+    std::istringstream in(read_file(std::string(ORRERY_GOLDEN_DIR) + "/bench-signatures.txt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(range + " ", 0) == 0) return line.substr(range.size() + 1);
+    ADD_FAILURE() << "no reference signature for seeds " << range;
+    return {};
+}
 
 nlohmann::json golden_dump(std::uint32_t seed) { return nlohmann::json::parse(golden_file(seed, "dump.json")); }
 

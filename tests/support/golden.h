@@ -18,6 +18,10 @@ const std::vector<std::uint32_t>& golden_seeds();
 std::string golden_path(std::uint32_t seed, const std::string& file);
 std::string golden_file(std::uint32_t seed, const std::string& file);
 
+// The reference signature of a run of seeds ("1..5000") from
+// bench-signatures.txt, as 16 hex digits; fails the test if it is not there.
+std::string golden_signature(const std::string& range);
+
 // The seed's dump.json, parsed.
 nlohmann::json golden_dump(std::uint32_t seed);
 

@@ -1,4 +1,4 @@
-// The two ways an orrery-lab command fails, each with its own exit status.
+// The ways an orrery-lab command fails, each with its exit status.
 #pragma once
 
 #include <stdexcept>
@@ -8,6 +8,12 @@ namespace orrery::lab {
 // A usage error: reported as "orrery-lab: <message>" on standard error, exit
 // status 2, nothing written.
 struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A check the user asked for failed (bench --expect): reported as
+// "orrery-lab: <message>" after the command's output, exit status 1.
+struct CheckFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 

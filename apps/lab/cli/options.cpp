@@ -64,6 +64,32 @@ void add_threads_option(CLI::App& cmd, unsigned* threads) {
         ->type_name("N");
 }
 
+void add_choice_option(CLI::App& cmd, const std::string& name, std::string* target,
+                       const std::vector<std::string>& choices, const std::string& help) {
+    *target = choices.front();
+    std::string list, alternatives;
+    for (const std::string& c : choices) {
+        list += (list.empty() ? "" : ", ") + c;
+        alternatives += (alternatives.empty() ? "" : "|") + c;
+    }
+    cmd.add_option_function<std::string>(
+           name,
+           [name, target, choices, list](const std::string& s) {
+               for (const std::string& c : choices)
+                   if (s == c) {
+                       *target = s;
+                       return;
+                   }
+               throw UsageError(name + ": '" + s + "' is not one of " + list);
+           },
+           help + " (default " + choices.front() + ")")
+        ->type_name(alternatives);
+}
+
+void add_quiet_option(CLI::App& cmd, bool* quiet) {
+    cmd.add_flag("-q,--quiet", *quiet, "No progress bar on the terminal");
+}
+
 void add_output_option(CLI::App& cmd, std::string* path) {
     cmd.add_option_function<std::string>(
         "-o,--output", [path](const std::string& p) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lab/cli/parse.h"
 
@@ -26,6 +27,15 @@ CLI::Option* add_seed_range_option(CLI::App& cmd, SeedRange* range,
                                    const std::string& help = "Inclusive range of seeds A..B");
 // The number of cores, at least 1.
 unsigned default_threads();
+
+// Adds an option NAME that takes one of `choices` (the first is the default,
+// held in *target until the option is given); any other value is a usage
+// error that names the choices.
+void add_choice_option(CLI::App& cmd, const std::string& name, std::string* target,
+                       const std::vector<std::string>& choices, const std::string& help);
+
+// Adds -q,--quiet: no progress bar. *quiet is set when given.
+void add_quiet_option(CLI::App& cmd, bool* quiet);
 
 // Adds -o,--output FILE (default: standard output), checked with
 // check_output_path while the command line is read.

@@ -16,18 +16,23 @@ namespace orrery::lab {
 void add_batch_command(CLI::App& app) {
     struct Options {
         SeedRange range;
-        std::string format = "jsonl";
+        std::string format;
         unsigned threads = 1;
         std::string output;
+        bool quiet = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("batch", "Every system of a range of seeds, for programs to read");
     add_seed_range_option(*cmd, &opt->range)->required();
-    cmd->add_option("--format", opt->format, "jsonl: one JSON object per system per line; csv: one row per planet")
-        ->check(CLI::IsMember({"jsonl", "csv"}))
-        ->capture_default_str();
+    add_choice_option(*cmd, "--format", &opt->format, {"jsonl", "csv"},
+                      "jsonl: one JSON object per system per line; csv: one row per planet, with its star's values");
     add_threads_option(*cmd, &opt->threads);
     add_output_option(*cmd, &opt->output);
+    add_quiet_option(*cmd, &opt->quiet);
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab batch --seeds 0..9999 -o systems.jsonl\n"
+        "  orrery-lab batch --seeds 0..9999 --format csv -o planets.csv");
     cmd->callback([opt] {
         Output out(opt->output);
         const bool csv = opt->format == "csv";
@@ -43,7 +48,7 @@ void add_batch_command(CLI::App& app) {
                     text += '\n';
                 }
             },
-            [&out](std::uint32_t, const std::string& text) { out.write(text); });
+            [&out](std::uint32_t, const std::string& text) { out.write(text); }, !opt->quiet);
         out.commit();
     });
 }

@@ -2,13 +2,16 @@
 // of everything it produced so that any build can be checked against another.
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
-#include <orrery/progress.h>
-#include <orrery/report.h>
+#include <orrery/signature.h>
 
+#include "lab/cli/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/bench.h"
 #include "lab/commands/commands.h"
@@ -17,18 +20,30 @@
 
 namespace orrery::lab {
 
-std::uint64_t fnv1a64(std::uint64_t hash, std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= FNV1A64_PRIME;
+std::optional<std::uint64_t> parse_signature(std::string_view text) {
+    if (text.size() != 16) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v << 4 | std::uint64_t(d);
     }
-    return hash;
+    return v;
 }
 
 void add_bench_command(CLI::App& app) {
     struct Options {
         SeedRange range{BENCH_FIRST_SEED, BENCH_LAST_SEED};
         unsigned threads = 1;
+        std::optional<std::uint64_t> expect;
+        bool quiet = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -39,30 +54,54 @@ void add_bench_command(CLI::App& app) {
                           "Inclusive range of seeds A..B (default " + std::to_string(BENCH_FIRST_SEED) + ".." +
                               std::to_string(BENCH_LAST_SEED) + ")");
     add_threads_option(*cmd, &opt->threads);
+    cmd->add_option_function<std::string>(
+           "--expect",
+           [opt](const std::string& s) {
+               opt->expect = parse_signature(s);
+               if (!opt->expect) throw UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
+           },
+           "The signature the range must give; exit status 1, saying so, when it differs")
+        ->type_name("SIGNATURE");
+    add_quiet_option(*cmd, &opt->quiet);
+    cmd->footer("Examples:\n"
+                "  orrery-lab bench\n"
+                "  orrery-lab bench --threads 1\n"
+                "  orrery-lab bench --seeds 0..999 --expect 0123456789abcdef");
     cmd->callback([opt] {
         std::uint64_t hash = FNV1A64_OFFSET;
         const auto start = std::chrono::steady_clock::now();
         run_seeds_in_order(
             opt->range, opt->threads,
             [](Worker& w, std::uint32_t seed, std::string& text) {
-                StringProgress progress(text);
-                append_report(text, w.generate(seed, &progress));
+                append_signed_text(text, w.generator, seed, w.system);
             },
-            [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); });
+            [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); }, !opt->quiet);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::uint64_t n = opt->range.size();
         std::string text;
-        char buf[160];
+        char buf[200];
         std::snprintf(buf, sizeof buf, "seeds %u..%u on %u thread%s: %.3f s\n", opt->range.first,
                       opt->range.last, opt->threads, opt->threads == 1 ? "" : "s", seconds);
         text += buf;
         std::snprintf(buf, sizeof buf, "%.0f systems/s\n", seconds > 0.0 ? double(n) / seconds : 0.0);
         text += buf;
-        std::snprintf(buf, sizeof buf, "signature %016llx\n", static_cast<unsigned long long>(hash));
-        text += buf;
+        text += "signature " + signature_hex(hash) + "\n";
+        const bool default_range = opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
+        if (opt->expect) {
+            text += std::string(*opt->expect == hash ? "matches" : "DIFFERS from") + " the expected signature " +
+                    signature_hex(*opt->expect) + "\n";
+        } else if (default_range) {
+            text += std::string(hash == BENCH_PUBLISHED_SIGNATURE ? "matches" : "DIFFERS from") +
+                    " the published signature " + signature_hex(BENCH_PUBLISHED_SIGNATURE) + " of seeds " +
+                    std::to_string(BENCH_FIRST_SEED) + ".." + std::to_string(BENCH_LAST_SEED) + "\n";
+        }
         Output out("");
         out.write(text);
         out.commit();
+        if (opt->expect && *opt->expect != hash) {
+            throw CheckFailed("signature " + signature_hex(hash) + " differs from the expected " +
+                              signature_hex(*opt->expect));
+        }
     });
 }
 

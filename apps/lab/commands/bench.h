@@ -1,7 +1,8 @@
-// The bench's default range and its signature hash.
+// The bench's default range. Its signature is the library's (signature.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace orrery::lab {
@@ -10,10 +11,11 @@ namespace orrery::lab {
 inline constexpr std::uint32_t BENCH_FIRST_SEED = 1;
 inline constexpr std::uint32_t BENCH_LAST_SEED = 40000;
 
-// FNV-1a, 64 bits: byte by byte, xor then multiply. Simple enough to check
-// by hand in any language, and independent of the machine's byte order.
-inline constexpr std::uint64_t FNV1A64_OFFSET = 0xcbf29ce484222325ull;
-inline constexpr std::uint64_t FNV1A64_PRIME = 0x100000001b3ull;
-std::uint64_t fnv1a64(std::uint64_t hash, std::string_view bytes);
+// The signature of the default range that every correct build gives, on
+// every machine and for every thread count.
+inline constexpr std::uint64_t BENCH_PUBLISHED_SIGNATURE = 0xeb7a2db989b3f655ull;
+
+// A signature as bench prints it: 16 hexadecimal digits, either case.
+std::optional<std::uint64_t> parse_signature(std::string_view text);
 
 }  // namespace orrery::lab

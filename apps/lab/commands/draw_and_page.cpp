@@ -17,7 +17,7 @@ namespace {
 using Render = std::string (*)(const System&);
 
 void add_one_system_command(CLI::App& app, const char* name, const char* description, const char* output_help,
-                            Render render) {
+                            const char* extension, Render render) {
     struct Options {
         std::uint32_t seed = 0;
         std::string output;
@@ -27,6 +27,8 @@ void add_one_system_command(CLI::App& app, const char* name, const char* descrip
     add_seed_options(*cmd, &opt->seed);
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description(output_help);
+    cmd->footer(std::string("Examples:\n") + "  orrery-lab " + name + " --seed 42 -o seed-42." + extension + "\n" +
+                "  orrery-lab " + name + " --at \"2024-06-01 12:00:00\" -o noon." + extension);
     cmd->callback([opt, render] {
         const std::string text = render(make_system(opt->seed));
         Output out(opt->output);
@@ -41,11 +43,11 @@ void add_draw_and_page_commands(CLI::App& app) {
     add_one_system_command(app, "draw",
                            "One system as a picture: an SVG diagram of the star and its planets along a "
                            "logarithmic distance axis",
-                           "SVG file to write (default: standard output)", system_svg);
+                           "SVG file to write (default: standard output)", "svg", system_svg);
     add_one_system_command(app, "page",
                            "One system as a web page: one self-contained HTML file with the diagram, the star "
                            "and a table of the planets",
-                           "HTML file to write (default: standard output)", system_page);
+                           "HTML file to write (default: standard output)", "html", system_page);
 }
 
 }  // namespace orrery::lab

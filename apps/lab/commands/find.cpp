@@ -1,6 +1,5 @@
 // find: the planets of a range of seeds that meet every criterion. It needs
 // no report text, so it runs at the speed of generation itself.
-#include <cstdio>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -9,39 +8,24 @@
 #include <orrery/formats.h>
 #include <orrery/system.h>
 
+#include "lab/cli/criteria_options.h"
 #include "lab/cli/errors.h"
 #include "lab/cli/options.h"
-#include "lab/cli/parse.h"
 #include "lab/commands/commands.h"
-#include "lab/commands/find.h"
 #include "lab/run/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
 
-void append_found_line(std::string& out, std::uint32_t seed, int number, const Planet& p, bool jsonl) {
-    if (jsonl) {
-        out += found_planet_json(seed, number, p);
-        out += '\n';
-        return;
-    }
-    char buf[256];
-    std::snprintf(buf, sizeof buf,
-                  "seed %u planet %d: %.3f AU, %.3f Earth masses, %.2f g, %.2f C, %.3f atm, %.2f %% water%s\n",
-                  seed, number, p.distance, p.mass * EARTH_MASSES_PER_SOLAR_MASS, p.surface_gravity,
-                  p.surface_temp - 273.0, p.surface_pressure / 1000.0, p.hydrosphere * 100.0,
-                  p.runaway_greenhouse ? ", runaway greenhouse" : "");
-    out += buf;
-}
-
 void add_find_command(CLI::App& app) {
     struct Options {
         SeedRange range;
-        Criteria criteria;
+        CriteriaChoice criteria;
         unsigned threads = 1;
         std::uint64_t limit = 0;  // 0: no limit
-        std::string format = "text";
+        std::string format;
         std::string output;
+        bool quiet = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -49,27 +33,8 @@ void add_find_command(CLI::App& app) {
         "The planets of a range of seeds that meet every criterion; by default Earth-like worlds. "
         "A range LO:HI is inclusive; leave a side empty to leave it open (e.g. 10: or :1.5)");
     add_seed_range_option(*cmd, &opt->range)->required();
-    auto interval_option = [&](const char* name, Interval* target, const char* what) {
-        cmd->add_option_function<std::string>(
-            name,
-            [name, target](const std::string& s) {
-                try {
-                    *target = parse_interval(s);
-                } catch (const UsageError& e) {
-                    throw UsageError(std::string(name) + ": " + e.what());
-                }
-            },
-            what)
-            ->type_name("LO:HI");
-    };
-    interval_option("--temp-c", &opt->criteria.temp_c, "Surface temperature in degrees C (default 0:30)");
-    interval_option("--gravity", &opt->criteria.gravity, "Surface gravity in Earth gravities (default 0.8:1.2)");
-    interval_option("--pressure", &opt->criteria.pressure_atm,
-                    "Surface pressure in atmospheres as the report counts them, millibars / 1000 (default 0.5:2)");
-    interval_option("--hydrosphere", &opt->criteria.hydrosphere_pct,
-                    "Surface covered by water, percent (default 30:90)");
-    cmd->add_flag("--allow-runaway", opt->criteria.allow_runaway_greenhouse,
-                  "Also accept planets with a runaway greenhouse effect");
+    add_criteria_options(*cmd, &opt->criteria,
+                         "Criteria (LO:HI includes both ends; a side left empty is open)");
     cmd->add_option_function<std::string>(
         "--limit",
         [opt](const std::string& s) {
@@ -82,24 +47,41 @@ void add_find_command(CLI::App& app) {
         },
         "Stop after the first K planets found (in seed order)")
         ->type_name("K");
-    cmd->add_option("--format", opt->format, "text: one readable line per planet; jsonl: seed and planet as JSON")
-        ->check(CLI::IsMember({"text", "jsonl"}))
-        ->capture_default_str();
+    add_choice_option(*cmd, "--format", &opt->format, {"text", "jsonl", "csv"},
+                      "text: one readable line per planet; jsonl: seed and planet as JSON; csv: the planet's row "
+                      "as batch --format csv writes it, after the header");
     add_threads_option(*cmd, &opt->threads);
     add_output_option(*cmd, &opt->output);
+    add_quiet_option(*cmd, &opt->quiet);
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab find --seeds 0..100000 --limit 5\n"
+        "  orrery-lab find --seeds 0..100000 --temp-c 15:25 --gravity 0.9:1.1 --format csv -o earths.csv\n"
+        "  orrery-lab find --seeds 0..100000 --no-defaults --kind gas-giant --distance :1\n"
+        "  orrery-lab find --seeds 0..100000 --no-defaults --mass 0.5:2 --star-mass 1:");
     cmd->callback([opt] {
+        const Criteria criteria = opt->criteria.criteria();
         Output out(opt->output);
-        const Criteria criteria = opt->criteria;
-        const bool jsonl = opt->format == "jsonl";
+        enum class Format { text, jsonl, csv };
+        const Format format = opt->format == "jsonl" ? Format::jsonl : opt->format == "csv" ? Format::csv : Format::text;
+        if (format == Format::csv) out.write(csv_header());
         std::uint64_t left = opt->limit;
         run_seeds_in_order(
             opt->range, opt->threads,
-            [criteria, jsonl](Worker& w, std::uint32_t seed, std::string& text) {
-                int number = 1;
+            [criteria, format](Worker& w, std::uint32_t seed, std::string& text) {
                 const System& system = w.generate(seed);
-                for (const Planet& p : system.planets) {
-                    if (meets(p, system.star, criteria)) append_found_line(text, seed, number, p, jsonl);
-                    ++number;
+                for (std::size_t i = 0; i < system.planets.size(); ++i) {
+                    const Planet& p = system.planets[i];
+                    if (!meets(p, system.star, criteria)) continue;
+                    const int number = static_cast<int>(i + 1);
+                    switch (format) {
+                        case Format::text: text += found_planet_line(seed, number, p); break;
+                        case Format::jsonl:
+                            text += found_planet_json(seed, number, p);
+                            text += '\n';
+                            break;
+                        case Format::csv: append_csv_row(text, system, i); break;
+                    }
                 }
             },
             [&](std::uint32_t, const std::string& text) {
@@ -114,7 +96,8 @@ void add_find_command(CLI::App& app) {
                 }
                 out.write(std::string_view(text).substr(0, end));
                 if (left == 0) throw StopSeeds{};
-            });
+            },
+            !opt->quiet);
         out.commit();
     });
 }

@@ -19,7 +19,7 @@ namespace orrery::lab {
 void add_show_command(CLI::App& app) {
     struct Options {
         std::uint32_t seed = 0;
-        std::string format = "text";
+        std::string format;
         std::string output;
         bool progress = false;
     };
@@ -27,11 +27,14 @@ void add_show_command(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "show", "One system: the report orrery writes to New.System in that second, or every value as JSON");
     add_seed_options(*cmd, &opt->seed);
-    cmd->add_option("--format", opt->format, "text: the New.System report; json: every value of star and planets")
-        ->check(CLI::IsMember({"text", "json"}))
-        ->capture_default_str();
+    add_choice_option(*cmd, "--format", &opt->format, {"text", "json"},
+                      "text: the New.System report; json: every value of star and planets");
     add_output_option(*cmd, &opt->output);
     cmd->add_flag("--progress", opt->progress, "Print the generation's progress lines on standard error");
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab show --seed 42\n"
+        "  orrery-lab show --at \"2024-06-01 12:00:00\" --format json -o system.json");
     cmd->callback([opt] {
         StreamProgress sink(stderr);
         const System system = Generator().generate(opt->seed, opt->progress ? &sink : nullptr);

@@ -12,6 +12,7 @@
 #include <orrery/criteria.h>
 #include <orrery/stats.h>
 
+#include "lab/cli/criteria_options.h"
 #include "lab/cli/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
@@ -62,8 +63,11 @@ void write_file(const std::string& path, const std::string& text) {
 void add_stats_command(CLI::App& app) {
     struct Options {
         SeedRange range;
+        CriteriaChoice criteria;
         unsigned threads = 1;
         std::string dir;
+        std::string format;
+        bool quiet = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -71,7 +75,6 @@ void add_stats_command(CLI::App& app) {
         "The distributions over a range of seeds: a summary on standard output and, with -o, SVG plots and "
         "an index.html that shows them");
     add_seed_range_option(*cmd, &opt->range)->required();
-    add_threads_option(*cmd, &opt->threads);
     cmd->add_option_function<std::string>(
         "-o,--output",
         [opt](const std::string& d) {
@@ -81,24 +84,36 @@ void add_stats_command(CLI::App& app) {
         },
         "Directory for the plots and index.html (created if missing; its parent must exist)")
         ->type_name("DIR");
+    add_choice_option(*cmd, "--format", &opt->format, {"text", "json"},
+                      "What goes to standard output. text: the summary; json: the summary, every histogram (bin "
+                      "edges and counts) and the quantiles (10th percentile, median, 90th percentile)");
+    add_criteria_options(*cmd, &opt->criteria,
+                         "Criteria of the share of systems with a matching planet, as find's (default: Earth-like)");
+    add_threads_option(*cmd, &opt->threads);
+    add_quiet_option(*cmd, &opt->quiet);
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab stats --seeds 1..20000 -o plots\n"
+        "  orrery-lab stats --seeds 1..20000 --format json -o plots > stats.json\n"
+        "  orrery-lab stats --seeds 1..20000 --no-defaults --kind gas-giant --distance :1");
     cmd->callback([opt] {
+        const Criteria criteria = opt->criteria.criteria();
         if (!opt->dir.empty()) make_plot_directory(opt->dir);
         const std::string range_text = std::to_string(opt->range.first) + ".." + std::to_string(opt->range.last);
-        const Criteria earth_like;
         SystemStats stats;
         run_seeds_in_order(
             opt->range, opt->threads,
-            [&earth_like](Worker& w, std::uint32_t seed, std::string& out) {
+            [&criteria](Worker& w, std::uint32_t seed, std::string& out) {
                 const System& system = w.generate(seed);
-                out = encode_sample(sample_system(system, any_planet_meets(system, earth_like)));
+                out = encode_sample(sample_system(system, any_planet_meets(system, criteria)));
             },
-            [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); });
+            [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); }, !opt->quiet);
         if (!opt->dir.empty()) {
             const std::vector<PlotFile> plots = stats.plots();
             for (const PlotFile& p : plots) write_file(opt->dir + "/" + p.name, p.svg);
-            write_file(opt->dir + "/index.html", stats.index_html(range_text, plots));
+            write_file(opt->dir + "/index.html", stats.index_html(range_text, plots, criteria));
         }
-        write_file("-", stats.summary(range_text));
+        write_file("-", opt->format == "json" ? stats.to_json(range_text, criteria) : stats.summary(range_text, criteria));
     });
 }
 

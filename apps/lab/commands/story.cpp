@@ -32,6 +32,9 @@ void add_story_command(CLI::App& app) {
         ->capture_default_str();
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description("File to write (default: standard output)");
+    cmd->footer("Examples:\n"
+                "  orrery-lab story --seed 42 -o story-42.html\n"
+                "  orrery-lab story --seed 42 --format jsonl");
     cmd->callback([opt] {
         const Formation formation = record_formation(opt->seed);
         const std::string text = opt->format == "jsonl" ? formation_jsonl(formation.events) : story_page(formation);

@@ -42,6 +42,8 @@ extern "C" void remove_pending_and_reraise(int sig) {
     const int saved_errno = errno;
     for (PendingFile& f : pending_files)
         if (f.state.load(std::memory_order_acquire) == 2) unlink(f.path);
+    // The shell's prompt comes next: leave it a clean line.
+    erase_progress_line_on_signal();
     // Die of the same signal, so the caller sees the usual status (130, 143).
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
@@ -64,7 +66,9 @@ void report_oversized_writes() {
     });
 }
 
-void install_cleanup_handlers() {
+}  // namespace
+
+void clean_up_on_interrupt() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int sig : CLEANUP_SIGNALS) {
@@ -78,6 +82,8 @@ void install_cleanup_handlers() {
         }
     });
 }
+
+namespace {
 
 int register_pending(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
@@ -205,7 +211,7 @@ Output::Output(const std::string& path) : impl_(std::make_unique<Impl>()) {
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~file_creation_mask());
 
-    install_cleanup_handlers();
+    clean_up_on_interrupt();
     std::string temp = directory_of(o.target) + "/." + base_of(o.target) + ".tmp-XXXXXX";
     {
         CleanupSignalsBlocked blocked;

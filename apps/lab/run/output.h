@@ -27,6 +27,12 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// From now on, SIGINT, SIGTERM and SIGHUP remove the temporary files of
+// outputs not yet committed and take the progress bar off the terminal
+// before the process dies of the signal. Idempotent; Output calls it for a
+// named file, the progress bar when it is shown.
+void clean_up_on_interrupt();
+
 // Checks before any work starts that an output path's directory exists
 // (a usage error otherwise).
 void check_output_path(const std::string& path);

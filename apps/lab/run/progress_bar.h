@@ -39,4 +39,8 @@ private:
 // there; the bar comes back at its next update.
 void clear_progress_line();
 
+// The same from a signal handler: async-signal-safe (an atomic flag and
+// write(2)), and the bar is not drawn again.
+void erase_progress_line_on_signal();
+
 }  // namespace orrery::lab

@@ -1,0 +1,44 @@
+// The signature of a run of seeds: one number that changes when any byte of
+// any system in the run changes. Each seed adds its progress lines, then its
+// report, to an FNV-1a 64 hash, in seed order. orrery-lab bench and the
+// browser build's bench print it, so that any build, on any processor, can
+// be checked against any other by comparing two lines of text.
+//
+// FNV-1a is simple enough to check by hand in any language, and independent
+// of the machine's byte order: byte by byte, xor then multiply.
+//
+// Thread safety: pure functions of their arguments; a Generator and a System
+// passed in serve one thread at a time.
+#pragma once
+
+#include <orrery/export.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <orrery/generator.h>
+#include <orrery/seed.h>
+#include <orrery/system.h>
+
+namespace orrery {
+
+// The hash before any byte.
+inline constexpr std::uint64_t FNV1A64_OFFSET = 0xcbf29ce484222325ull;
+inline constexpr std::uint64_t FNV1A64_PRIME = 0x100000001b3ull;
+
+// hash carried on over bytes.
+ORRERY_API std::uint64_t fnv1a64(std::uint64_t hash, std::string_view bytes);
+
+// Grows seed's system into system and appends what it adds to the
+// signature: the generation's progress lines, then the report.
+ORRERY_API void append_signed_text(std::string& out, Generator& generator, std::uint32_t seed, System& system);
+
+// The signature of a whole range, generated in seed order on the calling
+// thread.
+ORRERY_API std::uint64_t range_signature(SeedRange range);
+
+// A signature as it is printed: 16 lower-case hex digits.
+ORRERY_API std::string signature_hex(std::uint64_t signature);
+
+}  // namespace orrery

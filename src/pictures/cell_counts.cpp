@@ -1,0 +1,219 @@
+// Points per cell of the statistics' mass-distance and star-mass grids, and
+// per bin of their fine histograms. Planets crowd into a small part of the
+// grid, so some thousands of tiles of 8 by 8 cells hold them all, and the
+// tiles are found by their key in a hash table with linear probing, at most
+// half full. A tile keeps a count per cell, not a bit, so that the density
+// plots can shade cells by how many planets fall in them, and so that two
+// parts of a range add up to the whole.
+#include <algorithm>
+#include <limits>
+
+#include <orrery/stats.h>
+
+#include "formats/bytes.h"
+
+namespace orrery {
+
+namespace {
+
+// Cell coordinates are clamped to [-1e9, 1e9], so tile coordinates (an
+// eighth of that) lie in [-2^27, 2^27); shifted to be positive, a key
+// never equals FREE.
+constexpr std::int64_t TILE_OFFSET = std::int64_t(1) << 27;
+constexpr std::uint64_t FREE = ~std::uint64_t(0);
+constexpr std::size_t FIRST_SLOTS = 64;
+
+std::size_t slot_of(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+SystemStats::CellCounts::Tile& SystemStats::CellCounts::tile(std::uint64_t key) {
+    if (2 * (tiles_.size() + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+        if (slots_[i] == key) return tiles_[slot_tile_[i]];
+        if (slots_[i] == FREE) {
+            slots_[i] = key;
+            slot_tile_[i] = static_cast<std::uint32_t>(tiles_.size());
+            tile_keys_.push_back(key);
+            return tiles_.emplace_back();
+        }
+    }
+}
+
+void SystemStats::CellCounts::grow() {
+    const std::size_t size = std::max(FIRST_SLOTS, slots_.size() * 2);
+    slots_.assign(size, FREE);
+    slot_tile_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t t = 0; t < tile_keys_.size(); ++t) {
+        std::size_t i = slot_of(tile_keys_[t], mask);
+        while (slots_[i] != FREE) i = (i + 1) & mask;
+        slots_[i] = tile_keys_[t];
+        slot_tile_[i] = static_cast<std::uint32_t>(t);
+    }
+}
+
+std::uint64_t SystemStats::CellCounts::key_of(std::pair<int, int> cell) {
+    const std::int64_t tx = (cell.first >> TILE_BITS) + TILE_OFFSET;
+    const std::int64_t ty = (cell.second >> TILE_BITS) + TILE_OFFSET;
+    return (std::uint64_t(tx) << 32) | std::uint64_t(ty);
+}
+
+void SystemStats::CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
+    std::uint16_t& low = tile(key_of(cell)).low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
+    const std::uint64_t sum = low + count;
+    low = static_cast<std::uint16_t>(sum);
+    if (sum >> 16) high_[cell] += sum >> 16 << 16;
+}
+
+void SystemStats::CellCounts::add_all(const CellCounts& other) {
+    for (const auto& [cell, count] : other.sorted()) add(cell, count);
+}
+
+std::vector<std::pair<std::pair<int, int>, std::uint64_t>> SystemStats::CellCounts::sorted() const {
+    std::vector<std::pair<std::pair<int, int>, std::uint64_t>> cells;
+    for (std::size_t t = 0; t < tiles_.size(); ++t) {
+        const int x0 = static_cast<int>((std::int64_t(tile_keys_[t] >> 32) - TILE_OFFSET) * TILE);
+        const int y0 = static_cast<int>((std::int64_t(tile_keys_[t] & 0xFFFFFFFFu) - TILE_OFFSET) * TILE);
+        for (int c = 0; c < TILE * TILE; ++c)
+            if (tiles_[t].low[c]) cells.push_back({{x0 + c / TILE, y0 + c % TILE}, tiles_[t].low[c]});
+    }
+    // A count of a whole multiple of 2^16 has no low bits: its cell comes
+    // from the map alone.
+    for (const auto& [cell, high] : high_) cells.push_back({cell, high});
+    std::sort(cells.begin(), cells.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (kept > 0 && cells[kept - 1].first == cells[i].first)
+            cells[kept - 1].second += cells[i].second;
+        else
+            cells[kept++] = cells[i];
+    }
+    cells.resize(kept);
+    return cells;
+}
+
+// The sorted cells: their number, then each as the step from the cell before
+// (x, then y from the previous y when x is the same and from 0 otherwise)
+// and its count.
+void SystemStats::CellCounts::encode(std::string& out) const {
+    const auto cells = sorted();
+    bytes::Writer w;
+    w.varint(cells.size());
+    std::int64_t x = 0, y = 0;
+    for (const auto& [cell, count] : cells) {
+        const std::int64_t dx = std::int64_t(cell.first) - x;
+        w.svarint(dx);
+        w.svarint(std::int64_t(cell.second) - (dx == 0 ? y : 0));
+        w.varint(count);
+        x = cell.first;
+        y = cell.second;
+    }
+    out += w.take();
+}
+
+std::size_t SystemStats::CellCounts::decode(std::string_view in) {
+    bytes::Reader r(in, "serialised cells");
+    *this = CellCounts();
+    constexpr std::int64_t LIMIT = 1000000000;  // cells are clamped to [-1e9, 1e9]
+    const std::uint64_t n = r.varint_at_most(r.left() / 3);
+    std::int64_t x = 0, y = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const std::int64_t dx = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
+        const std::int64_t dy = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
+        if (i > 0 && (dx < 0 || (dx == 0 && dy <= 0))) r.fail("hold cells out of order");
+        const std::int64_t nx = x + dx, ny = (dx == 0 ? y : 0) + dy;
+        if (nx < -LIMIT || nx > LIMIT || ny < -LIMIT || ny > LIMIT) r.fail("hold a cell off the grid");
+        const std::uint64_t count = r.varint();
+        if (count == 0) r.fail("hold an empty cell");
+        x = nx;
+        y = ny;
+        add({static_cast<int>(x), static_cast<int>(y)}, count);
+    }
+    return in.size() - r.left();
+}
+
+void SystemStats::BinCounts::add_outside(int bin, std::uint64_t count) {
+    const std::int64_t b = bin;
+    const std::int64_t last = first_ + std::int64_t(window_.size());  // one past
+    std::int64_t lo = window_.empty() ? b : std::min(first_, b);
+    std::int64_t hi = window_.empty() ? b + 1 : std::max(last, b + 1);
+    if (hi - lo > std::int64_t(MAX_WINDOW)) {
+        beyond_[bin] += count;
+        return;
+    }
+    // Room on the side it grew, so that a widening spread regrows the array
+    // a few times only.
+    const std::int64_t room = std::max<std::int64_t>(64, hi - lo);
+    if (b < first_ || window_.empty()) lo = std::max<std::int64_t>(lo - room, hi - std::int64_t(MAX_WINDOW));
+    if (b >= last || window_.empty()) hi = std::min<std::int64_t>(hi + room, lo + std::int64_t(MAX_WINDOW));
+    std::vector<std::uint64_t> wider(std::size_t(hi - lo), 0);
+    for (std::size_t i = 0; i < window_.size(); ++i) wider[std::size_t(first_ - lo) + i] = window_[i];
+    window_ = std::move(wider);
+    first_ = lo;
+    window_[std::size_t(b - first_)] += count;
+}
+
+void SystemStats::BinCounts::add(int bin, std::uint64_t count) {
+    const std::uint64_t i = std::uint64_t(std::int64_t(bin) - first_);
+    if (i < window_.size())
+        window_[i] += count;
+    else
+        add_outside(bin, count);
+}
+
+void SystemStats::BinCounts::add_all(const BinCounts& other) {
+    for (const auto& [bin, count] : other.sorted()) add(bin, count);
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::BinCounts::sorted() const {
+    std::vector<std::pair<int, std::uint64_t>> bins;
+    auto far = beyond_.begin();
+    for (; far != beyond_.end() && far->first < first_; ++far) bins.emplace_back(*far);
+    for (std::size_t i = 0; i < window_.size(); ++i)
+        if (window_[i]) bins.emplace_back(static_cast<int>(first_ + std::int64_t(i)), window_[i]);
+    for (; far != beyond_.end(); ++far) bins.emplace_back(*far);
+    return bins;
+}
+
+// The occupied bins: their number, then each as the step from the one before
+// (the first whole, zigzagged) and its count.
+void SystemStats::BinCounts::encode(std::string& out) const {
+    const std::vector<std::pair<int, std::uint64_t>> bins = sorted();
+    bytes::Writer w;
+    w.varint(bins.size());
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+        if (i == 0)
+            w.svarint(bins[i].first);
+        else
+            w.varint(std::uint64_t(std::int64_t(bins[i].first) - bins[i - 1].first));
+        w.varint(bins[i].second);
+    }
+    out += w.take();
+}
+
+std::size_t SystemStats::BinCounts::decode(std::string_view in) {
+    bytes::Reader r(in, "serialised bins");
+    *this = BinCounts();
+    constexpr std::int64_t LO = std::numeric_limits<int>::min(), HI = std::numeric_limits<int>::max();
+    const std::uint64_t n = r.varint_at_most(r.left() / 2);
+    std::int64_t bin = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (i == 0) {
+            bin = r.svarint_in(LO, HI);
+        } else {
+            const std::uint64_t step = r.varint_at_most(std::uint64_t(HI - bin));
+            if (step == 0) r.fail("hold a bin twice");
+            bin += std::int64_t(step);
+        }
+        const std::uint64_t count = r.varint();
+        if (count == 0) r.fail("hold an empty bin");
+        add(static_cast<int>(bin), count);
+    }
+    return in.size() - r.left();
+}
+
+}  // namespace orrery

@@ -1,0 +1,389 @@
+// The page orrery.html in a real browser (Debian's chromium, headless, driven
+// over DevTools by puppeteer-core): the system a link names, the messages for
+// bad input, the keyboard alone, back and forward, narrow and wide screens,
+// dark and light colours, and the files it offers. It must never throw to
+// the console.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const PAGE = pathToFileURL(process.env.ORRERY_PAGE).href;
+const GOLDEN = process.env.ORRERY_GOLDEN_DIR;
+const CHROMIUM = process.env.ORRERY_CHROMIUM || '/usr/bin/chromium';
+const SHOTS = process.env.ORRERY_SCREENSHOT_DIR;
+
+if (!existsSync(CHROMIUM)) {
+  console.log(`skipped: ${CHROMIUM} is not installed (Debian: scripts/setup-deps installs chromium)`);
+  process.exit(77);
+}
+const puppeteer = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json'))('puppeteer-core');
+
+const golden = (seed) => readFileSync(path.join(GOLDEN, `seed-${seed}`, 'New.System'), 'utf8');
+
+let browser;
+let profile;
+
+before(async () => {
+  profile = mkdtempSync(path.join(os.tmpdir(), 'orrery-chromium-'));
+  browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--no-first-run', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// A page at `address`, ready, with every console error and uncaught
+// exception gathered in `problems`; nothing may be fetched from the network.
+async function open(address, { width = 1280, height = 900 } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') problems.push(m.text()); });
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('request', (r) => {
+    if (!/^(file|data|blob):/.test(r.url())) problems.push('fetched ' + r.url());
+  });
+  await page.setViewport({ width, height });
+  await page.goto(PAGE + address);
+  await page.waitForSelector('html[data-ready="true"]');
+  return { page, problems };
+}
+
+const text = (page, selector) => page.$eval(selector, (e) => e.textContent);
+const shownReport = (page) => text(page, '#report');
+
+async function showsSeed(page, seed) {
+  await page.waitForFunction((s) => document.getElementById('seed').value === s &&
+    location.hash === '#seed=' + s, {}, String(seed));
+  assert.equal(await shownReport(page), golden(seed), `the report of seed ${seed}`);
+}
+
+test('a link to seed 42 shows its report as orrery writes it, and its 13 planets', async () => {
+  const { page, problems } = await open('#seed=42');
+  assert.equal(await shownReport(page), golden(42));
+  assert.equal(await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length), 13);
+  assert.equal(await text(page, '#system-title'), 'Planetary system of seed 42');
+  assert.equal(await page.$$eval('#diagram svg', (s) => s.length), 1);
+  assert.match(await text(page, '#star'), /0\.862 solar masses/);
+  assert.equal(await page.$eval('#moment', (e) => e.value), '1970-01-01 00:00:42');
+  // The library's own style sheet for its parts is in place.
+  assert.match(await text(page, '#parts-style'), /table \{/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a link to a seed beyond the range says what a seed is and shows no system', async () => {
+  const { page, problems } = await open('#seed=4294967296');
+  const message = await text(page, '#seed-message');
+  assert.match(message, /0 to 4294967295/);
+  assert.match(message, /4294967296/);
+  assert.equal(await page.$eval('#seed', (e) => e.getAttribute('aria-invalid')), 'true');
+  assert.equal(await page.$eval('#system', (e) => e.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a page opened without a seed shows the system of the current second', async () => {
+  const before = Math.floor(Date.now() / 1000);
+  const { page, problems } = await open('');
+  const seed = Number(await page.evaluate(() => location.hash.slice('#seed='.length)));
+  assert.ok(seed >= before % 2 ** 32 && seed <= (before + 5) % 2 ** 32, `seed ${seed}, clock ${before}`);
+  assert.equal(await page.$eval('#seed', (e) => e.value), String(seed));
+  assert.equal(await page.$eval('#system', (e) => e.hidden), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('bad input gets a message beside its field and the system shown stays', async () => {
+  const { page, problems } = await open('#seed=42');
+  const cases = [
+    ['#seed', 'abc', '#seed-message', /'abc' is not a seed \(a whole number from 0 to 4294967295\)/],
+    ['#seed', '-5', '#seed-message', /0 to 4294967295/],
+    ['#seed', '4294967296', '#seed-message', /0 to 4294967295/],
+    ['#seed', '', '#seed-message', /0 to 4294967295/],
+    ['#moment', '2023-02-29 12:00:00', '#moment-message', /'2023-02-29 12:00:00' is not a date and time that exists/],
+    ['#moment', '1999-12-31 24:00:00', '#moment-message', /is not a date and time that exists/],
+    ['#moment', 'yesterday', '#moment-message', /"YYYY-MM-DD HH:MM:SS" \(UTC\)/],
+  ];
+  for (const [field, typed, message, says] of cases) {
+    await page.$eval(field, (e, v) => { e.value = v; }, typed);
+    await page.$eval(field, (e) => e.form.requestSubmit());
+    assert.match(await text(page, message), says, `${field} '${typed}'`);
+    assert.equal(await page.$eval(field, (e) => e.getAttribute('aria-invalid')), 'true');
+    assert.equal(await shownReport(page), golden(42), `after ${field} '${typed}'`);
+    assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  }
+  // A good seed clears the message.
+  await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
+  await showsSeed(page, 21);
+  assert.equal(await text(page, '#seed-message'), '');
+  assert.equal(await page.$eval('#seed', (e) => e.hasAttribute('aria-invalid')), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// Where the keyboard's focus is: the element's id, or its text.
+const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim());
+
+async function tabTo(page, id) {
+  for (let i = 0; i < 20; ++i) {
+    if ((await focused(page)) === id) return;
+    await page.keyboard.press('Tab');
+  }
+  assert.fail(`Tab never reached #${id}`);
+}
+
+async function replaceTyped(page, text) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+test('the keyboard alone chooses systems, and back and forward return to them', async () => {
+  const { page, problems } = await open('#seed=42');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), 'Skip to the system');
+  await tabTo(page, 'seed');
+  await replaceTyped(page, '1546');
+  await showsSeed(page, 1546);
+
+  await tabTo(page, 'moment');
+  await replaceTyped(page, '1970-01-01 00:00:21');
+  await showsSeed(page, 21);
+
+  await tabTo(page, 'random');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => location.hash !== '#seed=21');
+  const random = await page.evaluate(() => location.hash.slice('#seed='.length));
+  assert.match(random, /^\d+$/);
+  assert.equal(await page.$eval('#seed', (e) => e.value), random);
+
+  await tabTo(page, 'now');
+  const before = Math.floor(Date.now() / 1000);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((r) => location.hash !== '#seed=' + r, {}, random);
+  const now = Number(await page.evaluate(() => location.hash.slice('#seed='.length)));
+  assert.ok(now >= before % 2 ** 32 && now <= (before + 5) % 2 ** 32, `now gave seed ${now}, clock ${before}`);
+
+  for (const seed of [random, 21, 1546, 42]) {
+    await page.goBack();
+    await page.waitForFunction((s) => location.hash === '#seed=' + s, {}, String(seed));
+    await page.waitForFunction((s) => document.getElementById('seed').value === s, {}, String(seed));
+    if (seed !== random) assert.equal(await shownReport(page), golden(seed), `back to ${seed}`);
+  }
+  await page.goForward();
+  await showsSeed(page, 1546);
+
+  // The wide boxes can be scrolled from the keyboard: they take the focus.
+  assert.equal(await page.$$eval('#system .scroll', (boxes) => boxes.every((b) => b.tabIndex === 0)), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('at 360 and 1280 pixels the page never scrolls sideways', async () => {
+  if (SHOTS) mkdirSync(SHOTS, { recursive: true });
+  for (const width of [360, 1280]) {
+    for (const seed of [42, 1546, 4294967295]) {
+      const { page, problems } = await open(`#seed=${seed}`, { width, height: 800 });
+      const [scrollWidth, clientWidth] = await page.evaluate(() =>
+        [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+      assert.ok(scrollWidth <= clientWidth, `seed ${seed} at ${width}px: ${scrollWidth} > ${clientWidth}`);
+      // The controls all fit on the screen.
+      const widest = await page.$$eval('input, button, .button', (all) =>
+        Math.max(...all.map((e) => e.getBoundingClientRect().right)));
+      assert.ok(widest <= clientWidth, `seed ${seed} at ${width}px: a control reaches ${widest}`);
+      if (SHOTS && seed === 42)
+        await page.screenshot({ path: path.join(SHOTS, `orrery-${width}.png`), fullPage: true });
+      assert.deepEqual(problems, []);
+      await page.close();
+    }
+  }
+});
+
+test('dark and light colours follow the reader\'s setting', async () => {
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.match(/\d+/g).map(Number);
+    return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+  };
+  for (const [scheme, dark] of [['dark', true], ['light', false]]) {
+    const { page, problems } = await open('#seed=42');
+    await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+    const [ground, ink, header] = await page.evaluate(() => [
+      getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color,
+      getComputedStyle(document.querySelector('#planets thead th')).backgroundColor]);
+    assert.equal(luminance(ground) < 0.2, dark, `${scheme}: ground ${ground}`);
+    assert.equal(luminance(ink) > 0.7, dark, `${scheme}: text ${ink}`);
+    assert.equal(luminance(header) < 0.3, dark, `${scheme}: table heading ${header}`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
+test('the downloads are New.System and the JSON of the system shown', async () => {
+  const { page, problems } = await open('#seed=42');
+  const files = await page.evaluate(async () => {
+    const read = async (id) => {
+      const a = document.getElementById(id);
+      return { name: a.download, text: await (await fetch(a.href)).text() };
+    };
+    return [await read('download-report'), await read('download-json')];
+  });
+  assert.deepEqual(files[0], { name: 'New.System', text: golden(42) });
+  assert.equal(files[1].name, 'system-42.json');
+  const system = JSON.parse(files[1].text);
+  assert.equal(system.seed, 42);
+  assert.equal(system.planets.length, 13);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+// The formation view: the story page of orrery-lab story in a frame, its
+// document reached from the page (the frame is the page's own).
+const formationFrame = async (page) => (await page.$('#formation-frame iframe')).contentFrame();
+
+// The frame once its player is ready for seed's system.
+async function openedFormation(page, seed) {
+  await page.waitForFunction((s) => {
+    const frame = document.querySelector('#formation-frame iframe');
+    const inner = frame && frame.contentDocument;
+    return inner && inner.readyState === 'complete' && inner.getElementById('hud-step') !== null &&
+      / seed (\d+) /.exec(inner.title)?.[1] === s;
+  }, {}, String(seed));
+  return formationFrame(page);
+}
+
+// What the player shows: its counters, the planets drawn on the disc and
+// in the finished system's diagram.
+const played = (frame) => frame.evaluate(() => ({
+  step: Number(document.getElementById('hud-step').textContent),
+  planets: Number(document.getElementById('hud-planets').textContent),
+  drawn: document.querySelectorAll('#layer-planets .planet').length,
+  finished: document.querySelectorAll('#stage #finished-diagram .planet').length,
+  atEnd: document.getElementById('stage').classList.contains('at-end'),
+}));
+
+test('the keyboard opens how seed 42 formed and steps it to the end, where the report\'s planets stand', async () => {
+  const { page, problems } = await open('#seed=42');
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  const planets = await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length);
+  const entries = await page.evaluate(() => history.length);
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+
+  await tabTo(page, 'formation-toggle');
+  await page.keyboard.press('Enter');
+  const frame = await openedFormation(page, 42);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'true');
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  assert.equal(await page.evaluate(() => history.length), entries, 'opening the view is no new system');
+  // The reader's reduced-motion setting reaches the player in its frame.
+  assert.equal(await frame.evaluate(() => matchMedia('(prefers-reduced-motion: reduce)').matches), true);
+
+  // Tab goes on into the player.
+  for (let i = 0; i < 10 && (await frame.evaluate(() => document.activeElement.id)) !== 'to-start'; ++i)
+    await page.keyboard.press('Tab');
+  assert.equal(await frame.evaluate(() => document.activeElement.id), 'to-start');
+  const last = await frame.$$eval('#steps li[data-step]', (items) => items.length - 1);
+  assert.ok(last > planets, `${last} steps for ${planets} planets`);
+  assert.deepEqual(await played(frame), { step: 0, planets: 0, drawn: 0, finished: planets, atEnd: false });
+  for (let k = 1; k <= last; ++k) {
+    await page.keyboard.press('ArrowRight');
+    await frame.waitForFunction((s) => document.getElementById('hud-step').textContent === s, {}, String(k));
+    const shown = await played(frame);
+    if (k < last) assert.equal(shown.drawn, shown.planets, `step ${k}: the counter and the drawing disagree`);
+    if (k === last - 1) assert.equal(shown.drawn, planets, 'the disc after the last nucleus');
+  }
+  const end = await played(frame);
+  assert.equal(end.planets, planets);
+  assert.equal(end.finished, planets);
+  assert.equal(end.atEnd, true);
+  // The frame is as tall as its page: nothing inside it scrolls.
+  assert.equal(await frame.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
+  // Stepping in the player leaves the address and the history alone.
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  assert.equal(await page.evaluate(() => history.length), entries);
+
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, 'orrery-formation-1280.png'), fullPage: true });
+  }
+  // The events of the same generation, as orrery-lab story --format jsonl writes them.
+  const events = await page.evaluate(async () => {
+    const a = document.getElementById('download-events');
+    return { name: a.download, text: await (await fetch(a.href)).text() };
+  });
+  assert.equal(events.name, 'formation-42.jsonl');
+  const lines = events.text.trimEnd().split('\n').map((line) => JSON.parse(line));
+  assert.equal(lines.filter((e) => e.event === 'inject').length, last - 1);
+  assert.equal(lines.filter((e) => e.event === 'insert').length, planets);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the formation view follows the system shown, the address, back and forward', async () => {
+  const { page, problems } = await open('#seed=42&view=formation');
+  let frame = await openedFormation(page, 42);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'true');
+  assert.equal(await shownReport(page), golden(42));
+  const entries = await page.evaluate(() => history.length);
+
+  await page.$eval('#seed', (e) => { e.value = '1546'; e.form.requestSubmit(); });
+  frame = await openedFormation(page, 1546);
+  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+  assert.equal(await shownReport(page), golden(1546));
+  assert.equal(await page.evaluate(() => history.length), entries + 1);
+  // The player's own links within its page stay in its frame.
+  await frame.click('#to-end');
+  await frame.waitForFunction(() => document.getElementById('stage').classList.contains('at-end'));
+  assert.equal((await played(frame)).finished,
+    await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length));
+  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+
+  await page.goBack();
+  await page.waitForFunction(() => location.hash === '#seed=42&view=formation');
+  await openedFormation(page, 42);
+  assert.equal(await shownReport(page), golden(42));
+
+  // Closed, the view leaves the address; a seed chosen then opens without it.
+  await page.click('#formation-toggle');
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#formation-toggle', (e) => e.getAttribute('aria-expanded')), 'false');
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
+  await showsSeed(page, 21);
+  assert.equal(await page.$$eval('#formation-frame iframe', (f) => f.length), 0, 'no story made while closed');
+  await page.goForward().catch(() => {});  // nothing ahead: choosing 21 cut it off
+  await page.goBack();
+  await showsSeed(page, 42);
+  assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('at 360 pixels the formation view fits the screen', async () => {
+  const { page, problems } = await open('#seed=42&view=formation', { width: 360, height: 800 });
+  const frame = await openedFormation(page, 42);
+  const [scrollWidth, clientWidth] = await page.evaluate(() =>
+    [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+  assert.ok(scrollWidth <= clientWidth, `${scrollWidth} > ${clientWidth}`);
+  const [innerScroll, innerWidth] = await frame.evaluate(() =>
+    [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+  assert.ok(innerScroll <= innerWidth, `inside the frame: ${innerScroll} > ${innerWidth}`);
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, 'orrery-formation-360.png'), fullPage: true });
+  }
+  assert.deepEqual(problems, []);
+  await page.close();
+});

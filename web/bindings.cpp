@@ -1,0 +1,141 @@
+// The library as JavaScript sees it, in the browser and in node: a few calls
+// that take a seed or the text a reader typed and give back finished text
+// (the report, the JSON, the diagram, the page's parts and the story of the
+// formation), all made by the library itself. Nothing here formats a value.
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include <emscripten/bind.h>
+
+#include <orrery/formation.h>
+#include <orrery/formats.h>
+#include <orrery/generator.h>
+#include <orrery/pictures.h>
+#include <orrery/report.h>
+#include <orrery/seed.h>
+#include <orrery/signature.h>
+
+namespace {
+
+// Everything the page shows of one system, from one generation.
+struct ShownSystem {
+    std::uint32_t seed = 0;
+    std::string report;   // New.System, byte for byte
+    std::string json;     // the indented JSON document
+    std::string diagram;  // <figure> with the SVG inline
+    std::string star;     // <dl class="star">
+    std::string planets;  // the table of planets, or a sentence
+};
+
+ShownSystem show_system(std::uint32_t seed) {
+    const orrery::System system = orrery::make_system(seed);
+    return {seed,
+            orrery::format_report(system),
+            orrery::to_json_document(system),
+            orrery::system_diagram_html(system),
+            orrery::star_html(system),
+            orrery::planets_html(system)};
+}
+
+// How the system formed, from one generation watched step by step: the
+// story page of orrery-lab story, whole (its player runs inside it), and the
+// events as the JSON lines of orrery-lab story --format jsonl.
+struct ShownFormation {
+    std::uint32_t seed = 0;
+    std::string page;
+    std::string events;
+};
+
+ShownFormation show_formation(std::uint32_t seed) {
+    const orrery::Formation formation = orrery::record_formation(seed);
+    return {seed, orrery::story_page(formation), orrery::formation_jsonl(formation.events)};
+}
+
+std::string report_of(std::uint32_t seed) { return orrery::format_report(orrery::make_system(seed)); }
+
+std::string json_of(std::uint32_t seed) { return orrery::to_json_document(orrery::make_system(seed)); }
+
+// What a reader typed, read as the library reads it: either seeds, or the
+// library's message saying what is accepted.
+struct ReadSeeds {
+    bool ok = false;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::string message;
+};
+
+template <class Read>
+ReadSeeds read_with(Read read) {
+    ReadSeeds r;
+    try {
+        const orrery::SeedRange range = read();
+        r.ok = true, r.first = range.first, r.last = range.last;
+    } catch (const std::invalid_argument& e) {
+        r.message = e.what();
+    }
+    return r;
+}
+
+ReadSeeds read_seed(const std::string& text) {
+    return read_with([&] {
+        const std::uint32_t s = orrery::parse_seed(text);
+        return orrery::SeedRange{s, s};
+    });
+}
+
+ReadSeeds read_moment(const std::string& text) {
+    return read_with([&] {
+        const std::uint32_t s = orrery::seed_from_utc(text);
+        return orrery::SeedRange{s, s};
+    });
+}
+
+ReadSeeds read_seed_range(const std::string& text) {
+    return read_with([&] { return orrery::parse_seed_range(text); });
+}
+
+// seconds since 1970 as JavaScript holds them: a whole double, within the
+// years any clock shows (what is not is taken as 1970, rather than left to a
+// conversion that has no answer).
+std::uint32_t seed_at(double seconds) {
+    if (!(std::fabs(seconds) < 1e15)) seconds = 0.0;
+    return orrery::seed_from_time(static_cast<std::int64_t>(seconds));
+}
+
+std::string range_signature_hex(std::uint32_t first, std::uint32_t last) {
+    return orrery::signature_hex(orrery::range_signature({first, last}));
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(orrery) {
+    using namespace emscripten;
+    value_object<ShownSystem>("ShownSystem")
+        .field("seed", &ShownSystem::seed)
+        .field("report", &ShownSystem::report)
+        .field("json", &ShownSystem::json)
+        .field("diagram", &ShownSystem::diagram)
+        .field("star", &ShownSystem::star)
+        .field("planets", &ShownSystem::planets);
+    value_object<ShownFormation>("ShownFormation")
+        .field("seed", &ShownFormation::seed)
+        .field("page", &ShownFormation::page)
+        .field("events", &ShownFormation::events);
+    value_object<ReadSeeds>("ReadSeeds")
+        .field("ok", &ReadSeeds::ok)
+        .field("first", &ReadSeeds::first)
+        .field("last", &ReadSeeds::last)
+        .field("message", &ReadSeeds::message);
+    function("showSystem", &show_system);
+    function("showFormation", &show_formation);
+    function("reportOf", &report_of);
+    function("jsonOf", &json_of);
+    function("readSeed", &read_seed);
+    function("readMoment", &read_moment);
+    function("readSeedRange", &read_seed_range);
+    function("seedAt", &seed_at);
+    function("rangeSignature", &range_signature_hex);
+    function("partsStyle", &orrery::system_parts_style);
+}

@@ -1,0 +1,83 @@
+// orrery-node.js: the WebAssembly build of the library under node, as a small
+// command line, so that the browser's core can be checked and timed against
+// the native programs.
+//
+//   node orrery-node.js show --seed N [--format text|json]
+//   node orrery-node.js show --at "YYYY-MM-DD HH:MM:SS" [--format text|json]
+//   node orrery-node.js bench --seeds A..B
+//
+// show prints what orrery-lab show prints; bench prints what orrery-lab bench
+// --threads 1 prints, the signature made by the same library function. The
+// module is the page's own, byte for byte, so that what is checked here is
+// what the page runs.
+'use strict';
+
+//@ORRERY_MODULE@
+
+const USAGE = `usage: orrery-node.js show (--seed N | --at "YYYY-MM-DD HH:MM:SS") [--format text|json]
+       orrery-node.js bench --seeds A..B
+`;
+
+class UsageError extends Error {}
+
+// --name value pairs, each name at most once and from the given set.
+function readOptions(args, names) {
+  const options = {};
+  for (let i = 0; i < args.length; i += 2) {
+    const name = args[i];
+    if (!names.includes(name)) throw new UsageError(`unknown option '${name}'`);
+    if (i + 1 >= args.length) throw new UsageError(`${name} needs a value`);
+    if (name in options) throw new UsageError(`${name} given twice`);
+    options[name] = args[i + 1];
+  }
+  return options;
+}
+
+function read(result, option) {
+  if (!result.ok) throw new UsageError(`${option}: ${result.message}`);
+  return result;
+}
+
+function show(orrery, args) {
+  const options = readOptions(args, ['--seed', '--at', '--format']);
+  if (('--seed' in options) === ('--at' in options)) throw new UsageError('give one of --seed and --at');
+  const seed = '--seed' in options
+    ? read(orrery.readSeed(options['--seed']), '--seed').first
+    : read(orrery.readMoment(options['--at']), '--at').first;
+  const format = options['--format'] || 'text';
+  if (format === 'text') return orrery.reportOf(seed);
+  if (format === 'json') return orrery.jsonOf(seed);
+  throw new UsageError(`--format: '${format}' is not one of text, json`);
+}
+
+function bench(orrery, args) {
+  const options = readOptions(args, ['--seeds']);
+  if (!('--seeds' in options)) throw new UsageError('bench needs --seeds A..B');
+  const range = read(orrery.readSeedRange(options['--seeds']), '--seeds');
+  const start = performance.now();
+  const signature = orrery.rangeSignature(range.first, range.last);
+  const seconds = (performance.now() - start) / 1000;
+  const count = range.last - range.first + 1;
+  return `seeds ${range.first}..${range.last} on 1 thread: ${seconds.toFixed(3)} s\n` +
+    `${(seconds > 0 ? count / seconds : 0).toFixed(0)} systems/s\n` +
+    `signature ${signature}\n`;
+}
+
+function main(orrery) {
+  const [command, ...args] = process.argv.slice(2);
+  try {
+    let text;
+    if (command === 'show') text = show(orrery, args);
+    else if (command === 'bench') text = bench(orrery, args);
+    else throw new UsageError(command === undefined ? 'no command' : `unknown command '${command}'`);
+    process.stdout.write(text);
+  } catch (error) {
+    if (!(error instanceof UsageError)) throw error;
+    process.stderr.write(`orrery-node: ${error.message}\n${USAGE}`);
+    process.exitCode = 2;
+  }
+}
+
+if (require.main === module) {
+  createOrrery().then(main);
+}
