@@ -170,10 +170,14 @@ private:
             std::uint16_t low[TILE * TILE] = {};  // cell (x % TILE, y % TILE) at x * TILE + y
         };
         static std::uint64_t key_of(std::pair<int, int> cell);
+        static std::pair<int, int> first_cell_of(std::uint64_t key);  // the tile's cell of least x and y
         Tile& tile(std::uint64_t key);
         void grow();
-        std::vector<std::uint64_t> slots_;      // tile keys by hash; FREE marks a free slot
-        std::vector<std::uint32_t> slot_tile_;  // each slot's tile, in tiles_
+        struct Slot {
+            std::uint64_t key;   // FREE marks a free slot
+            std::uint32_t tile;  // in tiles_
+        };
+        std::vector<Slot> slots_;  // by hash of the tile key
         std::vector<std::uint64_t> tile_keys_;  // each tile's key
         std::vector<Tile> tiles_;
         std::map<std::pair<int, int>, std::uint64_t> high_;  // multiples of 2^16 per cell
@@ -238,7 +242,7 @@ private:
     CellCounts systems_by_star_and_planets_;
     // Planet mass histogram by kind: bin k holds [10^(k/B), 10^((k+1)/B))
     // Earth masses, B = DISTANCE_BINS_PER_DECADE.
-    std::map<int, std::uint64_t> rocky_by_mass_, giants_by_mass_;
+    BinCounts rocky_by_mass_, giants_by_mass_;
     // The fine histograms the quantiles are read from (every planet, both
     // kinds): bin k holds [10^(k/Q), 10^((k+1)/Q)), Q =
     // QUANTILE_BINS_PER_DECADE, for mass (Earth masses) and distance (AU);

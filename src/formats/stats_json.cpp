@@ -104,8 +104,8 @@ std::string SystemStats::to_json(std::string_view range, const Criteria& criteri
         histogram(systems_by_planets_, "planets", "linear", [](unsigned n) { return double(n); });
     histograms["distance_rocky"] = histogram(rocky_by_distance_.sorted(), "AU", "log", log_edge);
     histograms["distance_gas_giant"] = histogram(giants_by_distance_.sorted(), "AU", "log", log_edge);
-    histograms["planet_mass_rocky"] = histogram(rocky_by_mass_, "Earth masses", "log", log_edge);
-    histograms["planet_mass_gas_giant"] = histogram(giants_by_mass_, "Earth masses", "log", log_edge);
+    histograms["planet_mass_rocky"] = histogram(rocky_by_mass_.sorted(), "Earth masses", "log", log_edge);
+    histograms["planet_mass_gas_giant"] = histogram(giants_by_mass_.sorted(), "Earth masses", "log", log_edge);
     histograms["rocky_surface_temperature"] = histogram(temperature_bins_.sorted(), "degrees C", "linear",
                                                         [](int k) { return double(k) * TEMP_BIN; });
     std::map<int, std::uint64_t> star_systems;

@@ -102,12 +102,23 @@ namespace {
 
 bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
 
-// An integer cell index for a value, saturating so that absurd values
-// still fit an int.
+// floor(x) for |x| < 2^31, by truncation and a step down for negative
+// fractions: a few instructions where std::floor, without the instruction
+// sets the build may not assume, costs a score of them, and a census floors
+// every planet's values seven or eight times.
+int floor_to_int(double x) {
+    const int t = static_cast<int>(x);
+    return t - (x < double(t));
+}
+
+// An integer cell index for a value, floor(v * per_unit), saturating at
+// 1e9 either way so that absurd values still fit an int; 0 for NaN. As -1e9
+// is whole, the floor lies in [-1e9, 1e9) exactly when the product does.
 int cell_of(double v, double per_unit) {
-    double c = std::floor(v * per_unit);
-    if (std::isnan(c)) return 0;
-    return static_cast<int>(std::clamp(c, -1e9, 1e9));
+    const double x = v * per_unit;
+    if (x >= -1e9 && x < 1e9) return floor_to_int(x);
+    if (std::isnan(x)) return 0;
+    return x < 0.0 ? -1000000000 : 1000000000;
 }
 
 // A small, fixed scramble of the seed: the same jitter every run.
@@ -216,7 +227,7 @@ void SystemStats::add(const SystemSample& s) {
             ++unplotted_distance_;
         }
         if (mass_plotted) {
-            ++(p.gas_giant ? giants_by_mass_ : rocky_by_mass_)[cell_of(log_mass, DISTANCE_BINS_PER_DECADE)];
+            (p.gas_giant ? giants_by_mass_ : rocky_by_mass_).add(cell_of(log_mass, DISTANCE_BINS_PER_DECADE));
             mass_fine_.add(cell_of(log_mass, QUANTILE_BINS_PER_DECADE));
         }
         if (distance_plotted && mass_plotted) {
@@ -231,7 +242,7 @@ void SystemStats::add(const SystemSample& s) {
             if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6) {
                 temperature_bins_.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
                 // Below a million degrees, the bin fits an int.
-                temperature_fine_.add(static_cast<int>(std::floor(p.surface_temp_c / QUANTILE_TEMP_BIN)));
+                temperature_fine_.add(floor_to_int(p.surface_temp_c / QUANTILE_TEMP_BIN));
             } else {
                 ++unplotted_temperature_;
             }

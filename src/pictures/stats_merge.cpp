@@ -52,8 +52,8 @@ void SystemStats::merge(const SystemStats& o) {
     star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
     star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
     systems_by_star_and_planets_.add_all(o.systems_by_star_and_planets_);
-    for (auto [k, c] : o.rocky_by_mass_) rocky_by_mass_[k] += c;
-    for (auto [k, c] : o.giants_by_mass_) giants_by_mass_[k] += c;
+    rocky_by_mass_.add_all(o.rocky_by_mass_);
+    giants_by_mass_.add_all(o.giants_by_mass_);
     mass_fine_.add_all(o.mass_fine_);
     distance_fine_.add_all(o.distance_fine_);
     temperature_fine_.add_all(o.temperature_fine_);
@@ -156,10 +156,8 @@ std::string SystemStats::serialise() const {
     w.f64(star_mass_max_);
     cells.clear();
     systems_by_star_and_planets_.encode(cells);
-    w.raw(cells);
-    put_histogram(w, rocky_by_mass_);
-    put_histogram(w, giants_by_mass_);
-    cells.clear();
+    rocky_by_mass_.encode(cells);
+    giants_by_mass_.encode(cells);
     mass_fine_.encode(cells);
     distance_fine_.encode(cells);
     temperature_fine_.encode(cells);
@@ -209,8 +207,8 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();
     r.raw(s.systems_by_star_and_planets_.decode(in.substr(in.size() - r.left())));
-    s.rocky_by_mass_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
-    s.giants_by_mass_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    r.raw(s.rocky_by_mass_.decode(in.substr(in.size() - r.left())));
+    r.raw(s.giants_by_mass_.decode(in.substr(in.size() - r.left())));
     r.raw(s.mass_fine_.decode(in.substr(in.size() - r.left())));
     r.raw(s.distance_fine_.decode(in.substr(in.size() - r.left())));
     r.raw(s.temperature_fine_.decode(in.substr(in.size() - r.left())));
