@@ -172,6 +172,7 @@ private:
         static std::uint64_t key_of(std::pair<int, int> cell);
         static std::pair<int, int> first_cell_of(std::uint64_t key);  // the tile's cell of least x and y
         Tile& tile(std::uint64_t key);
+        void add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count);  // t: the cell's tile
         void grow();
         struct Slot {
             std::uint64_t key;   // FREE marks a free slot

@@ -66,7 +66,11 @@ std::uint64_t SystemStats::CellCounts::key_of(std::pair<int, int> cell) {
 }
 
 void SystemStats::CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
-    std::uint16_t& low = tile(key_of(cell)).low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
+    add_to(tile(key_of(cell)), cell, count);
+}
+
+void SystemStats::CellCounts::add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count) {
+    std::uint16_t& low = t.low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
     const std::uint64_t sum = low + count;
     low = static_cast<std::uint16_t>(sum);
     if (sum >> 16) high_[cell] += sum >> 16 << 16;
@@ -156,6 +160,11 @@ std::size_t SystemStats::CellCounts::decode(std::string_view in) {
     constexpr std::int64_t LIMIT = 1000000000;  // cells are clamped to [-1e9, 1e9]
     const std::uint64_t n = r.varint_at_most(r.left() / 3);
     std::int64_t x = 0, y = 0;
+    // Cells come in (x, y) order, so runs of them share a tile: it is looked
+    // up once a run. (A lookup that adds a tile may move every tile; the one
+    // in hand is always the one the last lookup returned.)
+    std::uint64_t run_key = FREE;
+    Tile* run = nullptr;
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::int64_t dx = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
         const std::int64_t dy = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
@@ -166,7 +175,12 @@ std::size_t SystemStats::CellCounts::decode(std::string_view in) {
         if (count == 0) r.fail("hold an empty cell");
         x = nx;
         y = ny;
-        add({static_cast<int>(x), static_cast<int>(y)}, count);
+        const std::pair<int, int> cell{static_cast<int>(x), static_cast<int>(y)};
+        if (const std::uint64_t key = key_of(cell); key != run_key) {
+            run = &tile(key);
+            run_key = key;
+        }
+        add_to(*run, cell, count);
     }
     return in.size() - r.left();
 }
