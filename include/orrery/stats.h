@@ -130,12 +130,13 @@ public:
     std::string serialise() const;
     static SystemStats deserialise(std::string_view bytes);
 
-    // The histograms as kept, for writers of other formats (bins as below).
+    // The histograms as kept, for writers of other formats (bins as below);
+    // a histogram read as a list holds its occupied bins in rising order.
     const std::map<unsigned, std::uint64_t>& systems_by_planets() const { return systems_by_planets_; }
-    const std::map<int, std::uint64_t>& rocky_by_distance() const { return rocky_by_distance_; }
-    const std::map<int, std::uint64_t>& giants_by_distance() const { return giants_by_distance_; }
+    std::vector<std::pair<int, std::uint64_t>> rocky_by_distance() const;
+    std::vector<std::pair<int, std::uint64_t>> giants_by_distance() const;
     std::uint64_t unplotted_distance() const { return unplotted_distance_; }
-    const std::map<long long, std::uint64_t>& temperature_bins() const { return temperature_bins_; }
+    std::vector<std::pair<int, std::uint64_t>> temperature_bins() const;
     std::uint64_t unplotted_temperature() const { return unplotted_temperature_; }
     // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
     const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
@@ -169,21 +170,26 @@ private:
             std::uint16_t low[TILE * TILE] = {};  // cell (x % TILE, y % TILE) at x * TILE + y
         };
         static std::uint64_t key_of(std::pair<int, int> cell);
+        static std::pair<int, int> first_cell_of(std::uint64_t key);  // the tile's cell of least x and y
         Tile& tile(std::uint64_t key);
+        void add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count);  // t: the cell's tile
         void grow();
-        std::vector<std::uint64_t> slots_;      // tile keys by hash; FREE marks a free slot
-        std::vector<std::uint32_t> slot_tile_;  // each slot's tile, in tiles_
+        struct Slot {
+            std::uint64_t key;   // FREE marks a free slot
+            std::uint32_t tile;  // in tiles_
+        };
+        std::vector<Slot> slots_;  // by hash of the tile key
         std::vector<std::uint64_t> tile_keys_;  // each tile's key
         std::vector<Tile> tiles_;
         std::map<std::pair<int, int>, std::uint64_t> high_;  // multiples of 2^16 per cell
     };
 
-    // Counts per bin of a fine histogram. A census adds every planet to
-    // three such histograms of thousands of bins each, where a walk down a
-    // tree would miss the cache at every step: the bins are an array over a
-    // window that grows to hold the values met, up to MAX_WINDOW bins, and
-    // the rare bins beyond it (values no climate or orbit has) are kept
-    // aside. What is kept, merged or written never depends on the window.
+    // Counts per bin of a histogram. A census adds every planet to several
+    // histograms, some of thousands of bins, where a walk down a tree would
+    // miss the cache at every step: the bins are an array over a window that
+    // grows to hold the values met, up to MAX_WINDOW bins, and the rare bins
+    // beyond it (values no climate or orbit has) are kept aside. What is
+    // kept, merged or written never depends on the window.
     class BinCounts {
     public:
         void add(int bin) {
@@ -218,13 +224,13 @@ private:
 
     std::map<unsigned, std::uint64_t> systems_by_planets_;
     // Distance histogram: bin k holds distances in [10^(k/B), 10^((k+1)/B)).
-    std::map<int, std::uint64_t> rocky_by_distance_, giants_by_distance_;
+    BinCounts rocky_by_distance_, giants_by_distance_;
     std::uint64_t unplotted_distance_ = 0;
     // Mass against distance: planets per cell of a fine log-log grid.
     CellCounts rocky_cells_, giant_cells_;
     std::uint64_t unplotted_mass_ = 0;
     // Rocky surface temperature: bin k holds [k, k+1) * TEMP_BIN degrees C.
-    std::map<long long, std::uint64_t> temperature_bins_;
+    BinCounts temperature_bins_;
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
     // Star mass against planet count: systems per cell (the scatter form
     // draws the occupied ones), and per star-mass band the count of systems
@@ -237,7 +243,7 @@ private:
     CellCounts systems_by_star_and_planets_;
     // Planet mass histogram by kind: bin k holds [10^(k/B), 10^((k+1)/B))
     // Earth masses, B = DISTANCE_BINS_PER_DECADE.
-    std::map<int, std::uint64_t> rocky_by_mass_, giants_by_mass_;
+    BinCounts rocky_by_mass_, giants_by_mass_;
     // The fine histograms the quantiles are read from (every planet, both
     // kinds): bin k holds [10^(k/Q), 10^((k+1)/Q)), Q =
     // QUANTILE_BINS_PER_DECADE, for mass (Earth masses) and distance (AU);

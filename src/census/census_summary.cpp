@@ -28,7 +28,7 @@ Json planet_json(const std::optional<CensusPlanet>& p, const char* value_name) {
 }
 
 // A distance bin k holds [10^(k/B), 10^((k+1)/B)) AU, as the plot draws it.
-Json distance_bins(const std::map<int, std::uint64_t>& bins) {
+Json distance_bins(const std::vector<std::pair<int, std::uint64_t>>& bins) {
     constexpr double B = SystemStats::DISTANCE_BINS_PER_DECADE;
     Json list = Json::array();
     for (auto [k, c] : bins)

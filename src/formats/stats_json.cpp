@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -19,18 +20,23 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 // A histogram over contiguous bins: bin i holds [edges[i], edges[i+1]), so
 // there is one edge more than counts; bins between occupied ones are 0.
-template <class Key, class Edge>
-Json histogram(const std::map<Key, std::uint64_t>& bins, const char* unit, const char* scale, Edge edge) {
+// `bins`: (bin, count) pairs in rising order of bin, occupied bins only.
+template <class Bins, class Edge>
+Json histogram(const Bins& bins, const char* unit, const char* scale, Edge edge) {
     Json h = Json::object();
     h["unit"] = unit;
     h["scale"] = scale;
     Json edges = Json::array(), counts = Json::array();
     if (!bins.empty()) {
+        using Key = std::remove_const_t<typename Bins::value_type::first_type>;
         const Key first = bins.begin()->first, last = bins.rbegin()->first;
+        auto next = bins.begin();
         for (Key k = first;; ++k) {
             edges.push_back(number_or_null(edge(k)));
-            const auto it = bins.find(k);
-            counts.push_back(it == bins.end() ? 0 : it->second);
+            if (next->first == k)
+                counts.push_back((next++)->second);
+            else
+                counts.push_back(0);
             if (k == last) break;
         }
         edges.push_back(number_or_null(edge(last + 1)));
@@ -96,12 +102,12 @@ std::string SystemStats::to_json(std::string_view range, const Criteria& criteri
     Json histograms = Json::object();
     histograms["planets_per_system"] =
         histogram(systems_by_planets_, "planets", "linear", [](unsigned n) { return double(n); });
-    histograms["distance_rocky"] = histogram(rocky_by_distance_, "AU", "log", log_edge);
-    histograms["distance_gas_giant"] = histogram(giants_by_distance_, "AU", "log", log_edge);
-    histograms["planet_mass_rocky"] = histogram(rocky_by_mass_, "Earth masses", "log", log_edge);
-    histograms["planet_mass_gas_giant"] = histogram(giants_by_mass_, "Earth masses", "log", log_edge);
-    histograms["rocky_surface_temperature"] = histogram(temperature_bins_, "degrees C", "linear",
-                                                        [](long long k) { return double(k) * TEMP_BIN; });
+    histograms["distance_rocky"] = histogram(rocky_by_distance_.sorted(), "AU", "log", log_edge);
+    histograms["distance_gas_giant"] = histogram(giants_by_distance_.sorted(), "AU", "log", log_edge);
+    histograms["planet_mass_rocky"] = histogram(rocky_by_mass_.sorted(), "Earth masses", "log", log_edge);
+    histograms["planet_mass_gas_giant"] = histogram(giants_by_mass_.sorted(), "Earth masses", "log", log_edge);
+    histograms["rocky_surface_temperature"] = histogram(temperature_bins_.sorted(), "degrees C", "linear",
+                                                        [](int k) { return double(k) * TEMP_BIN; });
     std::map<int, std::uint64_t> star_systems;
     for (const auto& [band, count_sum] : star_bands_) star_systems[band] = count_sum.first;
     histograms["star_mass"] =

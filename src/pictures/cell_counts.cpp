@@ -29,30 +29,33 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask) {
 
 }  // namespace
 
+// The table grows only when a new tile would fill more than half of it, so
+// finding a tile that is there costs a probe or two and no other test.
 SystemStats::CellCounts::Tile& SystemStats::CellCounts::tile(std::uint64_t key) {
-    if (2 * (tiles_.size() + 1) > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
-        if (slots_[i] == key) return tiles_[slot_tile_[i]];
-        if (slots_[i] == FREE) {
-            slots_[i] = key;
-            slot_tile_[i] = static_cast<std::uint32_t>(tiles_.size());
-            tile_keys_.push_back(key);
-            return tiles_.emplace_back();
+    if (!slots_.empty())
+        for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.key == key) return tiles_[slot.tile];
+            if (slot.key == FREE) {
+                if (2 * (tiles_.size() + 1) > slots_.size()) break;
+                slot = {key, static_cast<std::uint32_t>(tiles_.size())};
+                tile_keys_.push_back(key);
+                return tiles_.emplace_back();
+            }
         }
-    }
+    grow();
+    return tile(key);
 }
 
 void SystemStats::CellCounts::grow() {
     const std::size_t size = std::max(FIRST_SLOTS, slots_.size() * 2);
-    slots_.assign(size, FREE);
-    slot_tile_.assign(size, 0);
+    slots_.assign(size, Slot{FREE, 0});
     const std::size_t mask = size - 1;
     for (std::size_t t = 0; t < tile_keys_.size(); ++t) {
         std::size_t i = slot_of(tile_keys_[t], mask);
-        while (slots_[i] != FREE) i = (i + 1) & mask;
-        slots_[i] = tile_keys_[t];
-        slot_tile_[i] = static_cast<std::uint32_t>(t);
+        while (slots_[i].key != FREE) i = (i + 1) & mask;
+        slots_[i] = {tile_keys_[t], static_cast<std::uint32_t>(t)};
     }
 }
 
@@ -63,37 +66,73 @@ std::uint64_t SystemStats::CellCounts::key_of(std::pair<int, int> cell) {
 }
 
 void SystemStats::CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
-    std::uint16_t& low = tile(key_of(cell)).low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
+    add_to(tile(key_of(cell)), cell, count);
+}
+
+void SystemStats::CellCounts::add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count) {
+    std::uint16_t& low = t.low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
     const std::uint64_t sum = low + count;
     low = static_cast<std::uint16_t>(sum);
     if (sum >> 16) high_[cell] += sum >> 16 << 16;
 }
 
-void SystemStats::CellCounts::add_all(const CellCounts& other) {
-    for (const auto& [cell, count] : other.sorted()) add(cell, count);
+std::pair<int, int> SystemStats::CellCounts::first_cell_of(std::uint64_t key) {
+    return {static_cast<int>((std::int64_t(key >> 32) - TILE_OFFSET) * TILE),
+            static_cast<int>((std::int64_t(key & 0xFFFFFFFFu) - TILE_OFFSET) * TILE)};
 }
 
+// Tile by tile, each count with its carry: the same counts as adding the
+// other's cells one by one, without listing them.
+void SystemStats::CellCounts::add_all(const CellCounts& other) {
+    for (std::size_t t = 0; t < other.tiles_.size(); ++t) {
+        const Tile& theirs = other.tiles_[t];
+        Tile& mine = tile(other.tile_keys_[t]);
+        const auto [x0, y0] = first_cell_of(other.tile_keys_[t]);
+        for (int c = 0; c < TILE * TILE; ++c) {
+            const std::uint32_t sum = std::uint32_t(mine.low[c]) + theirs.low[c];
+            mine.low[c] = static_cast<std::uint16_t>(sum);
+            if (sum >> 16) high_[{x0 + c / TILE, y0 + c % TILE}] += std::uint64_t(1) << 16;
+        }
+    }
+    for (const auto& [cell, high] : other.high_) high_[cell] += high;
+}
+
+// Tile keys order tiles by x, then y, so the tiles of one column of tiles,
+// walked a row of cells at a time, give their cells in (x, y) order without
+// a sort of the cells.
 std::vector<std::pair<std::pair<int, int>, std::uint64_t>> SystemStats::CellCounts::sorted() const {
+    std::vector<std::uint32_t> order(tiles_.size());
+    for (std::size_t t = 0; t < order.size(); ++t) order[t] = static_cast<std::uint32_t>(t);
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return tile_keys_[a] < tile_keys_[b]; });
     std::vector<std::pair<std::pair<int, int>, std::uint64_t>> cells;
-    for (std::size_t t = 0; t < tiles_.size(); ++t) {
-        const int x0 = static_cast<int>((std::int64_t(tile_keys_[t] >> 32) - TILE_OFFSET) * TILE);
-        const int y0 = static_cast<int>((std::int64_t(tile_keys_[t] & 0xFFFFFFFFu) - TILE_OFFSET) * TILE);
-        for (int c = 0; c < TILE * TILE; ++c)
-            if (tiles_[t].low[c]) cells.push_back({{x0 + c / TILE, y0 + c % TILE}, tiles_[t].low[c]});
+    for (std::size_t first = 0; first < order.size();) {
+        const std::uint64_t column = tile_keys_[order[first]] >> 32;
+        std::size_t end = first + 1;
+        while (end < order.size() && tile_keys_[order[end]] >> 32 == column) ++end;
+        for (int x = 0; x < TILE; ++x)
+            for (std::size_t i = first; i < end; ++i) {
+                const auto [x0, y0] = first_cell_of(tile_keys_[order[i]]);
+                const std::uint16_t* row = tiles_[order[i]].low + x * TILE;
+                for (int y = 0; y < TILE; ++y)
+                    if (row[y]) cells.push_back({{x0 + x, y0 + y}, row[y]});
+            }
+        first = end;
     }
-    // A count of a whole multiple of 2^16 has no low bits: its cell comes
-    // from the map alone.
-    for (const auto& [cell, high] : high_) cells.push_back({cell, high});
-    std::sort(cells.begin(), cells.end());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (kept > 0 && cells[kept - 1].first == cells[i].first)
-            cells[kept - 1].second += cells[i].second;
+    if (high_.empty()) return cells;
+    // The multiples of 2^16 merged in; a count of a whole multiple has no
+    // low bits, and its cell comes from the map alone.
+    std::vector<std::pair<std::pair<int, int>, std::uint64_t>> all;
+    all.reserve(cells.size() + high_.size());
+    auto low = cells.begin();
+    for (const auto& [cell, high] : high_) {
+        while (low != cells.end() && low->first < cell) all.push_back(*low++);
+        if (low != cells.end() && low->first == cell)
+            all.push_back({cell, (low++)->second + high});
         else
-            cells[kept++] = cells[i];
+            all.push_back({cell, high});
     }
-    cells.resize(kept);
-    return cells;
+    all.insert(all.end(), low, cells.end());
+    return all;
 }
 
 // The sorted cells: their number, then each as the step from the cell before
@@ -121,6 +160,11 @@ std::size_t SystemStats::CellCounts::decode(std::string_view in) {
     constexpr std::int64_t LIMIT = 1000000000;  // cells are clamped to [-1e9, 1e9]
     const std::uint64_t n = r.varint_at_most(r.left() / 3);
     std::int64_t x = 0, y = 0;
+    // Cells come in (x, y) order, so runs of them share a tile: it is looked
+    // up once a run. (A lookup that adds a tile may move every tile; the one
+    // in hand is always the one the last lookup returned.)
+    std::uint64_t run_key = FREE;
+    Tile* run = nullptr;
     for (std::uint64_t i = 0; i < n; ++i) {
         const std::int64_t dx = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
         const std::int64_t dy = r.svarint_in(-2 * LIMIT, 2 * LIMIT);
@@ -131,7 +175,12 @@ std::size_t SystemStats::CellCounts::decode(std::string_view in) {
         if (count == 0) r.fail("hold an empty cell");
         x = nx;
         y = ny;
-        add({static_cast<int>(x), static_cast<int>(y)}, count);
+        const std::pair<int, int> cell{static_cast<int>(x), static_cast<int>(y)};
+        if (const std::uint64_t key = key_of(cell); key != run_key) {
+            run = &tile(key);
+            run_key = key;
+        }
+        add_to(*run, cell, count);
     }
     return in.size() - r.left();
 }

@@ -102,12 +102,23 @@ namespace {
 
 bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
 
-// An integer cell index for a value, saturating so that absurd values
-// still fit an int.
+// floor(x) for |x| < 2^31, by truncation and a step down for negative
+// fractions: a few instructions where std::floor, without the instruction
+// sets the build may not assume, costs a score of them, and a census floors
+// every planet's values seven or eight times.
+int floor_to_int(double x) {
+    const int t = static_cast<int>(x);
+    return t - (x < double(t));
+}
+
+// An integer cell index for a value, floor(v * per_unit), saturating at
+// 1e9 either way so that absurd values still fit an int; 0 for NaN. As -1e9
+// is whole, the floor lies in [-1e9, 1e9) exactly when the product does.
 int cell_of(double v, double per_unit) {
-    double c = std::floor(v * per_unit);
-    if (std::isnan(c)) return 0;
-    return static_cast<int>(std::clamp(c, -1e9, 1e9));
+    const double x = v * per_unit;
+    if (x >= -1e9 && x < 1e9) return floor_to_int(x);
+    if (std::isnan(x)) return 0;
+    return x < 0.0 ? -1000000000 : 1000000000;
 }
 
 // A small, fixed scramble of the seed: the same jitter every run.
@@ -172,6 +183,18 @@ Quantiles SystemStats::rocky_temperature_quantiles() const {
     return quantiles_of(temperature_fine_.sorted(), [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
 }
 
+std::vector<std::pair<int, std::uint64_t>> SystemStats::rocky_by_distance() const {
+    return rocky_by_distance_.sorted();
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_distance() const {
+    return giants_by_distance_.sorted();
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::temperature_bins() const {
+    return temperature_bins_.sorted();
+}
+
 void SystemStats::add(const SystemSample& s) {
     unsigned n = static_cast<unsigned>(s.planets.size());
     unsigned giants = 0;
@@ -198,13 +221,13 @@ void SystemStats::add(const SystemSample& s) {
         const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
         const double log_mass = mass_plotted ? std::log10(p.earth_masses) : 0.0;
         if (distance_plotted) {
-            ++(p.gas_giant ? giants_by_distance_ : rocky_by_distance_)[cell_of(log_distance, DISTANCE_BINS_PER_DECADE)];
+            (p.gas_giant ? giants_by_distance_ : rocky_by_distance_).add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
             distance_fine_.add(cell_of(log_distance, QUANTILE_BINS_PER_DECADE));
         } else {
             ++unplotted_distance_;
         }
         if (mass_plotted) {
-            ++(p.gas_giant ? giants_by_mass_ : rocky_by_mass_)[cell_of(log_mass, DISTANCE_BINS_PER_DECADE)];
+            (p.gas_giant ? giants_by_mass_ : rocky_by_mass_).add(cell_of(log_mass, DISTANCE_BINS_PER_DECADE));
             mass_fine_.add(cell_of(log_mass, QUANTILE_BINS_PER_DECADE));
         }
         if (distance_plotted && mass_plotted) {
@@ -217,9 +240,9 @@ void SystemStats::add(const SystemSample& s) {
             ++rocky_;
             // Beyond a million degrees a value is an artefact, not a climate.
             if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6) {
-                ++temperature_bins_[cell_of(p.surface_temp_c, 1.0 / TEMP_BIN)];
+                temperature_bins_.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
                 // Below a million degrees, the bin fits an int.
-                temperature_fine_.add(static_cast<int>(std::floor(p.surface_temp_c / QUANTILE_TEMP_BIN)));
+                temperature_fine_.add(floor_to_int(p.surface_temp_c / QUANTILE_TEMP_BIN));
             } else {
                 ++unplotted_temperature_;
             }
@@ -412,6 +435,9 @@ void bar(XmlWriter& w, double x0, double x1, double y0, double y1, std::string_v
                      {"fill", std::string(colour)}});
 }
 
+// Counts per bin, in rising order of bin.
+using BinList = std::vector<std::pair<int, std::uint64_t>>;
+
 // Headroom above the highest bar, on a round number.
 double count_axis_top(std::uint64_t highest) { return std::max(1.0, std::ceil(double(highest) * 1.08)); }
 
@@ -461,8 +487,7 @@ Scale decade_scale(double lo_value, double hi_value, double p0, double p1, doubl
     return Scale(lo, hi, p0, p1, true);
 }
 
-PlotFile distance_by_kind(const std::map<int, std::uint64_t>& rocky,
-                          const std::map<int, std::uint64_t>& giants, std::uint64_t unplotted) {
+PlotFile distance_by_kind(const BinList& rocky, const BinList& giants, std::uint64_t unplotted) {
     constexpr int B = SystemStats::DISTANCE_BINS_PER_DECADE;
     std::uint64_t n_rocky = 0, n_giants = 0;
     for (auto [k, c] : rocky) n_rocky += c;
@@ -596,8 +621,7 @@ PlotFile mass_against_distance(const CellList& rocky, const CellList& giants, st
     return {"mass-against-distance.svg", title, f.description(), w.finish()};
 }
 
-PlotFile rocky_temperature(const std::map<long long, std::uint64_t>& fine, std::uint64_t rocky,
-                           std::uint64_t unplotted) {
+PlotFile rocky_temperature(const BinList& fine, std::uint64_t rocky, std::uint64_t unplotted) {
     constexpr double FINE = SystemStats::TEMP_BIN;
     // Wider bins when the temperatures spread far: a hundred bars at most.
     double width = FINE;
@@ -728,9 +752,9 @@ PlotFile star_mass_against_planets(const CellList& cells, const CellList& by_sta
 std::vector<PlotFile> SystemStats::plots() const {
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));
-    out.push_back(distance_by_kind(rocky_by_distance_, giants_by_distance_, unplotted_distance_));
+    out.push_back(distance_by_kind(rocky_by_distance_.sorted(), giants_by_distance_.sorted(), unplotted_distance_));
     out.push_back(mass_against_distance(rocky_cells_.sorted(), giant_cells_.sorted(), unplotted_mass_));
-    out.push_back(rocky_temperature(temperature_bins_, rocky_, unplotted_temperature_));
+    out.push_back(rocky_temperature(temperature_bins_.sorted(), rocky_, unplotted_temperature_));
     out.push_back(star_mass_against_planets(star_cells_.sorted(), systems_by_star_and_planets_.sorted(), star_bands_,
                                             star_mass_min_, star_mass_max_, min_planets_, max_planets_));
     return out;

@@ -34,13 +34,13 @@ void SystemStats::merge(const SystemStats& o) {
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
     max_gas_giants_ = std::max(max_gas_giants_, o.max_gas_giants_);
     for (auto [k, c] : o.systems_by_planets_) systems_by_planets_[k] += c;
-    for (auto [k, c] : o.rocky_by_distance_) rocky_by_distance_[k] += c;
-    for (auto [k, c] : o.giants_by_distance_) giants_by_distance_[k] += c;
+    rocky_by_distance_.add_all(o.rocky_by_distance_);
+    giants_by_distance_.add_all(o.giants_by_distance_);
     unplotted_distance_ += o.unplotted_distance_;
     rocky_cells_.add_all(o.rocky_cells_);
     giant_cells_.add_all(o.giant_cells_);
     unplotted_mass_ += o.unplotted_mass_;
-    for (auto [k, c] : o.temperature_bins_) temperature_bins_[k] += c;
+    temperature_bins_.add_all(o.temperature_bins_);
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
     star_cells_.add_all(o.star_cells_);
@@ -52,8 +52,8 @@ void SystemStats::merge(const SystemStats& o) {
     star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
     star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
     systems_by_star_and_planets_.add_all(o.systems_by_star_and_planets_);
-    for (auto [k, c] : o.rocky_by_mass_) rocky_by_mass_[k] += c;
-    for (auto [k, c] : o.giants_by_mass_) giants_by_mass_[k] += c;
+    rocky_by_mass_.add_all(o.rocky_by_mass_);
+    giants_by_mass_.add_all(o.giants_by_mass_);
     mass_fine_.add_all(o.mass_fine_);
     distance_fine_.add_all(o.distance_fine_);
     temperature_fine_.add_all(o.temperature_fine_);
@@ -67,8 +67,6 @@ namespace {
 constexpr char TAG[] = {'O', 'S', 'S', '2'};  // Orrery SystemStats, layout 2
 constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
 constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
-constexpr std::int64_t TEMP_LO = std::numeric_limits<std::int64_t>::min() / 2;
-constexpr std::int64_t TEMP_HI = std::numeric_limits<std::int64_t>::max() / 2;
 
 // Histogram keys are written as steps from the previous key, so a run of
 // neighbouring bins costs a byte per key; the first key is written whole.
@@ -123,15 +121,19 @@ std::string SystemStats::serialise() const {
     w.varint(min_gas_giants_);
     w.varint(max_gas_giants_);
     put_histogram(w, systems_by_planets_);
-    put_histogram(w, rocky_by_distance_);
-    put_histogram(w, giants_by_distance_);
-    w.varint(unplotted_distance_);
     std::string cells;
+    rocky_by_distance_.encode(cells);
+    giants_by_distance_.encode(cells);
+    w.raw(cells);
+    w.varint(unplotted_distance_);
+    cells.clear();
     rocky_cells_.encode(cells);
     giant_cells_.encode(cells);
     w.raw(cells);
     w.varint(unplotted_mass_);
-    put_histogram(w, temperature_bins_);
+    cells.clear();
+    temperature_bins_.encode(cells);
+    w.raw(cells);
     w.varint(rocky_);
     w.varint(unplotted_temperature_);
     cells.clear();
@@ -154,10 +156,8 @@ std::string SystemStats::serialise() const {
     w.f64(star_mass_max_);
     cells.clear();
     systems_by_star_and_planets_.encode(cells);
-    w.raw(cells);
-    put_histogram(w, rocky_by_mass_);
-    put_histogram(w, giants_by_mass_);
-    cells.clear();
+    rocky_by_mass_.encode(cells);
+    giants_by_mass_.encode(cells);
     mass_fine_.encode(cells);
     distance_fine_.encode(cells);
     temperature_fine_.encode(cells);
@@ -179,13 +179,13 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.systems_by_planets_ = take_histogram<std::map<unsigned, std::uint64_t>>(r, 0, std::int64_t(UINT_HI));
-    s.rocky_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
-    s.giants_by_distance_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    r.raw(s.rocky_by_distance_.decode(in.substr(in.size() - r.left())));
+    r.raw(s.giants_by_distance_.decode(in.substr(in.size() - r.left())));
     s.unplotted_distance_ = r.varint();
     r.raw(s.rocky_cells_.decode(in.substr(in.size() - r.left())));
     r.raw(s.giant_cells_.decode(in.substr(in.size() - r.left())));
     s.unplotted_mass_ = r.varint();
-    s.temperature_bins_ = take_histogram<std::map<long long, std::uint64_t>>(r, TEMP_LO, TEMP_HI);
+    r.raw(s.temperature_bins_.decode(in.substr(in.size() - r.left())));
     s.rocky_ = r.varint();
     s.unplotted_temperature_ = r.varint();
     r.raw(s.star_cells_.decode(in.substr(in.size() - r.left())));
@@ -207,8 +207,8 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();
     r.raw(s.systems_by_star_and_planets_.decode(in.substr(in.size() - r.left())));
-    s.rocky_by_mass_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
-    s.giants_by_mass_ = take_histogram<std::map<int, std::uint64_t>>(r, INT_LO, INT_HI);
+    r.raw(s.rocky_by_mass_.decode(in.substr(in.size() - r.left())));
+    r.raw(s.giants_by_mass_.decode(in.substr(in.size() - r.left())));
     r.raw(s.mass_fine_.decode(in.substr(in.size() - r.left())));
     r.raw(s.distance_fine_.decode(in.substr(in.size() - r.left())));
     r.raw(s.temperature_fine_.decode(in.substr(in.size() - r.left())));

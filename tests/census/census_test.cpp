@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -259,6 +261,61 @@ TEST(SystemStats, BytesReadBackAndDamagedBytesAreRefused) {
         SCOPED_TRACE(n);
         EXPECT_THROW(SystemStats::deserialise(bytes.substr(0, n)), std::runtime_error);
     }
+}
+
+// A value's bin is the floor of value * bins-per-unit, saturating at 1e9
+// either way: negative fractions step down, whole negatives stay, and a
+// star of absurd mass lands in the outermost band rather than wrapping.
+TEST(SystemStats, BinsAreTheFloorOfTheValueNegativesAndExtremesIncluded) {
+    auto floor_bin = [](double v, double per_unit) {
+        return static_cast<int>(std::clamp(std::floor(v * per_unit), -1e9, 1e9));
+    };
+    struct Case {
+        double value;
+        const char* what;
+    };
+    const Case distances[] = {{0.05, "a negative fraction of a bin"}, {0.1, "a whole negative bin"},
+                              {0.5, "just below a bin's edge"},       {1.0, "zero"},
+                              {1.5, "a positive fraction"},           {1e-300, "far inside"},
+                              {1e300, "far outside"}};
+    const Case temperatures[] = {{-15.0, "a negative fraction"}, {-10.0, "a whole negative bin"},
+                                 {-0.5, "just below zero"},      {-0.0, "negative zero"},
+                                 {4.99, "within the first bin"}, {-273.0, "absolute zero"},
+                                 {999999.0, "the hottest kept"}, {-999999.0, "the coldest kept"}};
+    const Case star_masses[] = {{-0.3, "a negative mass"}, {0.05, "a band's edge"}, {1.0, "the Sun"},
+                                {1e12, "beyond the saturation"}, {-1e12, "below it"}};
+    SystemStats st;
+    std::map<int, std::uint64_t> distance_bins, temperature_bins;
+    std::map<int, std::uint64_t> star_bands;
+    std::uint32_t seed = 0;
+    for (const Case& d : distances) {
+        st.add(SystemSample{seed++, 1.0, false, {PlanetSample{d.value, 1.0, 15.0, false}}});
+        ++distance_bins[floor_bin(std::log10(d.value), SystemStats::DISTANCE_BINS_PER_DECADE)];
+        ++temperature_bins[floor_bin(15.0, 1.0 / SystemStats::TEMP_BIN)];
+    }
+    for (const Case& t : temperatures) {
+        st.add(SystemSample{seed++, 1.0, false, {PlanetSample{1.0, 1.0, t.value, false}}});
+        ++distance_bins[floor_bin(0.0, SystemStats::DISTANCE_BINS_PER_DECADE)];
+        ++temperature_bins[floor_bin(t.value, 1.0 / SystemStats::TEMP_BIN)];
+    }
+    star_bands[floor_bin(1.0, 1.0 / SystemStats::STAR_BAND)] = std::size(distances) + std::size(temperatures);
+    for (const Case& m : star_masses) {
+        st.add(SystemSample{seed++, m.value, false, {}});
+        ++star_bands[floor_bin(m.value, 1.0 / SystemStats::STAR_BAND)];
+    }
+
+    auto as_map = [](const std::vector<std::pair<int, std::uint64_t>>& bins) {
+        return std::map<int, std::uint64_t>(bins.begin(), bins.end());
+    };
+    EXPECT_EQ(as_map(st.rocky_by_distance()), distance_bins);
+    EXPECT_EQ(as_map(st.temperature_bins()), temperature_bins);
+    std::map<int, std::uint64_t> bands;
+    for (const auto& [band, systems_planets] : st.star_bands()) bands[band] = systems_planets.first;
+    EXPECT_EQ(bands, star_bands);
+    EXPECT_EQ(bands.begin()->first, -1000000000);
+    EXPECT_EQ(bands.rbegin()->first, 1000000000);
+    // And through the bytes, the outermost bands included.
+    EXPECT_EQ(SystemStats::deserialise(st.serialise()).serialise(), st.serialise());
 }
 
 // Beyond a few thousand points both scatter plots shade cells by their
