@@ -481,7 +481,7 @@ TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
     for (const std::string& command : commands) {
         SCOPED_TRACE(command.empty() ? "orrery-lab --help" : "orrery-lab " + command + " --help");
         const std::string help = command.empty() ? program_help : lab_output({command, "--help"});
-        if (!command.empty()) EXPECT_EQ(lab_output({"help", command}), help);
+        if (!command.empty()) { EXPECT_EQ(lab_output({"help", command}), help); }
         const std::size_t examples = help.find("\nExamples:\n");
         ASSERT_NE(examples, std::string::npos) << help;
         const std::vector<std::string> lines = lines_of(help.substr(examples + 11));
@@ -495,11 +495,12 @@ TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
             const std::string listed = help.substr(0, examples);
             std::istringstream words(example);
             for (std::string word; words >> word;)
-                if (word.rfind("-", 0) == 0 && word != "-")
+                if (word.rfind("-", 0) == 0 && word != "-") {
                     EXPECT_TRUE(listed.find(" " + word + " ") != std::string::npos ||
                                 listed.find(" " + word + ",") != std::string::npos ||
                                 listed.find("," + word + " ") != std::string::npos)
                         << example << ": " << word << " is not an option of this command";
+                }
         }
     }
 }
@@ -1091,10 +1092,10 @@ TEST(LabStory, JsonLinesCarryEveryEventToTheBit) {
                 {"critical_mass", e.critical_mass}, {"mass", e.mass},         {"inner_reach", e.inner_reach},
                 {"outer_reach", e.outer_reach}};
             for (const auto& [name, value] : reals)
-                if (j.contains(name)) ASSERT_TRUE(same_double(value, j[name].get<double>())) << name;
-            if (j.contains("takes_gas")) ASSERT_EQ(j["takes_gas"], e.takes_gas);
-            if (j.contains("index")) ASSERT_EQ(j["index"].get<std::size_t>(), e.index);
-            if (j.contains("is_gas_giant")) ASSERT_EQ(j["is_gas_giant"], e.is_gas_giant);
+                if (j.contains(name)) { ASSERT_TRUE(same_double(value, j[name].get<double>())) << name; }
+            if (j.contains("takes_gas")) { ASSERT_EQ(j["takes_gas"], e.takes_gas); }
+            if (j.contains("index")) { ASSERT_EQ(j["index"].get<std::size_t>(), e.index); }
+            if (j.contains("is_gas_giant")) { ASSERT_EQ(j["is_gas_giant"], e.is_gas_giant); }
             if (j.contains("bands")) {
                 ASSERT_EQ(j["bands"].size(), e.bands.size());
                 for (std::size_t b = 0; b < e.bands.size(); ++b) {

@@ -188,7 +188,7 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
         EXPECT_EQ(s.caption, s.words);
         EXPECT_FALSE(s.caption.empty());
         EXPECT_EQ(s.at_end, k == last);
-        if (k < last) EXPECT_EQ(s.drawn, s.planets) << "the counter and the drawing disagree";
+        if (k < last) { EXPECT_EQ(s.drawn, s.planets) << "the counter and the drawing disagree"; }
         if (k == last - 1) {
             // The last nucleus placed: the disc holds the report's planets,
             // each numbered as in the report and at its distance.
@@ -204,8 +204,9 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
             EXPECT_EQ(x_of.begin()->first, 1);
             for (int i = 1; i <= planets; ++i)
                 for (int j = 1; j <= planets; ++j)
-                    if (f.system.planets[i - 1].distance < f.system.planets[j - 1].distance)
+                    if (f.system.planets[i - 1].distance < f.system.planets[j - 1].distance) {
                         EXPECT_LT(x_of[i], x_of[j]) << "planets " << i << " and " << j;
+                    }
         }
     }
     EXPECT_EQ(s.planets, planets);
