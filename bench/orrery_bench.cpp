@@ -24,7 +24,7 @@
 #include "generation/generation.h"
 #include "report/report.h"
 #include "random/random.h"
-#include "report/fixed_format.h"
+#include "text/fixed_format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pictures/xml.h"
+#include "text/fixed_decimals.h"
 
 namespace orrery {
 

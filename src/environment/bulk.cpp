@@ -9,7 +9,7 @@
 #include "environment/environment.h"
 #include "generation/constants.h"
 #include "random/random.h"
-#include "report/fixed_format.h"
+#include "text/fixed_format.h"
 
 namespace orrery {
 

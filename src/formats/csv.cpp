@@ -9,7 +9,7 @@
 
 #include <orrery/fields.h>
 
-#include "formats/decimal.h"
+#include "text/decimal.h"
 
 namespace orrery {
 

@@ -11,7 +11,7 @@
 
 #include <orrery/pictures.h>
 
-#include "formats/decimal.h"
+#include "text/decimal.h"
 #include "pictures/look.h"
 #include "pictures/plot.h"
 #include "pictures/story.h"

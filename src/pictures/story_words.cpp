@@ -3,8 +3,8 @@
 #include <string>
 
 #include "pictures/story.h"
-#include "pictures/xml.h"
-#include "report/fixed_format.h"
+#include "text/fixed_decimals.h"
+#include "text/fixed_format.h"
 
 namespace orrery::story {
 namespace {

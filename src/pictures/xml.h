@@ -9,25 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "text/fixed_decimals.h"  // svg_num and fixed, which every drawing writes
+
 namespace orrery {
 
 // Text made safe for element content and for attribute values in double
 // quotes: & < > " ' become entities, characters XML 1.0 forbids (most C0
 // controls) are dropped, and bytes that are not UTF-8 become U+FFFD.
 std::string xml_escape(std::string_view text);
-
-// A number for coordinates and sizes: fixed-point with at most `decimals`
-// decimals, trailing zeros dropped, never "-0", independent of the locale.
-// Values that are not finite give "0" (no reader accepts "nan").
-std::string svg_num(double value, int decimals = 1);
-
-// A number for people: fixed-point with exactly `decimals` decimals, a minus
-// sign as "-", independent of the locale. Not finite: "n/a".
-std::string fixed(double value, int decimals);
-
-// Like fixed(), with more decimals where a small value needs them to show
-// `digits` significant digits (0.000437 rather than 0.000), at most 12.
-std::string fixed_significant(double value, int min_decimals, int digits);
 
 // Attribute list: names are literals of this program, values are escaped.
 using XmlAttrs = std::initializer_list<std::pair<std::string_view, std::string>>;

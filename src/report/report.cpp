@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "generation/constants.h"
-#include "report/fixed_format.h"
+#include "text/fixed_format.h"
 
 namespace orrery {
 

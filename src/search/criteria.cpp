@@ -3,7 +3,7 @@
 #include <orrery/criteria.h>
 #include <orrery/report.h>
 
-#include "formats/decimal.h"
+#include "text/decimal.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 // here exactly with one 128-bit product and a shift; anything outside that
 // range (huge magnitudes, infinities, NaN, precisions beyond 17) goes to the
 // C library, so the bytes are always printf's own.
-#include "report/fixed_format.h"
+#include "text/fixed_format.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Doubles to and from decimal text: <charconv> where the C++ library has its
 // floating-point forms, snprintf and strtod, made to give the same text,
 // where it does not.
-#include "formats/decimal.h"
+#include "text/decimal.h"
 
 #include <cmath>
 #include <cstdio>

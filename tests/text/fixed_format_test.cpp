@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <orrery/system.h>
-#include "report/fixed_format.h"
+#include "text/fixed_format.h"
 #include "support/doubles.h"
 
 namespace orrery {

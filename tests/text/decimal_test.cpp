@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/decimal.h"
+#include "text/decimal.h"
 #include "support/golden.h"
 
 namespace orrery::testing {
