@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -141,79 +142,35 @@ public:
     // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
     const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
 
+    // A plain value: copies hold their own counts, a move takes them along.
+    SystemStats() noexcept;
+    ~SystemStats();
+    SystemStats(const SystemStats& other);
+    SystemStats& operator=(const SystemStats& other);
+    SystemStats(SystemStats&& other) noexcept;
+    SystemStats& operator=(SystemStats&& other) noexcept;
+
 private:
-    // Points per cell of a drawing grid, as tiles of 8 by 8 counts found
-    // through a small hash table: a census adds a cell for every planet, and
-    // a count in a tile that stays in the cache costs far less than a walk
-    // down a tree. A tile keeps the low 16 bits of each count, so that the
-    // tiles of a crowded grid still fit the cache; each time a count's low
-    // bits wrap, 2^16 goes to the cell's entry in a map beside them. Counts
-    // add, so parts of a range merge exactly; reads come sorted, so nothing
-    // drawn or kept depends on the order the cells were added in.
-    class CellCounts {
+    // The counts per bin and per drawing cell that the plots, the histograms
+    // and the quantiles are read from. Their layout is the library's own
+    // (src/statistics/counts.h) and may be tuned without touching this
+    // class. None until the first system is added (and after a move), which
+    // reads as no counts at all.
+    struct Counters;
+    // Owns the counters: a copy copies them, a move takes them along.
+    class CountersOwner {
     public:
-        void add(std::pair<int, int> cell, std::uint64_t count = 1);
-        void add_all(const CellCounts& other);
-        // The occupied cells in (x, y) order with their counts.
-        std::vector<std::pair<std::pair<int, int>, std::uint64_t>> sorted() const;
-        // Appends the counts as bytes (the sorted cells: the same counts, the
-        // same bytes), and reads them back from the front of `in`, returning
-        // the bytes read; decode throws std::runtime_error on bytes that
-        // encode did not write.
-        void encode(std::string& out) const;
-        std::size_t decode(std::string_view in);
-
-    private:
-        static constexpr int TILE_BITS = 3;
-        static constexpr int TILE = 1 << TILE_BITS;
-        struct Tile {
-            std::uint16_t low[TILE * TILE] = {};  // cell (x % TILE, y % TILE) at x * TILE + y
-        };
-        static std::uint64_t key_of(std::pair<int, int> cell);
-        static std::pair<int, int> first_cell_of(std::uint64_t key);  // the tile's cell of least x and y
-        Tile& tile(std::uint64_t key);
-        void add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count);  // t: the cell's tile
-        void grow();
-        struct Slot {
-            std::uint64_t key;   // FREE marks a free slot
-            std::uint32_t tile;  // in tiles_
-        };
-        std::vector<Slot> slots_;  // by hash of the tile key
-        std::vector<std::uint64_t> tile_keys_;  // each tile's key
-        std::vector<Tile> tiles_;
-        std::map<std::pair<int, int>, std::uint64_t> high_;  // multiples of 2^16 per cell
+        CountersOwner() noexcept;
+        ~CountersOwner();
+        CountersOwner(const CountersOwner& other);
+        CountersOwner& operator=(const CountersOwner& other);
+        CountersOwner(CountersOwner&& other) noexcept;
+        CountersOwner& operator=(CountersOwner&& other) noexcept;
+        std::unique_ptr<Counters> held;
     };
-
-    // Counts per bin of a histogram. A census adds every planet to several
-    // histograms, some of thousands of bins, where a walk down a tree would
-    // miss the cache at every step: the bins are an array over a window that
-    // grows to hold the values met, up to MAX_WINDOW bins, and the rare bins
-    // beyond it (values no climate or orbit has) are kept aside. What is
-    // kept, merged or written never depends on the window.
-    class BinCounts {
-    public:
-        void add(int bin) {
-            const std::uint64_t i = std::uint64_t(std::int64_t(bin) - first_);
-            if (i < window_.size())
-                ++window_[i];
-            else
-                add_outside(bin, 1);
-        }
-        void add(int bin, std::uint64_t count);
-        void add_all(const BinCounts& other);
-        // The occupied bins in rising order with their counts.
-        std::vector<std::pair<int, std::uint64_t>> sorted() const;
-        // As CellCounts: bins in rising order, the same counts the same bytes.
-        void encode(std::string& out) const;
-        std::size_t decode(std::string_view in);
-
-    private:
-        static constexpr std::size_t MAX_WINDOW = std::size_t(1) << 16;
-        void add_outside(int bin, std::uint64_t count);
-        std::int64_t first_ = 0;                   // the bin of window_[0]
-        std::vector<std::uint64_t> window_;
-        std::map<int, std::uint64_t> beyond_;      // bins outside the window
-    };
+    CountersOwner counters_;
+    const Counters& counters() const;
+    Counters& counters();  // made on first use
 
     std::uint64_t systems_ = 0;
     std::uint64_t planets_ = 0;
@@ -223,32 +180,12 @@ private:
     unsigned min_gas_giants_ = 0, max_gas_giants_ = 0;
 
     std::map<unsigned, std::uint64_t> systems_by_planets_;
-    // Distance histogram: bin k holds distances in [10^(k/B), 10^((k+1)/B)).
-    BinCounts rocky_by_distance_, giants_by_distance_;
     std::uint64_t unplotted_distance_ = 0;
-    // Mass against distance: planets per cell of a fine log-log grid.
-    CellCounts rocky_cells_, giant_cells_;
     std::uint64_t unplotted_mass_ = 0;
-    // Rocky surface temperature: bin k holds [k, k+1) * TEMP_BIN degrees C.
-    BinCounts temperature_bins_;
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
-    // Star mass against planet count: systems per cell (the scatter form
-    // draws the occupied ones), and per star-mass band the count of systems
-    // and the sum of their planets.
-    CellCounts star_cells_;
+    // Per star-mass band the count of systems and the sum of their planets.
     std::map<int, std::pair<std::uint64_t, std::uint64_t>> star_bands_;
     double star_mass_min_ = HUGE_VAL, star_mass_max_ = -HUGE_VAL;
-    // Systems per star-mass cell (STAR_DENSITY_CELL wide) and planet count,
-    // for the density form of the star-mass plot.
-    CellCounts systems_by_star_and_planets_;
-    // Planet mass histogram by kind: bin k holds [10^(k/B), 10^((k+1)/B))
-    // Earth masses, B = DISTANCE_BINS_PER_DECADE.
-    BinCounts rocky_by_mass_, giants_by_mass_;
-    // The fine histograms the quantiles are read from (every planet, both
-    // kinds): bin k holds [10^(k/Q), 10^((k+1)/Q)), Q =
-    // QUANTILE_BINS_PER_DECADE, for mass (Earth masses) and distance (AU);
-    // [k, k+1) * QUANTILE_TEMP_BIN degrees C for rocky surface temperature.
-    BinCounts mass_fine_, distance_fine_, temperature_fine_;
 
 public:
     // Resolution of the kept data (public for the plots that draw it).

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "statistics/counts.h"
+
 namespace orrery {
 
 namespace {
@@ -97,16 +99,17 @@ std::string SystemStats::to_json(std::string_view range, const Criteria& criteri
     quantiles["rocky_surface_temperature"] = quantiles_json(rocky_temperature_quantiles(), "degrees C", temp_precision);
     doc["quantiles"] = std::move(quantiles);
 
+    const Counters& c = counters();
     constexpr int B = DISTANCE_BINS_PER_DECADE;
     auto log_edge = [](int k) { return std::pow(10.0, double(k) / B); };
     Json histograms = Json::object();
     histograms["planets_per_system"] =
         histogram(systems_by_planets_, "planets", "linear", [](unsigned n) { return double(n); });
-    histograms["distance_rocky"] = histogram(rocky_by_distance_.sorted(), "AU", "log", log_edge);
-    histograms["distance_gas_giant"] = histogram(giants_by_distance_.sorted(), "AU", "log", log_edge);
-    histograms["planet_mass_rocky"] = histogram(rocky_by_mass_.sorted(), "Earth masses", "log", log_edge);
-    histograms["planet_mass_gas_giant"] = histogram(giants_by_mass_.sorted(), "Earth masses", "log", log_edge);
-    histograms["rocky_surface_temperature"] = histogram(temperature_bins_.sorted(), "degrees C", "linear",
+    histograms["distance_rocky"] = histogram(c.rocky_by_distance.sorted(), "AU", "log", log_edge);
+    histograms["distance_gas_giant"] = histogram(c.giants_by_distance.sorted(), "AU", "log", log_edge);
+    histograms["planet_mass_rocky"] = histogram(c.rocky_by_mass.sorted(), "Earth masses", "log", log_edge);
+    histograms["planet_mass_gas_giant"] = histogram(c.giants_by_mass.sorted(), "Earth masses", "log", log_edge);
+    histograms["rocky_surface_temperature"] = histogram(c.temperature_bins.sorted(), "degrees C", "linear",
                                                         [](int k) { return double(k) * TEMP_BIN; });
     std::map<int, std::uint64_t> star_systems;
     for (const auto& [band, count_sum] : star_bands_) star_systems[band] = count_sum.first;

@@ -14,6 +14,7 @@
 #include "pictures/look.h"
 #include "pictures/plot.h"
 #include "pictures/xml.h"
+#include "statistics/counts.h"
 
 namespace orrery {
 
@@ -484,12 +485,13 @@ PlotFile star_mass_against_planets(const CellList& cells, const CellList& by_sta
 }  // namespace
 
 std::vector<PlotFile> SystemStats::plots() const {
+    const Counters& c = counters();
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));
-    out.push_back(distance_by_kind(rocky_by_distance_.sorted(), giants_by_distance_.sorted(), unplotted_distance_));
-    out.push_back(mass_against_distance(rocky_cells_.sorted(), giant_cells_.sorted(), unplotted_mass_));
-    out.push_back(rocky_temperature(temperature_bins_.sorted(), rocky_, unplotted_temperature_));
-    out.push_back(star_mass_against_planets(star_cells_.sorted(), systems_by_star_and_planets_.sorted(), star_bands_,
+    out.push_back(distance_by_kind(c.rocky_by_distance.sorted(), c.giants_by_distance.sorted(), unplotted_distance_));
+    out.push_back(mass_against_distance(c.rocky_cells.sorted(), c.giant_cells.sorted(), unplotted_mass_));
+    out.push_back(rocky_temperature(c.temperature_bins.sorted(), rocky_, unplotted_temperature_));
+    out.push_back(star_mass_against_planets(c.star_cells.sorted(), c.systems_by_star_and_planets.sorted(), star_bands_,
                                             star_mass_min_, star_mass_max_, min_planets_, max_planets_));
     return out;
 }

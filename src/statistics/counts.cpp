@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <orrery/stats.h>
+#include "statistics/counts.h"
 
 #include "formats/bytes.h"
 
@@ -31,7 +31,7 @@ std::size_t slot_of(std::uint64_t key, std::size_t mask) {
 
 // The table grows only when a new tile would fill more than half of it, so
 // finding a tile that is there costs a probe or two and no other test.
-SystemStats::CellCounts::Tile& SystemStats::CellCounts::tile(std::uint64_t key) {
+CellCounts::Tile& CellCounts::tile(std::uint64_t key) {
     const std::size_t mask = slots_.size() - 1;
     if (!slots_.empty())
         for (std::size_t i = slot_of(key, mask);; i = (i + 1) & mask) {
@@ -48,7 +48,7 @@ SystemStats::CellCounts::Tile& SystemStats::CellCounts::tile(std::uint64_t key) 
     return tile(key);
 }
 
-void SystemStats::CellCounts::grow() {
+void CellCounts::grow() {
     const std::size_t size = std::max(FIRST_SLOTS, slots_.size() * 2);
     slots_.assign(size, Slot{FREE, 0});
     const std::size_t mask = size - 1;
@@ -59,31 +59,31 @@ void SystemStats::CellCounts::grow() {
     }
 }
 
-std::uint64_t SystemStats::CellCounts::key_of(std::pair<int, int> cell) {
+std::uint64_t CellCounts::key_of(std::pair<int, int> cell) {
     const std::int64_t tx = (cell.first >> TILE_BITS) + TILE_OFFSET;
     const std::int64_t ty = (cell.second >> TILE_BITS) + TILE_OFFSET;
     return (std::uint64_t(tx) << 32) | std::uint64_t(ty);
 }
 
-void SystemStats::CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
+void CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
     add_to(tile(key_of(cell)), cell, count);
 }
 
-void SystemStats::CellCounts::add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count) {
+void CellCounts::add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count) {
     std::uint16_t& low = t.low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
     const std::uint64_t sum = low + count;
     low = static_cast<std::uint16_t>(sum);
     if (sum >> 16) high_[cell] += sum >> 16 << 16;
 }
 
-std::pair<int, int> SystemStats::CellCounts::first_cell_of(std::uint64_t key) {
+std::pair<int, int> CellCounts::first_cell_of(std::uint64_t key) {
     return {static_cast<int>((std::int64_t(key >> 32) - TILE_OFFSET) * TILE),
             static_cast<int>((std::int64_t(key & 0xFFFFFFFFu) - TILE_OFFSET) * TILE)};
 }
 
 // Tile by tile, each count with its carry: the same counts as adding the
 // other's cells one by one, without listing them.
-void SystemStats::CellCounts::add_all(const CellCounts& other) {
+void CellCounts::add_all(const CellCounts& other) {
     for (std::size_t t = 0; t < other.tiles_.size(); ++t) {
         const Tile& theirs = other.tiles_[t];
         Tile& mine = tile(other.tile_keys_[t]);
@@ -100,7 +100,7 @@ void SystemStats::CellCounts::add_all(const CellCounts& other) {
 // Tile keys order tiles by x, then y, so the tiles of one column of tiles,
 // walked a row of cells at a time, give their cells in (x, y) order without
 // a sort of the cells.
-std::vector<std::pair<std::pair<int, int>, std::uint64_t>> SystemStats::CellCounts::sorted() const {
+std::vector<std::pair<std::pair<int, int>, std::uint64_t>> CellCounts::sorted() const {
     std::vector<std::uint32_t> order(tiles_.size());
     for (std::size_t t = 0; t < order.size(); ++t) order[t] = static_cast<std::uint32_t>(t);
     std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return tile_keys_[a] < tile_keys_[b]; });
@@ -138,7 +138,7 @@ std::vector<std::pair<std::pair<int, int>, std::uint64_t>> SystemStats::CellCoun
 // The sorted cells: their number, then each as the step from the cell before
 // (x, then y from the previous y when x is the same and from 0 otherwise)
 // and its count.
-void SystemStats::CellCounts::encode(std::string& out) const {
+void CellCounts::encode(std::string& out) const {
     const auto cells = sorted();
     bytes::Writer w;
     w.varint(cells.size());
@@ -154,7 +154,7 @@ void SystemStats::CellCounts::encode(std::string& out) const {
     out += w.take();
 }
 
-std::size_t SystemStats::CellCounts::decode(std::string_view in) {
+std::size_t CellCounts::decode(std::string_view in) {
     bytes::Reader r(in, "serialised cells");
     *this = CellCounts();
     constexpr std::int64_t LIMIT = 1000000000;  // cells are clamped to [-1e9, 1e9]
@@ -185,7 +185,7 @@ std::size_t SystemStats::CellCounts::decode(std::string_view in) {
     return in.size() - r.left();
 }
 
-void SystemStats::BinCounts::add_outside(int bin, std::uint64_t count) {
+void BinCounts::add_outside(int bin, std::uint64_t count) {
     const std::int64_t b = bin;
     const std::int64_t last = first_ + std::int64_t(window_.size());  // one past
     std::int64_t lo = window_.empty() ? b : std::min(first_, b);
@@ -206,7 +206,7 @@ void SystemStats::BinCounts::add_outside(int bin, std::uint64_t count) {
     window_[std::size_t(b - first_)] += count;
 }
 
-void SystemStats::BinCounts::add(int bin, std::uint64_t count) {
+void BinCounts::add(int bin, std::uint64_t count) {
     const std::uint64_t i = std::uint64_t(std::int64_t(bin) - first_);
     if (i < window_.size())
         window_[i] += count;
@@ -214,11 +214,11 @@ void SystemStats::BinCounts::add(int bin, std::uint64_t count) {
         add_outside(bin, count);
 }
 
-void SystemStats::BinCounts::add_all(const BinCounts& other) {
+void BinCounts::add_all(const BinCounts& other) {
     for (const auto& [bin, count] : other.sorted()) add(bin, count);
 }
 
-std::vector<std::pair<int, std::uint64_t>> SystemStats::BinCounts::sorted() const {
+std::vector<std::pair<int, std::uint64_t>> BinCounts::sorted() const {
     std::vector<std::pair<int, std::uint64_t>> bins;
     auto far = beyond_.begin();
     for (; far != beyond_.end() && far->first < first_; ++far) bins.emplace_back(*far);
@@ -230,7 +230,7 @@ std::vector<std::pair<int, std::uint64_t>> SystemStats::BinCounts::sorted() cons
 
 // The occupied bins: their number, then each as the step from the one before
 // (the first whole, zigzagged) and its count.
-void SystemStats::BinCounts::encode(std::string& out) const {
+void BinCounts::encode(std::string& out) const {
     const std::vector<std::pair<int, std::uint64_t>> bins = sorted();
     bytes::Writer w;
     w.varint(bins.size());
@@ -244,7 +244,7 @@ void SystemStats::BinCounts::encode(std::string& out) const {
     out += w.take();
 }
 
-std::size_t SystemStats::BinCounts::decode(std::string_view in) {
+std::size_t BinCounts::decode(std::string_view in) {
     bytes::Reader r(in, "serialised bins");
     *this = BinCounts();
     constexpr std::int64_t LO = std::numeric_limits<int>::min(), HI = std::numeric_limits<int>::max();

@@ -9,6 +9,7 @@
 #include <orrery/stats.h>
 
 #include "formats/bytes.h"
+#include "statistics/counts.h"
 
 namespace orrery {
 
@@ -25,6 +26,8 @@ void SystemStats::merge(const SystemStats& o) {
         min_gas_giants_ = o.min_gas_giants_;
         max_gas_giants_ = o.max_gas_giants_;
     }
+    Counters& mine = counters();
+    const Counters& theirs = o.counters();
     systems_ += o.systems_;
     planets_ += o.planets_;
     gas_giants_ += o.gas_giants_;
@@ -34,16 +37,16 @@ void SystemStats::merge(const SystemStats& o) {
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
     max_gas_giants_ = std::max(max_gas_giants_, o.max_gas_giants_);
     for (auto [k, c] : o.systems_by_planets_) systems_by_planets_[k] += c;
-    rocky_by_distance_.add_all(o.rocky_by_distance_);
-    giants_by_distance_.add_all(o.giants_by_distance_);
+    mine.rocky_by_distance.add_all(theirs.rocky_by_distance);
+    mine.giants_by_distance.add_all(theirs.giants_by_distance);
     unplotted_distance_ += o.unplotted_distance_;
-    rocky_cells_.add_all(o.rocky_cells_);
-    giant_cells_.add_all(o.giant_cells_);
+    mine.rocky_cells.add_all(theirs.rocky_cells);
+    mine.giant_cells.add_all(theirs.giant_cells);
     unplotted_mass_ += o.unplotted_mass_;
-    temperature_bins_.add_all(o.temperature_bins_);
+    mine.temperature_bins.add_all(theirs.temperature_bins);
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
-    star_cells_.add_all(o.star_cells_);
+    mine.star_cells.add_all(theirs.star_cells);
     for (auto& [k, cs] : o.star_bands_) {
         auto& mine = star_bands_[k];
         mine.first += cs.first;
@@ -51,12 +54,12 @@ void SystemStats::merge(const SystemStats& o) {
     }
     star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
     star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
-    systems_by_star_and_planets_.add_all(o.systems_by_star_and_planets_);
-    rocky_by_mass_.add_all(o.rocky_by_mass_);
-    giants_by_mass_.add_all(o.giants_by_mass_);
-    mass_fine_.add_all(o.mass_fine_);
-    distance_fine_.add_all(o.distance_fine_);
-    temperature_fine_.add_all(o.temperature_fine_);
+    mine.systems_by_star_and_planets.add_all(theirs.systems_by_star_and_planets);
+    mine.rocky_by_mass.add_all(theirs.rocky_by_mass);
+    mine.giants_by_mass.add_all(theirs.giants_by_mass);
+    mine.mass_fine.add_all(theirs.mass_fine);
+    mine.distance_fine.add_all(theirs.distance_fine);
+    mine.temperature_fine.add_all(theirs.temperature_fine);
 }
 
 namespace {
@@ -110,6 +113,7 @@ Map take_histogram(bytes::Reader& r, std::int64_t lo, std::int64_t hi) {
 }  // namespace
 
 std::string SystemStats::serialise() const {
+    const Counters& c = counters();
     bytes::Writer w;
     w.raw(std::string_view(TAG, sizeof TAG));
     w.varint(systems_);
@@ -122,22 +126,22 @@ std::string SystemStats::serialise() const {
     w.varint(max_gas_giants_);
     put_histogram(w, systems_by_planets_);
     std::string cells;
-    rocky_by_distance_.encode(cells);
-    giants_by_distance_.encode(cells);
+    c.rocky_by_distance.encode(cells);
+    c.giants_by_distance.encode(cells);
     w.raw(cells);
     w.varint(unplotted_distance_);
     cells.clear();
-    rocky_cells_.encode(cells);
-    giant_cells_.encode(cells);
+    c.rocky_cells.encode(cells);
+    c.giant_cells.encode(cells);
     w.raw(cells);
     w.varint(unplotted_mass_);
     cells.clear();
-    temperature_bins_.encode(cells);
+    c.temperature_bins.encode(cells);
     w.raw(cells);
     w.varint(rocky_);
     w.varint(unplotted_temperature_);
     cells.clear();
-    star_cells_.encode(cells);
+    c.star_cells.encode(cells);
     w.raw(cells);
     w.varint(star_bands_.size());
     bool first = true;
@@ -155,12 +159,12 @@ std::string SystemStats::serialise() const {
     w.f64(star_mass_min_);
     w.f64(star_mass_max_);
     cells.clear();
-    systems_by_star_and_planets_.encode(cells);
-    rocky_by_mass_.encode(cells);
-    giants_by_mass_.encode(cells);
-    mass_fine_.encode(cells);
-    distance_fine_.encode(cells);
-    temperature_fine_.encode(cells);
+    c.systems_by_star_and_planets.encode(cells);
+    c.rocky_by_mass.encode(cells);
+    c.giants_by_mass.encode(cells);
+    c.mass_fine.encode(cells);
+    c.distance_fine.encode(cells);
+    c.temperature_fine.encode(cells);
     w.raw(cells);
     return w.take();
 }
@@ -170,6 +174,7 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     if (r.raw(sizeof TAG) != std::string_view(TAG, sizeof TAG)) r.fail("do not start with their tag");
     constexpr std::uint64_t UINT_HI = std::numeric_limits<unsigned>::max();
     SystemStats s;
+    Counters& c = s.counters();
     s.systems_ = r.varint();
     s.planets_ = r.varint();
     s.gas_giants_ = r.varint();
@@ -179,16 +184,16 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.systems_by_planets_ = take_histogram<std::map<unsigned, std::uint64_t>>(r, 0, std::int64_t(UINT_HI));
-    r.raw(s.rocky_by_distance_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.giants_by_distance_.decode(in.substr(in.size() - r.left())));
+    r.raw(c.rocky_by_distance.decode(in.substr(in.size() - r.left())));
+    r.raw(c.giants_by_distance.decode(in.substr(in.size() - r.left())));
     s.unplotted_distance_ = r.varint();
-    r.raw(s.rocky_cells_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.giant_cells_.decode(in.substr(in.size() - r.left())));
+    r.raw(c.rocky_cells.decode(in.substr(in.size() - r.left())));
+    r.raw(c.giant_cells.decode(in.substr(in.size() - r.left())));
     s.unplotted_mass_ = r.varint();
-    r.raw(s.temperature_bins_.decode(in.substr(in.size() - r.left())));
+    r.raw(c.temperature_bins.decode(in.substr(in.size() - r.left())));
     s.rocky_ = r.varint();
     s.unplotted_temperature_ = r.varint();
-    r.raw(s.star_cells_.decode(in.substr(in.size() - r.left())));
+    r.raw(c.star_cells.decode(in.substr(in.size() - r.left())));
     const std::uint64_t bands = r.varint_at_most(r.left());
     std::int64_t k = 0;
     for (std::uint64_t i = 0; i < bands; ++i) {
@@ -206,12 +211,12 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     }
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();
-    r.raw(s.systems_by_star_and_planets_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.rocky_by_mass_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.giants_by_mass_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.mass_fine_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.distance_fine_.decode(in.substr(in.size() - r.left())));
-    r.raw(s.temperature_fine_.decode(in.substr(in.size() - r.left())));
+    r.raw(c.systems_by_star_and_planets.decode(in.substr(in.size() - r.left())));
+    r.raw(c.rocky_by_mass.decode(in.substr(in.size() - r.left())));
+    r.raw(c.giants_by_mass.decode(in.substr(in.size() - r.left())));
+    r.raw(c.mass_fine.decode(in.substr(in.size() - r.left())));
+    r.raw(c.distance_fine.decode(in.substr(in.size() - r.left())));
+    r.raw(c.temperature_fine.decode(in.substr(in.size() - r.left())));
     r.expect_end();
     return s;
 }

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <orrery/stats.h>
 
+#include "statistics/counts.h"
 #include "text/fixed_decimals.h"
 
 namespace orrery {
@@ -165,35 +167,66 @@ Quantiles quantiles_of(const Bins& bins, Middle middle) {
 
 }  // namespace
 
+SystemStats::SystemStats() noexcept = default;
+SystemStats::~SystemStats() = default;
+SystemStats::SystemStats(const SystemStats& other) = default;
+SystemStats& SystemStats::operator=(const SystemStats& other) = default;
+SystemStats::SystemStats(SystemStats&& other) noexcept = default;
+SystemStats& SystemStats::operator=(SystemStats&& other) noexcept = default;
+
+SystemStats::CountersOwner::CountersOwner() noexcept = default;
+SystemStats::CountersOwner::~CountersOwner() = default;
+SystemStats::CountersOwner::CountersOwner(const CountersOwner& other)
+    : held(other.held ? std::make_unique<Counters>(*other.held) : nullptr) {}
+SystemStats::CountersOwner& SystemStats::CountersOwner::operator=(const CountersOwner& other) {
+    if (this != &other) held = other.held ? std::make_unique<Counters>(*other.held) : nullptr;
+    return *this;
+}
+SystemStats::CountersOwner::CountersOwner(CountersOwner&& other) noexcept = default;
+SystemStats::CountersOwner& SystemStats::CountersOwner::operator=(CountersOwner&& other) noexcept = default;
+
+const SystemStats::Counters& SystemStats::counters() const {
+    // No counters yet reads as counters that hold nothing; the empty set is
+    // made once and never changed.
+    static const Counters none;
+    return counters_.held ? *counters_.held : none;
+}
+
+SystemStats::Counters& SystemStats::counters() {
+    if (!counters_.held) counters_.held = std::make_unique<Counters>();
+    return *counters_.held;
+}
+
 Quantiles SystemStats::planets_per_system_quantiles() const {
     return quantiles_of(systems_by_planets_, [](unsigned n) { return double(n); });
 }
 
 Quantiles SystemStats::planet_mass_quantiles() const {
-    return quantiles_of(mass_fine_.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().mass_fine.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::distance_quantiles() const {
-    return quantiles_of(distance_fine_.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().distance_fine.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::rocky_temperature_quantiles() const {
-    return quantiles_of(temperature_fine_.sorted(), [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
+    return quantiles_of(counters().temperature_fine.sorted(), [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
 }
 
 std::vector<std::pair<int, std::uint64_t>> SystemStats::rocky_by_distance() const {
-    return rocky_by_distance_.sorted();
+    return counters().rocky_by_distance.sorted();
 }
 
 std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_distance() const {
-    return giants_by_distance_.sorted();
+    return counters().giants_by_distance.sorted();
 }
 
 std::vector<std::pair<int, std::uint64_t>> SystemStats::temperature_bins() const {
-    return temperature_bins_.sorted();
+    return counters().temperature_bins.sorted();
 }
 
 void SystemStats::add(const SystemSample& s) {
+    Counters& c = counters();
     unsigned n = static_cast<unsigned>(s.planets.size());
     unsigned giants = 0;
     for (const PlanetSample& p : s.planets) giants += p.gas_giant;
@@ -219,18 +252,18 @@ void SystemStats::add(const SystemSample& s) {
         const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
         const double log_mass = mass_plotted ? std::log10(p.earth_masses) : 0.0;
         if (distance_plotted) {
-            (p.gas_giant ? giants_by_distance_ : rocky_by_distance_).add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
-            distance_fine_.add(cell_of(log_distance, QUANTILE_BINS_PER_DECADE));
+            (p.gas_giant ? c.giants_by_distance : c.rocky_by_distance).add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
+            c.distance_fine.add(cell_of(log_distance, QUANTILE_BINS_PER_DECADE));
         } else {
             ++unplotted_distance_;
         }
         if (mass_plotted) {
-            (p.gas_giant ? giants_by_mass_ : rocky_by_mass_).add(cell_of(log_mass, DISTANCE_BINS_PER_DECADE));
-            mass_fine_.add(cell_of(log_mass, QUANTILE_BINS_PER_DECADE));
+            (p.gas_giant ? c.giants_by_mass : c.rocky_by_mass).add(cell_of(log_mass, DISTANCE_BINS_PER_DECADE));
+            c.mass_fine.add(cell_of(log_mass, QUANTILE_BINS_PER_DECADE));
         }
         if (distance_plotted && mass_plotted) {
             std::pair<int, int> cell{cell_of(log_distance, CELLS_PER_DECADE), cell_of(log_mass, CELLS_PER_DECADE)};
-            (p.gas_giant ? giant_cells_ : rocky_cells_).add(cell);
+            (p.gas_giant ? c.giant_cells : c.rocky_cells).add(cell);
         } else {
             ++unplotted_mass_;
         }
@@ -238,9 +271,9 @@ void SystemStats::add(const SystemSample& s) {
             ++rocky_;
             // Beyond a million degrees a value is an artefact, not a climate.
             if (std::isfinite(p.surface_temp_c) && std::abs(p.surface_temp_c) < 1e6) {
-                temperature_bins_.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
+                c.temperature_bins.add(cell_of(p.surface_temp_c, 1.0 / TEMP_BIN));
                 // Below a million degrees, the bin fits an int.
-                temperature_fine_.add(floor_to_int(p.surface_temp_c / QUANTILE_TEMP_BIN));
+                c.temperature_fine.add(floor_to_int(p.surface_temp_c / QUANTILE_TEMP_BIN));
             } else {
                 ++unplotted_temperature_;
             }
@@ -254,8 +287,8 @@ void SystemStats::add(const SystemSample& s) {
         auto& [count, sum] = star_bands_[band];
         ++count;
         sum += n;
-        star_cells_.add({cell_of(s.star_mass, 1.0 / STAR_CELL), cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
-        systems_by_star_and_planets_.add({cell_of(s.star_mass, 1.0 / STAR_DENSITY_CELL), static_cast<int>(n)});
+        c.star_cells.add({cell_of(s.star_mass, 1.0 / STAR_CELL), cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
+        c.systems_by_star_and_planets.add({cell_of(s.star_mass, 1.0 / STAR_DENSITY_CELL), static_cast<int>(n)});
     }
 }
 
