@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "census/ranking.h"
-#include "formats/bytes.h"
+#include "formats/portable_bytes.h"
 
 namespace orrery {
 

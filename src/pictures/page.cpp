@@ -8,7 +8,7 @@
 #include <orrery/pictures.h>
 #include <orrery/report.h>
 
-#include "pictures/look.h"
+#include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/xml.h"
 

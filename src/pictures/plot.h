@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pictures/look.h"
+#include "pictures/palette_and_bodies.h"
 #include "pictures/xml.h"
 
 namespace orrery::svg {

@@ -11,7 +11,7 @@
 
 #include <orrery/stats.h>
 
-#include "pictures/look.h"
+#include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/xml.h"
 #include "statistics/counts.h"

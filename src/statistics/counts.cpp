@@ -10,7 +10,7 @@
 
 #include "statistics/counts.h"
 
-#include "formats/bytes.h"
+#include "formats/portable_bytes.h"
 
 namespace orrery {
 

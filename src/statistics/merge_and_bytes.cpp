@@ -8,7 +8,7 @@
 
 #include <orrery/stats.h>
 
-#include "formats/bytes.h"
+#include "formats/portable_bytes.h"
 #include "statistics/counts.h"
 
 namespace orrery {

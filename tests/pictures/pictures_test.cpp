@@ -24,7 +24,7 @@
 #include "support/child_process.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
-#include "pictures/look.h"
+#include "pictures/palette_and_bodies.h"
 #include <orrery/pictures.h>
 #include <orrery/stats.h>
 #include "pictures/xml.h"

@@ -2,7 +2,7 @@
 // time: what the model does, and for every step what happened and where.
 #include <string>
 
-#include "pictures/story.h"
+#include "pictures/story/story.h"
 #include "text/fixed_decimals.h"
 #include "text/fixed_format.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "accretion/accretion.h"
-#include "pictures/story.h"
+#include "pictures/story/story.h"
 
 namespace orrery::story {
 namespace {

@@ -2,7 +2,7 @@
 // step's nucleus, reach, disc and planets over the stage the page lays out,
 // from the numbers the page carries; the words of every step are the page's
 // own list items, so the player and the text never disagree.
-#include "pictures/story.h"
+#include "pictures/story/story.h"
 
 namespace orrery::story {
 namespace {

@@ -12,9 +12,9 @@
 #include <orrery/pictures.h>
 
 #include "text/decimal.h"
-#include "pictures/look.h"
+#include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
-#include "pictures/story.h"
+#include "pictures/story/story.h"
 #include "pictures/xml.h"
 
 namespace orrery {
