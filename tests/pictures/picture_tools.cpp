@@ -81,4 +81,68 @@ std::string joined(const std::vector<std::string>& args) {
     return s;
 }
 
+// The SVG drawn to a PNG by rsvg-convert and read back.
+Image render_svg(const std::string& rsvg, const fs::path& svg) {
+    fs::path png = svg;
+    png += ".png";
+    ScratchDir io("rsvg");
+    auto run = run_child({rsvg, "--format=png", "-o", png.string(), svg.string()}, {.dir = io.path()}, 120s);
+    EXPECT_EQ(run->exit_code(), 0) << svg << ": " << run->describe() << "\n" << run->err();
+    EXPECT_EQ(run->err(), "") << svg;
+    if (run->exit_code() != 0) return {};
+    return decode_png(read_file(png));
+}
+
+// The value of the first attribute `name` at or after `from` in the same
+// tag, or "" when there is none.
+std::string attribute_at(const std::string& text, std::size_t from, const std::string& name) {
+    const std::size_t end = text.find('>', from);
+    const std::size_t at = text.find(" " + name + "=\"", from);
+    if (at == std::string::npos || at > end) return "";
+    const std::size_t value = at + name.size() + 3;
+    return text.substr(value, text.find('"', value) - value);
+}
+
+// The declared size of an SVG document.
+std::pair<unsigned, unsigned> svg_size(const std::string& svg) {
+    const std::size_t root = svg.find("<svg");
+    const std::string w = attribute_at(svg, root, "width"), h = attribute_at(svg, root, "height");
+    EXPECT_TRUE(root != std::string::npos && !w.empty() && !h.empty()) << "no width and height";
+    if (w.empty() || h.empty()) return {0, 0};
+    return {unsigned(std::stoul(w)), unsigned(std::stoul(h))};
+}
+
+// The longest run of digits before a decimal point in any numeric attribute
+// value: a coordinate of seven digits or more is off any picture.
+std::size_t widest_number_in_attributes(const std::string& text) {
+    std::size_t widest = 0;
+    for (std::size_t at = text.find("=\""); at != std::string::npos; at = text.find("=\"", at + 2)) {
+        const std::size_t begin = at + 2, end = text.find('"', begin);
+        const std::string v = text.substr(begin, end - begin);
+        if (v.empty() || v.find_first_not_of("-0123456789.") != std::string::npos) continue;
+        std::string whole = v.substr(0, v.find('.'));
+        if (whole[0] == '-') whole.erase(0, 1);
+        widest = std::max(widest, whole.size());
+    }
+    return widest;
+}
+
+// Checks an SVG the way a reader's software meets it: parsed strictly, drawn
+// at its declared size, not blank, with a legend.
+void check_svg(const std::string& xmllint, const std::string& rsvg, const fs::path& file) {
+    SCOPED_TRACE(file.string());
+    const std::string svg = read_file(file);
+    expect_well_formed(xmllint, file);
+    EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << "no legend";
+    EXPECT_GT(std::atof(xpath_string(xmllint, file, "count(//*[local-name()='g'][@class='legend']/*[local-name()='text'])")
+                            .c_str()),
+              0.0)
+        << "the legend says nothing";
+    const Image img = render_svg(rsvg, file);
+    const auto [w, h] = svg_size(svg);
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
+    EXPECT_GT(inked_share(img), 0.02) << "the rendered image is (nearly) blank";
+}
+
 }  // namespace orrery::testing

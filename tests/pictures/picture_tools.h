@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,24 @@ double inked_share(const Image& img);
 
 // How many pixels have exactly this colour (0xRRGGBB).
 std::size_t pixels_of_colour(const Image& img, std::uint32_t rgb);
+
+// The SVG drawn to a PNG by rsvg-convert and read back.
+Image render_svg(const std::string& rsvg, const std::filesystem::path& svg);
+
+// The value of the first attribute `name` at or after `from` in the same
+// tag, or "" when there is none.
+std::string attribute_at(const std::string& text, std::size_t from, const std::string& name);
+
+// The declared size of an SVG document.
+std::pair<unsigned, unsigned> svg_size(const std::string& svg);
+
+// The longest run of digits before a decimal point in any numeric attribute
+// value: a coordinate of seven digits or more is off any picture.
+std::size_t widest_number_in_attributes(const std::string& text);
+
+// Checks an SVG the way a reader's software meets it: parsed strictly, drawn
+// at its declared size, not blank, with a legend.
+void check_svg(const std::string& xmllint, const std::string& rsvg, const std::filesystem::path& file);
 
 // Chromium headless, with a profile of its own and nothing that reaches for
 // the network.

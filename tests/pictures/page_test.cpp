@@ -1,0 +1,223 @@
+// The system page as its readers meet it: opened in a real browser, one row
+// per planet, the diagram and the table on screen, its parts the pieces the
+// browser page shows on their own. Tools that are not installed make their
+// tests skip, saying so.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <orrery/orrery.h>
+#include <orrery/pictures.h>
+
+#include "picture_tools.h"
+#include "support/golden.h"
+#include "support/scratch_dir.h"
+#include "text/fixed_decimals.h"
+
+namespace orrery::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class PicturesPageGolden : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    REQUIRE_TOOL(chromium, "chromium");
+    const std::uint32_t seed = GetParam();
+    const System s = make_system(seed);
+    const std::string html = system_page(System{seed, s.star, s.planets});
+    ScratchDir dir("page");
+    write_file(dir / "system.html", html);
+    // Well formed even to a strict XML parser, so every value was escaped.
+    expect_well_formed(xmllint, dir / "system.html");
+
+    // Self-contained: nothing to fetch, nothing to run.
+    for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url(http", "//fonts."})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(count_of(html, "http"), count_of(html, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
+
+    ScratchDir profile("chromium");
+    auto run = run_chromium(chromium, {"--dump-dom", "file://" + (dir / "system.html").string()}, profile);
+    ASSERT_EQ(run->exit_code(), 0) << run->describe() << "\n" << run->err();
+    const std::string dom = run->out();
+    std::size_t giants = 0;
+    for (const Planet& p : s.planets) giants += p.is_gas_giant != 0;
+    EXPECT_NE(dom.find("<table id=\"planets\">"), std::string::npos);
+    EXPECT_EQ(count_of(dom, "<tr class=\"gas-giant\">"), giants);
+    EXPECT_EQ(count_of(dom, "<tr class=\"rocky\">"), s.planets.size() - giants);
+    EXPECT_EQ(count_of(dom, "<th scope=\"row\">"), s.planets.size());
+    EXPECT_NE(dom.find("<svg"), std::string::npos) << "the diagram is not inline";
+    for (const char* unit : {"AU", "Earth masses", "km", "Earth g", "\xC2\xB0" "C", "atm", "% of surface", "hours",
+                             "Earth years"})
+        EXPECT_NE(dom.find("<span class=\"unit\">" + std::string(unit) + "</span>"), std::string::npos) << unit;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PicturesPageGolden, ::testing::ValuesIn(golden_seeds()),
+                         [](const auto& info) { return "seed_" + std::to_string(info.param); });
+
+TEST(PicturesPage, ScreenshotShowsTheDiagramAndTheTable) {
+    REQUIRE_TOOL(chromium, "chromium");
+    const System s = make_system(42);
+    ScratchDir dir("shot");
+    write_file(dir / "system.html", system_page(System{42, s.star, s.planets}));
+    ScratchDir profile("chromium");
+    auto run = run_chromium(chromium,
+                            {"--window-size=1280,1600", "--screenshot=" + (dir / "shot.png").string(),
+                             "file://" + (dir / "system.html").string()},
+                            profile);
+    ASSERT_EQ(run->exit_code(), 0) << run->describe() << "\n" << run->err();
+    const Image img = decode_png(read_file(dir / "shot.png"));
+    EXPECT_EQ(img.width, 1280u);
+    EXPECT_GT(inked_share(img), 0.03);
+    // The gas giants' orange and the tinted rows of the table are on screen.
+    EXPECT_GT(pixels_of_colour(img, 0xE69F00), 200u);
+    EXPECT_GT(pixels_of_colour(img, 0xFDF6E7), 2000u);
+}
+
+// The browser page shows the page's parts on their own; they must be the very
+// pieces the page is made of, each well formed alone, so that both show one
+// system the same way.
+TEST(PicturesPage, PartsAreThePiecesOfThePageAndStandAlone) {
+    REQUIRE_TOOL(xmllint, "xmllint");
+    const System s = make_system(42);
+    struct Case {
+        const char* name;
+        System system;
+        std::size_t rows;
+    };
+    const Case cases[] = {{"seed 42", System{42, s.star, s.planets}, s.planets.size()},
+                          {"no planets", System{42, s.star, {}}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = system_page(c.system);
+        const std::string parts[] = {system_diagram_html(c.system), star_html(c.system), planets_html(c.system)};
+        std::size_t at = 0;
+        for (const std::string& part : parts) {
+            const std::size_t found = page.find(part, at);
+            ASSERT_NE(found, std::string::npos) << part.substr(0, 80);
+            at = found + part.size();  // in this order
+            ScratchDir dir("part");
+            write_file(dir / "part.xml", "<part>" + part + "</part>");
+            expect_well_formed(xmllint, dir / "part.xml");
+        }
+        EXPECT_NE(page.find(system_parts_style()), std::string::npos);
+        EXPECT_EQ(count_of(parts[2], "<th scope=\"row\">"), c.rows);
+        EXPECT_EQ(parts[0].find("<?xml"), std::string::npos) << "an inline diagram has no XML declaration";
+    }
+    // Only the page speaks of itself and of the program that made it.
+    for (const char* frame : {"<body", "<h1", "<footer", "orrery-lab"})
+        EXPECT_EQ((system_diagram_html(s) + star_html(s) + planets_html(s)).find(frame), std::string::npos) << frame;
+    for (const char* frame : {"body {", "h1 {", "footer {"})
+        EXPECT_EQ(system_parts_style().find(frame), std::string::npos) << frame;
+}
+
+// The notes say "runaway greenhouse" exactly where the report prints it: the
+// model also flags airless planets, and the report leaves those unmarked.
+TEST(PicturesPage, RunawayGreenhouseNotedWhereTheReportPrintsIt) {
+    std::size_t flagged_but_airless = 0, noted = 0;
+    for (std::uint32_t seed : golden_seeds()) {
+        SCOPED_TRACE(seed);
+        const System s = make_system(seed);
+        const std::string report = format_report(s);
+        const std::string page = system_page(s);
+        // The planets' blocks of the report and the table's rows, in order.
+        std::vector<std::string> blocks, rows;
+        for (std::size_t at = report.find("Planet #"); at != std::string::npos;) {
+            const std::size_t next = report.find("Planet #", at + 1);
+            blocks.push_back(report.substr(at, next - at));
+            at = next;
+        }
+        const std::size_t body = page.find("<tbody>"), body_end = page.find("</tbody>");
+        for (std::size_t at = page.find("<tr", body); at != std::string::npos && at < body_end;
+             at = page.find("<tr", at + 1))
+            rows.push_back(page.substr(at, page.find("</tr>", at) - at));
+        ASSERT_EQ(blocks.size(), s.planets.size());
+        ASSERT_EQ(rows.size(), s.planets.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool printed = blocks[i].find("RUNAWAY GREENHOUSE EFFECT") != std::string::npos;
+            EXPECT_EQ(rows[i].find("runaway greenhouse") != std::string::npos, printed) << "planet " << i + 1;
+            noted += printed;
+            flagged_but_airless += s.planets[i].runaway_greenhouse && !printed;
+        }
+    }
+    EXPECT_GT(noted, 0u);
+    EXPECT_GT(flagged_but_airless, 0u) << "the reference systems must hold the case that was wrong";
+}
+
+// One term for the ecosphere throughout, and a glossary of the words a
+// newcomer meets.
+TEST(PicturesPage, OneTermForTheEcosphereAndAGlossary) {
+    const System s = make_system(42);
+    const std::string page = system_page(s);
+    for (const char* other : {"habitable zone", "Habitable zone", "habitable ecosphere"})
+        EXPECT_EQ(page.find(other), std::string::npos) << other;
+    EXPECT_NE(page.find(">ecosphere radius</text>"), std::string::npos);
+    EXPECT_NE(page.find(">ecosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
+    const std::size_t glossary = page.find("<dl class=\"glossary\">");
+    ASSERT_NE(glossary, std::string::npos);
+    EXPECT_GT(glossary, page.find("</table>")) << "the glossary goes under the table";
+    for (const char* term : {"Ecosphere", "Albedo", "Runaway greenhouse", "Gas giant", "Periapsis and apoapsis"})
+        EXPECT_NE(page.find("<dt>" + std::string(term) + "</dt>", glossary), std::string::npos) << term;
+}
+
+// The planet table fits a 1280-pixel window without scrolling sideways, for
+// the reference systems and for a crowded system of wide numbers.
+TEST(PicturesPage, TableFitsA1280PixelWindow) {
+    REQUIRE_TOOL(chromium, "chromium");
+    std::vector<System> systems;
+    for (std::uint32_t seed : golden_seeds()) systems.push_back(make_system(seed));
+    System wide = make_system(42);
+    for (int i = 0; i < 8; ++i) {
+        Planet p = wide.planets[std::size_t(i) % wide.planets.size()];
+        p.distance = 1234.567, p.radius = 123456.0, p.day_hours = 123456.7, p.year_days = 1e7;
+        p.mass = 0.01, p.in_resonance = 1, p.ice_cover = 0.5, p.cloud_cover = 0.5;
+        p.runaway_greenhouse = 1, p.surface_pressure = 0.0759;
+        wide.planets.push_back(p);
+    }
+    systems.push_back(wide);
+    for (const System& s : systems) {
+        SCOPED_TRACE(s.seed);
+        ScratchDir dir("fit");
+        std::string page = system_page(s);
+        // The page runs no script of its own; this one only measures it.
+        page.insert(page.find("</body>"),
+                    "<script>const d = document.querySelector('table').parentElement; document.title = "
+                    "'widths ' + document.documentElement.scrollWidth + ' ' + d.scrollWidth + ' ' + d.clientWidth;"
+                    "</script>");
+        write_file(dir / "page.html", page);
+        ScratchDir profile("chromium");
+        auto run = run_chromium(chromium, {"--window-size=1280,900", "--dump-dom", "file://" + (dir / "page.html").string()},
+                                profile);
+        ASSERT_EQ(run->exit_code(), 0) << run->err();
+        const std::string dom = run->out();
+        const std::size_t at = dom.find("<title>widths ");
+        ASSERT_NE(at, std::string::npos) << "the measure did not run";
+        std::istringstream widths(dom.substr(at + 14));
+        int page_width = 0, table_width = 0, room = 0;
+        widths >> page_width >> table_width >> room;
+        EXPECT_LE(page_width, 1280);
+        EXPECT_GT(room, 1000);
+        EXPECT_LE(table_width, room) << "the table scrolls sideways";
+    }
+}
+
+}  // namespace
+}  // namespace orrery::testing

@@ -1,0 +1,253 @@
+// The statistics of many systems checked against the systems themselves: the
+// summary counts what was added, the quantiles take the nearest rank within
+// their stated precision, the JSON holds every histogram, and a system's
+// sample travels as bytes intact.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <orrery/orrery.h>
+#include <orrery/stats.h>
+
+#include "support/golden.h"
+#include "support/system_samples.h"
+#include "text/fixed_decimals.h"
+
+namespace orrery::testing {
+namespace {
+
+TEST(Statistics, SummaryCountsWhatWasAdded) {
+    const PlanetSample rock{0.52, 1.3, 15.02, false}, giant{5.0, 300.0, std::nan(""), true};
+    SystemStats st;
+    st.add(sample(10, 0.7, false, {rock, giant}));
+    st.add(sample(11, 0.9, false, {}));
+    st.add(sample(12, 1.2, true, {rock, rock, rock, giant, giant}));
+    // Four of the seven planets are the rock: it is the median of each.
+    const double median_mass = st.planet_mass_quantiles().median, median_distance = st.distance_quantiles().median,
+                 median_temperature = st.rocky_temperature_quantiles().median;
+    EXPECT_NEAR(median_mass, 1.3, 1.3 * 0.0012);
+    EXPECT_NEAR(median_distance, 0.52, 0.52 * 0.0012);
+    EXPECT_NEAR(median_temperature, 15.02, 0.05);
+    EXPECT_EQ(st.summary("10..12"),
+              "seeds 10..12: 3 systems, 7 planets (4 rocky, 3 gas giants)\n"
+              "planets per system: mean 2.33, median 2, min 0, max 5\n"
+              "gas giants per system: mean 1.00, min 0, max 2\n"
+              "medians: planet mass " + fixed_significant(median_mass, 3, 3) + " Earth masses, distance " +
+                  fixed(median_distance, 3) + " AU, rocky surface temperature " + fixed(median_temperature, 1) +
+                  " C\n"
+              "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n");
+
+    // One of a kind reads as one.
+    SystemStats one;
+    one.add(sample(5, 1.0, false, {giant}));
+    EXPECT_EQ(one.summary("5..5").substr(0, one.summary("5..5").find('\n')),
+              "seeds 5..5: 1 system, 1 planet (0 rocky, 1 gas giant)");
+    EXPECT_NE(one.summary("5..5").find("rocky surface temperature n/a C"), std::string::npos) << one.summary("5..5");
+
+    // Other criteria are named as find's options.
+    Criteria giants = Criteria::none();
+    giants.kind = PlanetKind::gas_giant;
+    giants.distance_au = Interval{-HUGE_VAL, 1.0};
+    EXPECT_NE(st.summary("10..12", giants).find("systems with a planet that meets --no-defaults --kind gas-giant "
+                                                 "--distance :1: 1 of 3 (33.33%)\n"),
+              std::string::npos)
+        << st.summary("10..12", giants);
+}
+
+// Nearest rank: the p-quantile is the value of rank ceil(p * n).
+TEST(Statistics, QuantilesTakeTheNearestRank) {
+    struct Case {
+        std::vector<unsigned> planet_counts;
+        double p10, median, p90;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 1, 5, 9},
+        {{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 1, 5, 9},  // order of adding does not matter
+        {{4, 1, 3, 2}, 1, 2, 4},                     // even count: the lower middle
+        {{7}, 7, 7, 7},
+        {{3, 3, 3, 12}, 3, 3, 12},
+    };
+    for (const Case& c : cases) {
+        SystemStats st;
+        std::uint32_t seed = 0;
+        for (unsigned n : c.planet_counts) st.add(sample(seed++, 1.0, false, std::vector<PlanetSample>(n, {1, 1, 1, false})));
+        const Quantiles q = st.planets_per_system_quantiles();
+        EXPECT_EQ(q.count, c.planet_counts.size());
+        EXPECT_EQ(q.p10, c.p10);
+        EXPECT_EQ(q.median, c.median);
+        EXPECT_EQ(q.p90, c.p90);
+    }
+    const Quantiles none = SystemStats().planet_mass_quantiles();
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(std::isnan(none.median));
+}
+
+// Over real systems, each quantile lies within its stated precision of the
+// exact order statistic of every value.
+TEST(Statistics, QuantilesOfRealSystemsWithinTheirPrecision) {
+    SystemStats st;
+    std::vector<double> counts, masses, distances, temperatures;
+    for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+        const SystemSample s = sample_system(make_system(seed), false);
+        st.add(s);
+        counts.push_back(double(s.planets.size()));
+        for (const PlanetSample& p : s.planets) {
+            masses.push_back(p.earth_masses);
+            distances.push_back(p.distance);
+            if (!p.gas_giant) temperatures.push_back(p.surface_temp_c);
+        }
+    }
+    auto exact = [](std::vector<double> v, unsigned pct) {
+        std::sort(v.begin(), v.end());
+        const std::size_t rank = std::max<std::size_t>(1, (v.size() * pct + 99) / 100);
+        return v[rank - 1];
+    };
+    const double factor = std::pow(10.0, 0.5 / SystemStats::QUANTILE_BINS_PER_DECADE) * (1 + 1e-12);
+    struct Check {
+        const char* what;
+        Quantiles q;
+        const std::vector<double>* values;
+        bool relative;
+        double tolerance;
+    };
+    const Check checks[] = {
+        {"planets per system", st.planets_per_system_quantiles(), &counts, false, 0.0},
+        {"planet mass", st.planet_mass_quantiles(), &masses, true, factor},
+        {"distance", st.distance_quantiles(), &distances, true, factor},
+        {"rocky surface temperature", st.rocky_temperature_quantiles(), &temperatures, false,
+         SystemStats::QUANTILE_TEMP_BIN / 2 + 1e-9},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.q.count, c.values->size());
+        const std::pair<double, unsigned> got[] = {{c.q.p10, 10}, {c.q.median, 50}, {c.q.p90, 90}};
+        for (auto [value, pct] : got) {
+            const double want = exact(*c.values, pct);
+            if (c.relative) {
+                EXPECT_LE(value / want, c.tolerance) << pct << "%: " << value << " for " << want;
+                EXPECT_GE(value / want, 1 / c.tolerance) << pct << "%: " << value << " for " << want;
+            } else {
+                EXPECT_NEAR(value, want, c.tolerance) << pct << "%";
+            }
+        }
+    }
+}
+
+// The JSON holds what the summary says, every histogram as edges and counts
+// that add up to what was added, and the quantiles.
+TEST(Statistics, JsonHoldsSummaryHistogramsAndQuantiles) {
+    SystemStats st;
+    std::uint64_t meeting = 0;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+        const System s = make_system(seed);
+        const bool met = any_planet_meets(s, Criteria{});
+        meeting += met;
+        st.add(sample_system(s, met));
+    }
+    const nlohmann::json j = nlohmann::json::parse(st.to_json("1..300"));
+    EXPECT_EQ(j.at("seeds"), "1..300");
+    const nlohmann::json& sum = j.at("summary");
+    EXPECT_EQ(sum.at("systems"), 300u);
+    EXPECT_EQ(sum.at("planets"), st.planets());
+    EXPECT_EQ(sum.at("gas_giants"), st.gas_giants());
+    EXPECT_EQ(sum.at("rocky"), st.planets() - st.gas_giants());
+    EXPECT_EQ(sum.at("planets_per_system").at("min"), st.min_planets());
+    EXPECT_EQ(sum.at("planets_per_system").at("max"), st.max_planets());
+    EXPECT_DOUBLE_EQ(sum.at("planets_per_system").at("mean").get<double>(), double(st.planets()) / 300.0);
+    EXPECT_EQ(sum.at("criteria"), "");
+    EXPECT_EQ(sum.at("systems_meeting_criteria"), meeting);
+
+    const std::pair<const char*, std::uint64_t> totals[] = {
+        {"planets_per_system", 300},
+        {"star_mass", 300},
+    };
+    for (auto [name, total] : totals) {
+        std::uint64_t n = 0;
+        for (auto c : j.at("histograms").at(name).at("counts")) n += c.get<std::uint64_t>();
+        EXPECT_EQ(n, total) << name;
+    }
+    std::uint64_t by_distance = 0, by_mass = 0;
+    for (const char* name : {"distance_rocky", "distance_gas_giant"})
+        for (auto c : j.at("histograms").at(name).at("counts")) by_distance += c.get<std::uint64_t>();
+    for (const char* name : {"planet_mass_rocky", "planet_mass_gas_giant"})
+        for (auto c : j.at("histograms").at(name).at("counts")) by_mass += c.get<std::uint64_t>();
+    EXPECT_EQ(by_distance, st.planets());
+    EXPECT_EQ(by_mass, st.planets());
+    std::uint64_t rocky_counted = 0;
+    for (auto c : j.at("histograms").at("rocky_surface_temperature").at("counts")) rocky_counted += c.get<std::uint64_t>();
+    EXPECT_EQ(rocky_counted, st.planets() - st.gas_giants());
+
+    for (const auto& [name, h] : j.at("histograms").items()) {
+        SCOPED_TRACE(name);
+        const auto& edges = h.at("edges");
+        ASSERT_EQ(edges.size(), h.at("counts").size() + 1);
+        for (std::size_t i = 1; i < edges.size(); ++i) EXPECT_LT(edges[i - 1].get<double>(), edges[i].get<double>());
+        EXPECT_FALSE(h.at("unit").get<std::string>().empty());
+    }
+    // The planets-per-system bins are whole counts: edge n opens the bin of n.
+    const auto& per_system = j.at("histograms").at("planets_per_system");
+    EXPECT_EQ(per_system.at("edges").front().get<double>(), double(st.min_planets()));
+    EXPECT_EQ(per_system.at("edges").back().get<double>(), double(st.max_planets() + 1));
+
+    const std::pair<const char*, Quantiles> quantiles[] = {
+        {"planets_per_system", st.planets_per_system_quantiles()},
+        {"planet_mass", st.planet_mass_quantiles()},
+        {"distance", st.distance_quantiles()},
+        {"rocky_surface_temperature", st.rocky_temperature_quantiles()},
+    };
+    for (const auto& [name, q] : quantiles) {
+        SCOPED_TRACE(name);
+        const nlohmann::json& jq = j.at("quantiles").at(name);
+        EXPECT_EQ(jq.at("count"), q.count);
+        EXPECT_EQ(jq.at("p10").get<double>(), q.p10);
+        EXPECT_EQ(jq.at("median").get<double>(), q.median);
+        EXPECT_EQ(jq.at("p90").get<double>(), q.p90);
+        EXPECT_FALSE(jq.at("precision").get<std::string>().empty());
+    }
+}
+
+TEST(Statistics, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
+    const System s = make_system(42);
+    const SystemSample a = sample_system(System{42, s.star, s.planets}, true);
+    ASSERT_EQ(a.planets.size(), s.planets.size());
+    for (std::size_t i = 0; i < s.planets.size(); ++i) {
+        const Planet& p = s.planets[i];
+        EXPECT_EQ(a.planets[i].gas_giant, p.is_gas_giant != 0);
+        if (p.is_gas_giant)
+            EXPECT_TRUE(std::isnan(a.planets[i].surface_temp_c)) << "a marker, not a temperature";
+        else
+            EXPECT_EQ(a.planets[i].surface_temp_c, p.surface_temp - 273.0);
+    }
+    const SystemSample b = decode_sample(encode_sample(a));
+    EXPECT_EQ(b.seed, 42u);
+    EXPECT_EQ(b.star_mass, a.star_mass);
+    EXPECT_TRUE(b.earth_like);
+    ASSERT_EQ(b.planets.size(), a.planets.size());
+    for (std::size_t i = 0; i < a.planets.size(); ++i) {
+        EXPECT_EQ(b.planets[i].distance, a.planets[i].distance);
+        EXPECT_EQ(b.planets[i].earth_masses, a.planets[i].earth_masses);
+        EXPECT_EQ(std::isnan(b.planets[i].surface_temp_c), std::isnan(a.planets[i].surface_temp_c));
+        EXPECT_EQ(b.planets[i].gas_giant, a.planets[i].gas_giant);
+    }
+    std::string bytes = encode_sample(a);
+    EXPECT_THROW(decode_sample(std::string_view(bytes).substr(0, bytes.size() - 1)), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace orrery::testing
