@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/json_number.h"
 #include "statistics/counts.h"
 
 namespace orrery {
@@ -17,8 +18,6 @@ namespace orrery {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 // A histogram over contiguous bins: bin i holds [edges[i], edges[i+1]), so
 // there is one edge more than counts; bins between occupied ones are 0.
