@@ -17,6 +17,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -247,6 +249,53 @@ TEST(Statistics, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
     }
     std::string bytes = encode_sample(a);
     EXPECT_THROW(decode_sample(std::string_view(bytes).substr(0, bytes.size() - 1)), std::runtime_error);
+}
+
+// A SystemStats is a plain value although its counts live behind a pointer: a
+// copy holds counts of its own, a move takes them along, and a value that
+// was moved from takes a new one.
+TEST(Statistics, CopiesHoldTheirOwnCountsAndMovesTakeThemAlong) {
+    static_assert(std::is_nothrow_move_constructible_v<SystemStats> && std::is_nothrow_move_assignable_v<SystemStats>);
+    SystemStats a;
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) a.add(sample_system(make_system(seed), seed % 3 == 0));
+    const std::string bytes = a.serialise(), json = a.to_json("1..30");
+
+    SystemStats copy = a;
+    EXPECT_EQ(copy.serialise(), bytes);
+    EXPECT_EQ(copy.to_json("1..30"), json);
+    copy.add(sample_system(make_system(31), false));
+    EXPECT_EQ(a.serialise(), bytes) << "adding to a copy changed the original";
+    EXPECT_EQ(a.to_json("1..30"), json);
+    const std::string grown = copy.serialise();
+    EXPECT_NE(grown, bytes);
+
+    SystemStats assigned;
+    assigned.add(sample_system(make_system(99), false));
+    assigned = a;
+    EXPECT_EQ(assigned.serialise(), bytes);
+    const SystemStats& same = assigned;
+    assigned = same;
+    EXPECT_EQ(assigned.serialise(), bytes) << "assigned to itself";
+
+    SystemStats moved = std::move(copy);
+    EXPECT_EQ(moved.serialise(), grown);
+    SystemStats moved_again;
+    moved_again = std::move(moved);
+    EXPECT_EQ(moved_again.serialise(), grown);
+    copy = a;
+    moved = a;
+    EXPECT_EQ(copy.serialise(), bytes);
+    EXPECT_EQ(moved.serialise(), bytes);
+
+    // One that never had a system: copies, plots and bytes as a fresh one's.
+    const SystemStats none;
+    const SystemStats none_copy = none;
+    EXPECT_EQ(none_copy.serialise(), SystemStats().serialise());
+    EXPECT_EQ(none_copy.to_json("none"), SystemStats().to_json("none"));
+    EXPECT_EQ(none_copy.plots().size(), 5u);
+    SystemStats filled = a;
+    filled.merge(none);
+    EXPECT_EQ(filled.serialise(), bytes);
 }
 
 }  // namespace
