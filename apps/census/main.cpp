@@ -231,14 +231,13 @@ int run(Team& team, const Options& opt) {
     for (std::uint64_t c : todo) todo_seeds += layout.chunk(c).size();
     ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
     catch_stop_signals();
-    const RunChunk run_chunk = [&](ChunkWorker& w, std::uint64_t c, const std::stop_token& stop) {
+    const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
         const SeedRange seeds = layout.chunk(c);
         Census census;
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            w.generator.generate(static_cast<std::uint32_t>(s), w.system);
-            census.add(w.system);
+            census.add(w.generate(static_cast<std::uint32_t>(s)));
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;

@@ -28,7 +28,7 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::work(std::stop_token stop) {
     try {
-        auto w = std::make_unique<ChunkWorker>();
+        auto w = std::make_unique<SeedWorker>();
         while (!stop.stop_requested() && !stop_requested()) {
             const std::optional<std::uint64_t> chunk = source_.next();
             if (!chunk || !run_(*w, *chunk, stop)) break;
