@@ -8,7 +8,7 @@
 
 #include <orrery/version.h>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/usage.h"
 #include "lab/commands/commands.h"
 

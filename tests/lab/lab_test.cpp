@@ -30,8 +30,8 @@
 #include "support/doubles.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
-#include "lab/cli/errors.h"
-#include "lab/cli/parse.h"
+#include "common/errors.h"
+#include "common/parse.h"
 #include "lab/run/seeds_in_order.h"
 #include <orrery/orrery.h>
 #include <nlohmann/json.hpp>
@@ -172,7 +172,7 @@ TEST(LabAt, NamesTheSystemOfThatSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
-        EXPECT_EQ(lab::seed_from_utc(c.moment), c.seed);
+        EXPECT_EQ(common::seed_from_utc(c.moment), c.seed);
         EXPECT_EQ(lab_output({"show", "--at", c.moment}), lab_output({"show", "--seed", std::to_string(c.seed)}));
     }
 }
@@ -188,10 +188,10 @@ TEST(LabAt, AgreesWithTheCLibraryCalendar) {
         ASSERT_NE(gmtime_r(&tt, &tm), nullptr);
         char text[32];
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
-        ASSERT_EQ(lab::seed_from_utc(text), seed_from_time(t)) << text;
+        ASSERT_EQ(common::seed_from_utc(text), seed_from_time(t)) << text;
     }
-    EXPECT_EQ(lab::seed_from_utc("2000-02-29 00:00:00"), 951782400u);
-    EXPECT_EQ(lab::seed_from_utc("2024-02-29 23:59:59"), 1709251199u);
+    EXPECT_EQ(common::seed_from_utc("2000-02-29 00:00:00"), 951782400u);
+    EXPECT_EQ(common::seed_from_utc("2024-02-29 23:59:59"), 1709251199u);
 }
 
 TEST(LabAt, RejectsWhatIsNotADateAndTime) {
@@ -199,24 +199,24 @@ TEST(LabAt, RejectsWhatIsNotADateAndTime) {
                             "2000-04-31 00:00:00", "2000-01-01 24:00:00", "2000-01-01 00:60:00",
                             "2000-01-01 00:00:60", "2000-01-01", "2000-1-01 00:00:00", "2000-01-01 00:00:00Z",
                             "yesterday", ""})
-        EXPECT_THROW(lab::seed_from_utc(bad), lab::UsageError) << bad;
+        EXPECT_THROW(common::seed_from_utc(bad), common::UsageError) << bad;
 }
 
 TEST(LabParse, SeedsAndRanges) {
-    EXPECT_EQ(lab::parse_seed("0"), 0u);
-    EXPECT_EQ(lab::parse_seed("4294967295"), 4294967295u);
-    EXPECT_EQ(lab::parse_seed("000042"), 42u);
+    EXPECT_EQ(common::parse_seed("0"), 0u);
+    EXPECT_EQ(common::parse_seed("4294967295"), 4294967295u);
+    EXPECT_EQ(common::parse_seed("000042"), 42u);
     for (const char* bad : {"", "-1", "+1", "4294967296", "99999999999999999999999", "1e3", " 1", "1 ", "0x10"})
-        EXPECT_THROW(lab::parse_seed(bad), lab::UsageError) << bad;
+        EXPECT_THROW(common::parse_seed(bad), common::UsageError) << bad;
 
-    const lab::SeedRange whole = lab::parse_seed_range("0..4294967295");
+    const lab::SeedRange whole = common::parse_seed_range("0..4294967295");
     EXPECT_EQ(whole.first, 0u);
     EXPECT_EQ(whole.last, 4294967295u);
     EXPECT_EQ(whole.size(), 4294967296ull);
-    const lab::SeedRange one = lab::parse_seed_range("7..7");
+    const lab::SeedRange one = common::parse_seed_range("7..7");
     EXPECT_EQ(one.size(), 1u);
     for (const char* bad : {"5..4", "1..", "..2", "1...2", "1..2..3", "a..b", "1-2", ""})
-        EXPECT_THROW(lab::parse_seed_range(bad), lab::UsageError) << bad;
+        EXPECT_THROW(common::parse_seed_range(bad), common::UsageError) << bad;
 }
 
 TEST(LabParse, CriterionRanges) {
@@ -228,12 +228,12 @@ TEST(LabParse, CriterionRanges) {
     const Case good[] = {{"5:25", 5, 25}, {"-10.5:0", -10.5, 0}, {"1:1", 1, 1}, {"0.9:", 0.9, inf},
                          {":1.5", -inf, 1.5}, {":", -inf, inf}, {"1e-3:2E2", 1e-3, 200}};
     for (const Case& c : good) {
-        const Interval i = lab::parse_interval(c.text);
+        const Interval i = common::parse_interval(c.text);
         EXPECT_EQ(i.lo, c.lo) << c.text;
         EXPECT_EQ(i.hi, c.hi) << c.text;
     }
     for (const char* bad : {"5", "25:5", "a:b", "1:2:3", "1,5:2", " 1:2", "nan:1", "1:2x", ""})
-        EXPECT_THROW(lab::parse_interval(bad), lab::UsageError) << bad;
+        EXPECT_THROW(common::parse_interval(bad), common::UsageError) << bad;
 }
 
 // The defaults describe an Earth-like world, with both ends of each range
@@ -355,10 +355,10 @@ TEST(LabRunSeeds, StopsEarlyOrFailsCleanly) {
         EXPECT_THROW(lab::run_seeds_in_order(
                          {0, 100000}, threads, [](lab::Worker&, std::uint32_t, std::string&) {},
                          [](std::uint32_t seed, const std::string&) {
-                             if (seed == 500) throw lab::OutputError("emit failed");
+                             if (seed == 500) throw common::OutputError("emit failed");
                          },
                          false),
-                     lab::OutputError);
+                     common::OutputError);
     }
 }
 

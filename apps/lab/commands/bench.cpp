@@ -11,11 +11,11 @@
 
 #include <orrery/signature.h>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/bench.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -58,7 +58,7 @@ void add_bench_command(CLI::App& app) {
            "--expect",
            [opt](const std::string& s) {
                opt->expect = parse_signature(s);
-               if (!opt->expect) throw UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
+               if (!opt->expect) throw common::UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
            },
            "The signature the range must give; exit status 1, saying so, when it differs")
         ->type_name("SIGNATURE");
@@ -95,11 +95,11 @@ void add_bench_command(CLI::App& app) {
                     " the published signature " + signature_hex(BENCH_PUBLISHED_SIGNATURE) + " of seeds " +
                     std::to_string(BENCH_FIRST_SEED) + ".." + std::to_string(BENCH_LAST_SEED) + "\n";
         }
-        Output out("");
+        common::Output out("");
         out.write(text);
         out.commit();
         if (opt->expect && *opt->expect != hash) {
-            throw CheckFailed("signature " + signature_hex(hash) + " differs from the expected " +
+            throw common::CheckFailed("signature " + signature_hex(hash) + " differs from the expected " +
                               signature_hex(*opt->expect));
         }
     });

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lab/run/progress_bar.h"
+#include "common/progress_bar.h"
 
 namespace orrery::lab {
 
@@ -27,7 +27,7 @@ struct Texts {
 
 void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work, const SeedEmit& emit,
                         bool show_progress) {
-    ProgressBar bar(range.size(), show_progress);
+    common::ProgressBar bar(range.size(), show_progress);
     SeedOrderOptions options;
     options.threads = std::max(1u, threads);
     // On one thread each seed's text goes out as soon as it is made.

@@ -10,7 +10,7 @@
 
 #include <orrery/seed_order.h>
 
-#include "lab/cli/parse.h"
+#include "common/parse.h"
 
 namespace orrery::lab {
 

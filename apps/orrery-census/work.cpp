@@ -1,10 +1,10 @@
-#include "census/work.h"
+#include "orrery-census/work.h"
 
 #include <sched.h>
 
 #include <memory>
 
-#include "census/stop.h"
+#include "orrery-census/stop.h"
 
 namespace orrery::census {
 
