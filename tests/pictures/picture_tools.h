@@ -42,8 +42,12 @@ double inked_share(const Image& img);
 // How many pixels have exactly this colour (0xRRGGBB).
 std::size_t pixels_of_colour(const Image& img, std::uint32_t rgb);
 
-// Chromium headless, with a profile of its own and nothing that reaches for
-// the network.
+// The command line of Chromium headless, with the profile directory of its
+// own and nothing that reaches for the network; the caller adds its own
+// arguments after these.
+std::vector<std::string> chromium_command(const std::string& chromium, const std::filesystem::path& profile);
+
+// Chromium headless (chromium_command), run to its end with args.
 std::unique_ptr<Child> run_chromium(const std::string& chromium, const std::vector<std::string>& args,
                                     const ScratchDir& profile);
 

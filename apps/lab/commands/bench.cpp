@@ -20,24 +20,6 @@
 
 namespace orrery::lab {
 
-std::optional<std::uint64_t> parse_signature(std::string_view text) {
-    if (text.size() != 16) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v << 4 | std::uint64_t(d);
-    }
-    return v;
-}
-
 void add_bench_command(CLI::App& app) {
     struct Options {
         SeedRange range{BENCH_FIRST_SEED, BENCH_LAST_SEED};
@@ -57,7 +39,7 @@ void add_bench_command(CLI::App& app) {
     cmd->add_option_function<std::string>(
            "--expect",
            [opt](const std::string& s) {
-               opt->expect = parse_signature(s);
+               opt->expect = parse_signature_hex(s);
                if (!opt->expect) throw common::UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
            },
            "The signature the range must give; exit status 1, saying so, when it differs")
