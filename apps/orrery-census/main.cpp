@@ -21,7 +21,7 @@
 
 #include "orrery-census/checkpoint.h"
 #include "orrery-census/progress_line.h"
-#include "orrery-census/stop.h"
+#include "orrery-census/stop_signals.h"
 #include "orrery-census/team.h"
 #include "common/errors.h"
 #include "common/parse.h"

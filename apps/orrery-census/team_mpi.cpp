@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "orrery-census/stop.h"
+#include "orrery-census/stop_signals.h"
 #include "orrery-census/team.h"
 
 namespace orrery::census {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "orrery-census/stop.h"
+#include "orrery-census/stop_signals.h"
 
 namespace orrery::census {
 
