@@ -114,11 +114,18 @@ TEST(LabSchema, EveryFieldNamesItsUnit) {
         EXPECT_NE(text.find(with_comma), std::string::npos) << text.substr(0, 200);
 }
 
-TEST(LabSchema, RealOutputValidates) {
+// python3, when it has the jsonschema module; empty otherwise.
+std::string python_with_jsonschema() {
     const std::string python = find_on_path("python3");
     if (python.empty() ||
         run_child({python, "-c", "import jsonschema"}, {.dir = fs::temp_directory_path()})->describe() != "exit 0")
-        GTEST_SKIP() << "python3 with the jsonschema module is not installed";
+        return {};
+    return python;
+}
+
+TEST(LabSchema, RealOutputValidates) {
+    const std::string python = python_with_jsonschema();
+    if (python.empty()) GTEST_SKIP() << "python3 with the jsonschema module is not installed";
     ScratchDir dir("lab");
     // Seeds with gas giants, a resonant planet and an airless rocky planet.
     write_file(dir / "batch.jsonl", lab_output({"batch", "--seeds", "0..200"}) +
@@ -203,10 +210,8 @@ TEST(LabStory, JsonLinesCarryEveryEventToTheBit) {
 }
 
 TEST(LabSchema, StoryLinesValidate) {
-    const std::string python = find_on_path("python3");
-    if (python.empty() ||
-        run_child({python, "-c", "import jsonschema"}, {.dir = fs::temp_directory_path()})->describe() != "exit 0")
-        GTEST_SKIP() << "python3 with the jsonschema module is not installed";
+    const std::string python = python_with_jsonschema();
+    if (python.empty()) GTEST_SKIP() << "python3 with the jsonschema module is not installed";
     ScratchDir dir("lab");
     write_file(dir / "story.jsonl", lab_output({"story", "--seed", "42", "--format", "jsonl"}) +
                                         lab_output({"story", "--seed", "21", "--format", "jsonl"}));
