@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "common/errors.h"
+#include "common/parse.h"
 
 namespace orrery::lab {
 
