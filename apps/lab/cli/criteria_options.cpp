@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 
 #include "common/errors.h"
-#include "common/parse.h"
 
 namespace orrery::lab {
 
@@ -50,7 +49,7 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
                name,
                [choice, which, name](const std::string& s) {
                    try {
-                       choice->intervals.emplace_back(which, common::parse_interval(s));
+                       choice->intervals.emplace_back(which, parse_interval(s));
                    } catch (const std::invalid_argument& e) {
                        throw common::UsageError(name + ": " + e.what());
                    }
