@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <orrery/orrery.h>
 
 #include "support/child_process.h"
@@ -36,9 +35,6 @@
 
 namespace orrery::testing {
 namespace {
-
-using Json = nlohmann::ordered_json;
-namespace fs = std::filesystem;
 
 // The calendar arithmetic agrees with the C library's over four centuries,
 // leap days and century years included.

@@ -37,7 +37,6 @@ namespace orrery::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
-namespace fs = std::filesystem;
 
 #ifdef ORRERY_LAB_BINARY
 
