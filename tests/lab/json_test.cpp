@@ -123,6 +123,14 @@ std::string python_with_jsonschema() {
     return python;
 }
 
+// The start of a Python check: the schema named by its first argument,
+// itself checked, as the validator v.
+constexpr const char* LOAD_SCHEMA =
+    "import json, sys, jsonschema\n"
+    "schema = json.load(open(sys.argv[1]))\n"
+    "jsonschema.Draft202012Validator.check_schema(schema)\n"
+    "v = jsonschema.Draft202012Validator(schema)\n";
+
 TEST(LabSchema, RealOutputValidates) {
     const std::string python = python_with_jsonschema();
     if (python.empty()) GTEST_SKIP() << "python3 with the jsonschema module is not installed";
@@ -134,10 +142,7 @@ TEST(LabSchema, RealOutputValidates) {
     write_file(dir / "bad.json", R"({"seed": 1, "star": {}, "planets": []})");
     const fs::path script = dir / "check.py";
     write_file(script,
-               "import json, sys, jsonschema\n"
-               "schema = json.load(open(sys.argv[1]))\n"
-               "jsonschema.Draft202012Validator.check_schema(schema)\n"
-               "v = jsonschema.Draft202012Validator(schema)\n"
+               std::string(LOAD_SCHEMA) +
                "docs = [json.loads(l) for l in open(sys.argv[2])] + [json.load(open(sys.argv[3]))]\n"
                "for d in docs: v.validate(d)\n"
                "kinds = {p['kind'] for d in docs for p in d['planets']}\n"
@@ -217,10 +222,7 @@ TEST(LabSchema, StoryLinesValidate) {
                                         lab_output({"story", "--seed", "21", "--format", "jsonl"}));
     const fs::path script = dir / "check.py";
     write_file(script,
-               "import json, sys, jsonschema\n"
-               "schema = json.load(open(sys.argv[1]))\n"
-               "jsonschema.Draft202012Validator.check_schema(schema)\n"
-               "v = jsonschema.Draft202012Validator(schema)\n"
+               std::string(LOAD_SCHEMA) +
                "events = [json.loads(l) for l in open(sys.argv[2])]\n"
                "for e in events: v.validate(e)\n"
                "kinds = {e['event'] for e in events}\n"
