@@ -93,8 +93,9 @@ enum class RunEnd {
 //
 // Whatever ends the run, every worker thread has stopped and been joined when
 // this returns or throws. The first exception thrown by work, take or
-// should_stop stops the run and is rethrown on the calling thread. After an
-// early stop (take returned false, should_stop returned true, an exception)
+// should_stop stops the run and is rethrown on the calling thread, as is
+// std::bad_alloc from a generation and std::system_error when a thread cannot
+// be started. After an early stop (take returned false, should_stop returned true, an exception)
 // the work of later chunks may have been started, and is dropped.
 ORRERY_API RunEnd run_chunks_in_seed_order(std::uint64_t count, const SeedOrderOptions& options,
                                            const std::function<void(std::size_t slots)>& prepare,
