@@ -8,7 +8,7 @@
 
 #include <orrery/version.h>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/usage.h"
 #include "lab/commands/commands.h"
 
@@ -72,12 +72,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version: standard output
         return usage_error(orrery::lab::usage_message(app, command, e), hint);
-    } catch (const orrery::lab::UsageError& e) {
+    } catch (const orrery::common::UsageError& e) {
         return usage_error(orrery::lab::usage_message(app, command, e), hint);
-    } catch (const orrery::lab::CheckFailed& e) {
+    } catch (const orrery::common::CheckFailed& e) {
         std::cerr << "orrery-lab: " << e.what() << "\n";
         return EXIT_FAILURE_STATUS;
-    } catch (const orrery::lab::OutputError& e) {
+    } catch (const orrery::common::OutputError& e) {
         std::cerr << "orrery-lab: " << e.what() << "\n";
         return EXIT_FAILURE_STATUS;
     } catch (const std::bad_alloc&) {

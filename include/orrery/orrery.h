@@ -21,6 +21,7 @@
 #include <orrery/progress.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
+#include <orrery/seed_order.h>
 #include <orrery/signature.h>
 #include <orrery/stats.h>
 #include <orrery/system.h>

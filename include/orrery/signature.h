@@ -14,6 +14,7 @@
 #include <orrery/export.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,9 @@ ORRERY_API std::uint64_t range_signature(SeedRange range);
 
 // A signature as it is printed: 16 lower-case hex digits.
 ORRERY_API std::string signature_hex(std::uint64_t signature);
+
+// The inverse of signature_hex: a signature from its 16 hex digits, either
+// case; nothing for any other text (another length, a sign, spaces).
+ORRERY_API std::optional<std::uint64_t> parse_signature_hex(std::string_view text);
 
 }  // namespace orrery

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/seed_order.h>
 
 #include "columns.h"
 #include "objects.h"
 #include "search.h"
 #include "seeds.h"
-#include "seeds_in_order.h"
 
 namespace py = pybind11;
 
@@ -25,17 +25,24 @@ bool signal_raised() {
     return PyErr_CheckSignals() != 0;
 }
 
-// Runs the seeds with Python's lock released, so that other Python threads
-// go on meanwhile. Raises the signal handler's exception when one
-// interrupted the run, after every worker has stopped.
-template <class Chunk>
+// Makes the systems of seeds[begin, end) on `threads` threads, with
+// Python's lock released so that other Python threads go on meanwhile:
+// work(worker, seed, chunk) on the worker threads, take(chunk) on the calling
+// thread in seed order (see <orrery/seed_order.h>). The calling thread asks
+// about every 100 ms whether a signal came; the signal handler's exception
+// (KeyboardInterrupt for Ctrl-C) is raised once every worker has stopped.
+template <class Chunk, class Work, class Take>
 RunEnd run_without_lock(const SeedList& seeds, std::uint64_t begin, std::uint64_t end, unsigned threads,
-                        const Chunk& blank, const std::function<void(Worker&, std::uint32_t, Chunk&)>& work,
-                        const std::function<bool(Chunk&)>& take) {
+                        const Chunk& blank, Work&& work, Take&& take) {
+    SeedOrderOptions options;
+    options.threads = threads;
+    options.should_stop = signal_raised;
     RunEnd result;
     {
         py::gil_scoped_release release;
-        result = run_seeds_in_order<Chunk>(seeds, begin, end, threads, blank, work, take, signal_raised);
+        result = run_in_seed_order(
+            end - begin, options, blank,
+            [&](SeedWorker& w, std::uint64_t item, Chunk& chunk) { work(w, seeds[begin + item], chunk); }, take);
     }
     if (result == RunEnd::interrupted) throw py::error_already_set();
     return result;
@@ -85,7 +92,7 @@ py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limi
     RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
     run_without_lock<RowChunk>(
         seeds, 0, seeds.size(), threads, RowChunk{Columns::for_planets()},
-        [&keep](Worker& w, std::uint32_t seed, RowChunk& chunk) {
+        [&keep](SeedWorker& w, std::uint32_t seed, RowChunk& chunk) {
             const System& s = w.generate(seed);
             int number = 1;
             for (const Planet& p : s.planets) {
@@ -126,7 +133,7 @@ py::list star_columns(py::handle seeds_arg, py::handle threads_arg) {
     all.try_reserve(seeds.size());
     run_without_lock<Columns>(
         seeds, 0, seeds.size(), threads, Columns::for_stars(),
-        [](Worker& w, std::uint32_t seed, Columns& chunk) { chunk.add_star(w.generate(seed)); },
+        [](SeedWorker& w, std::uint32_t seed, Columns& chunk) { chunk.add_star(w.generate(seed)); },
         [&all](Columns& chunk) {
             all.append(chunk, chunk.rows());
             return true;
@@ -152,7 +159,7 @@ public:
             // it was: the next call makes the batch again.
             run_without_lock<std::vector<System>>(
                 seeds_, next_seed_, end, threads_, {},
-                [](Worker& w, std::uint32_t seed, std::vector<System>& chunk) { chunk.push_back(w.generate(seed)); },
+                [](SeedWorker& w, std::uint32_t seed, std::vector<System>& chunk) { chunk.push_back(w.generate(seed)); },
                 [this](std::vector<System>& chunk) {
                     for (System& s : chunk) ready_.push_back(std::move(s));
                     return true;

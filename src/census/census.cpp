@@ -10,7 +10,7 @@
 #include <orrery/criteria.h>
 #include <orrery/esi.h>
 
-#include "census/ranking.h"
+#include "census/planet_order.h"
 
 namespace orrery {
 

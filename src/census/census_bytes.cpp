@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "census/ranking.h"
+#include "census/planet_order.h"
 #include "formats/portable_bytes.h"
 
 namespace orrery {

@@ -45,4 +45,22 @@ std::string signature_hex(std::uint64_t signature) {
     return buf;
 }
 
+std::optional<std::uint64_t> parse_signature_hex(std::string_view text) {
+    if (text.size() != 16) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v << 4 | std::uint64_t(d);
+    }
+    return v;
+}
+
 }  // namespace orrery

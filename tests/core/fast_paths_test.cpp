@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <orrery/signature.h>
+
 #include "accretion/accretion.h"
 #include "core_test_support.h"
 #include "environment/environment.h"
@@ -470,7 +472,8 @@ TEST(FastPaths, SweepsSharingAnOrbitMatchSweepsOnTheirOwn) {
 }
 
 // FNV-1a over each seed's progress lines then report, in seed order (what
-// `orrery-lab bench --seeds 1..5000` prints as its signature). The value was
+// `orrery-lab bench --seeds 1..5000` prints as its signature, kept in
+// tests/golden/bench-signatures.txt). The value was
 // produced by the first, plain version of the core, before any of the
 // shortcuts above; a change of the model itself changes it. An observer of
 // the accretion leaves it as it is.
@@ -491,7 +494,7 @@ TEST(FastPaths, FiveThousandSeedsKeepTheirSignature) {
                 hash *= 0x100000001b3ull;
             }
         }
-        EXPECT_EQ(0xf88f92354eb83740ull, hash) << (told ? "with" : "without") << " an accretion observer";
+        EXPECT_EQ(signature_hex(hash), golden_signature("1..5000")) << (told ? "with" : "without") << " an accretion observer";
     }
 }
 

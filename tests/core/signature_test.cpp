@@ -54,5 +54,15 @@ TEST(Signature, RunsKeepTheirReferenceSignatures) {
     EXPECT_EQ(signature_hex(0xfedcba9876543210ull), "fedcba9876543210");
 }
 
+TEST(Signature, HexTextReadsBackAsTheSignatureItWasWrittenFrom) {
+    for (std::uint64_t v : {0ull, 0xabull, 0xfedcba9876543210ull, 0xffffffffffffffffull, 0xeb7a2db989b3f655ull})
+        EXPECT_EQ(parse_signature_hex(signature_hex(v)), v) << signature_hex(v);
+    EXPECT_EQ(parse_signature_hex("FEDCBA9876543210"), 0xfedcba9876543210ull);
+    EXPECT_EQ(parse_signature_hex("FedCba9876543210"), 0xfedcba9876543210ull);
+    for (const char* bad : {"", "ab", "fedcba987654321", "fedcba98765432100", "fedcba987654321g", " edcba9876543210",
+                            "fedcba987654321 ", "-edcba9876543210", "+edcba9876543210", "0xdcba9876543210"})
+        EXPECT_FALSE(parse_signature_hex(bad).has_value()) << '"' << bad << '"';
+}
+
 }  // namespace
 }  // namespace orrery::testing

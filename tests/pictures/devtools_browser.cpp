@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "picture_tools.h"
+
 namespace orrery::testing {
 namespace {
 
@@ -69,19 +71,9 @@ DevtoolsBrowser::DevtoolsBrowser(const std::string& chromium, int width, int hei
         throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
     }
     const std::string log = (profile_ / "chromium.log").string();
-    std::vector<std::string> argv = {chromium,
-                                     "--headless",
-                                     "--no-sandbox",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile_.path().string(),
-                                     "--remote-debugging-pipe",
-                                     "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                                     "about:blank"};
+    std::vector<std::string> argv = chromium_command(chromium, profile_.path());
+    argv.insert(argv.end(), {"--remote-debugging-pipe",
+                             "--window-size=" + std::to_string(width) + "," + std::to_string(height), "about:blank"});
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -50,18 +50,22 @@ std::size_t pixels_of_colour(const Image& img, std::uint32_t rgb) {
     return n;
 }
 
+std::vector<std::string> chromium_command(const std::string& chromium, const fs::path& profile) {
+    return {chromium,
+            "--headless",
+            "--no-sandbox",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--user-data-dir=" + profile.string()};
+}
+
 std::unique_ptr<Child> run_chromium(const std::string& chromium, const std::vector<std::string>& args,
                                     const ScratchDir& profile) {
-    std::vector<std::string> argv = {chromium,
-                                     "--headless",
-                                     "--no-sandbox",
-                                     "--disable-gpu",
-                                     "--disable-quic",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile.path().string()};
+    std::vector<std::string> argv = chromium_command(chromium, profile.path());
     argv.insert(argv.end(), args.begin(), args.end());
     return run_child(argv, {.dir = profile.path()}, 120s);
 }

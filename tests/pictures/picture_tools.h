@@ -61,8 +61,12 @@ std::size_t widest_number_in_attributes(const std::string& text);
 // at its declared size, not blank, with a legend.
 void check_svg(const std::string& xmllint, const std::string& rsvg, const std::filesystem::path& file);
 
-// Chromium headless, with a profile of its own and nothing that reaches for
-// the network.
+// The command line of Chromium headless, with the profile directory of its
+// own and nothing that reaches for the network; the caller adds its own
+// arguments after these.
+std::vector<std::string> chromium_command(const std::string& chromium, const std::filesystem::path& profile);
+
+// Chromium headless (chromium_command), run to its end with args.
 std::unique_ptr<Child> run_chromium(const std::string& chromium, const std::vector<std::string>& args,
                                     const ScratchDir& profile);
 

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 
 namespace orrery::lab {
 
@@ -16,7 +16,7 @@ Criteria CriteriaChoice::criteria() const {
     if (allow_runaway) c.allow_runaway_greenhouse = true;
     const std::string why = why_nothing_can_match(c);
     if (!why.empty())
-        throw UsageError("no planet can meet these criteria: " + why +
+        throw common::UsageError("no planet can meet these criteria: " + why +
                          (no_defaults ? "" : "; add --no-defaults to leave out the Earth-like ones"));
     return c;
 }
@@ -32,7 +32,7 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
                try {
                    choice->kind = parse_planet_kind(s);
                } catch (const std::invalid_argument& e) {
-                   throw UsageError(std::string("--kind: ") + e.what());
+                   throw common::UsageError(std::string("--kind: ") + e.what());
                }
            },
            "Kind of planet (default rocky; any with --no-defaults)")
@@ -51,7 +51,7 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
                    try {
                        choice->intervals.emplace_back(which, parse_interval(s));
                    } catch (const std::invalid_argument& e) {
-                       throw UsageError(name + ": " + e.what());
+                       throw common::UsageError(name + ": " + e.what());
                    }
                },
                help)

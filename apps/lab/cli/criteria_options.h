@@ -25,7 +25,7 @@ struct CriteriaChoice {
     bool allow_runaway = false;
 
     // The Earth-like defaults, or no criteria with --no-defaults, changed by
-    // every option given. Throws UsageError when no planet could ever meet
+    // every option given. Throws common::UsageError when no planet could ever meet
     // them.
     Criteria criteria() const;
 };

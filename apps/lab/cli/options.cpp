@@ -6,8 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "lab/cli/errors.h"
-#include "lab/run/output.h"
+#include "common/errors.h"
+#include "common/output.h"
 
 namespace orrery::lab {
 
@@ -16,9 +16,9 @@ void add_seed_options(CLI::App& cmd, std::uint32_t* seed) {
     group->add_option_function<std::string>(
         "--seed", [seed](const std::string& s) {
             try {
-                *seed = parse_seed(s);
-            } catch (const UsageError& e) {
-                throw UsageError(std::string("--seed: ") + e.what());
+                *seed = common::parse_seed(s);
+            } catch (const common::UsageError& e) {
+                throw common::UsageError(std::string("--seed: ") + e.what());
             }
         },
         "The seed: 0 to 4294967295")
@@ -26,9 +26,9 @@ void add_seed_options(CLI::App& cmd, std::uint32_t* seed) {
     group->add_option_function<std::string>(
         "--at", [seed](const std::string& s) {
             try {
-                *seed = seed_from_utc(s);
-            } catch (const UsageError& e) {
-                throw UsageError(std::string("--at: ") + e.what());
+                *seed = common::seed_from_utc(s);
+            } catch (const common::UsageError& e) {
+                throw common::UsageError(std::string("--at: ") + e.what());
             }
         },
         "The system orrery writes in that second, read as UTC")
@@ -41,7 +41,7 @@ unsigned default_threads() { return std::max(1u, std::thread::hardware_concurren
 CLI::Option* add_seed_range_option(CLI::App& cmd, SeedRange* range, const std::string& help) {
     return cmd
         .add_option_function<std::string>(
-            "--seeds", [range](const std::string& s) { *range = parse_seed_range(s); }, help)
+            "--seeds", [range](const std::string& s) { *range = common::parse_seed_range(s); }, help)
         ->type_name("A..B");
 }
 
@@ -55,7 +55,7 @@ void add_threads_option(CLI::App& cmd, unsigned* threads) {
             for (char c : s) ok = ok && c >= '0' && c <= '9';
             if (ok) v = std::stoul(s);
             if (!ok || v < 1 || v > MAX_THREADS)
-                throw UsageError("--threads: '" + s + "' is not a thread count from 1 to " +
+                throw common::UsageError("--threads: '" + s + "' is not a thread count from 1 to " +
                                  std::to_string(MAX_THREADS));
             *threads = static_cast<unsigned>(v);
         },
@@ -80,7 +80,7 @@ void add_choice_option(CLI::App& cmd, const std::string& name, std::string* targ
                        *target = s;
                        return;
                    }
-               throw UsageError(name + ": '" + s + "' is not one of " + list);
+               throw common::UsageError(name + ": '" + s + "' is not one of " + list);
            },
            help + " (default " + choices.front() + ")")
         ->type_name(alternatives);
@@ -93,7 +93,7 @@ void add_quiet_option(CLI::App& cmd, bool* quiet) {
 void add_output_option(CLI::App& cmd, std::string* path) {
     cmd.add_option_function<std::string>(
         "-o,--output", [path](const std::string& p) {
-            check_output_path(p);
+            common::check_output_path(p);
             *path = p;
         },
         "Write to FILE instead of standard output; the file appears only once complete")

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/cli/parse.h"
+#include "common/parse.h"
 
 namespace CLI {
 class App;
@@ -38,7 +38,7 @@ void add_choice_option(CLI::App& cmd, const std::string& name, std::string* targ
 void add_quiet_option(CLI::App& cmd, bool* quiet);
 
 // Adds -o,--output FILE (default: standard output), checked with
-// check_output_path while the command line is read.
+// common::check_output_path while the command line is read.
 void add_output_option(CLI::App& cmd, std::string* path);
 
 }  // namespace orrery::lab

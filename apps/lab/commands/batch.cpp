@@ -8,7 +8,7 @@
 
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -34,7 +34,7 @@ void add_batch_command(CLI::App& app) {
         "  orrery-lab batch --seeds 0..9999 -o systems.jsonl\n"
         "  orrery-lab batch --seeds 0..9999 --format csv -o planets.csv");
     cmd->callback([opt] {
-        Output out(opt->output);
+        common::Output out(opt->output);
         const bool csv = opt->format == "csv";
         if (csv) out.write(csv_header());
         run_seeds_in_order(

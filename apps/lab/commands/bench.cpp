@@ -11,32 +11,14 @@
 
 #include <orrery/signature.h>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/bench.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
-
-std::optional<std::uint64_t> parse_signature(std::string_view text) {
-    if (text.size() != 16) return std::nullopt;
-    std::uint64_t v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v << 4 | std::uint64_t(d);
-    }
-    return v;
-}
 
 void add_bench_command(CLI::App& app) {
     struct Options {
@@ -57,8 +39,8 @@ void add_bench_command(CLI::App& app) {
     cmd->add_option_function<std::string>(
            "--expect",
            [opt](const std::string& s) {
-               opt->expect = parse_signature(s);
-               if (!opt->expect) throw UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
+               opt->expect = parse_signature_hex(s);
+               if (!opt->expect) throw common::UsageError("--expect: '" + s + "' is not a signature of 16 hexadecimal digits");
            },
            "The signature the range must give; exit status 1, saying so, when it differs")
         ->type_name("SIGNATURE");
@@ -95,11 +77,11 @@ void add_bench_command(CLI::App& app) {
                     " the published signature " + signature_hex(BENCH_PUBLISHED_SIGNATURE) + " of seeds " +
                     std::to_string(BENCH_FIRST_SEED) + ".." + std::to_string(BENCH_LAST_SEED) + "\n";
         }
-        Output out("");
+        common::Output out("");
         out.write(text);
         out.commit();
         if (opt->expect && *opt->expect != hash) {
-            throw CheckFailed("signature " + signature_hex(hash) + " differs from the expected " +
+            throw common::CheckFailed("signature " + signature_hex(hash) + " differs from the expected " +
                               signature_hex(*opt->expect));
         }
     });

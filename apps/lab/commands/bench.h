@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace orrery::lab {
 
@@ -12,10 +10,9 @@ inline constexpr std::uint32_t BENCH_FIRST_SEED = 1;
 inline constexpr std::uint32_t BENCH_LAST_SEED = 40000;
 
 // The signature of the default range that every correct build gives, on
-// every machine and for every thread count.
-inline constexpr std::uint64_t BENCH_PUBLISHED_SIGNATURE = 0xeb7a2db989b3f655ull;
-
-// A signature as bench prints it: 16 hexadecimal digits, either case.
-std::optional<std::uint64_t> parse_signature(std::string_view text);
+// every machine and for every thread count: tests/golden/bench-signatures.txt's,
+// put in when the build is configured (apps/CMakeLists.txt), so that the
+// program and the tests read one reference.
+inline constexpr std::uint64_t BENCH_PUBLISHED_SIGNATURE = ORRERY_BENCH_PUBLISHED_SIGNATURE;
 
 }  // namespace orrery::lab

@@ -9,10 +9,10 @@
 #include <orrery/system.h>
 
 #include "lab/cli/criteria_options.h"
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -42,7 +42,7 @@ void add_find_command(CLI::App& app) {
             bool ok = !s.empty() && s.size() <= 18;
             for (char c : s) ok = ok && c >= '0' && c <= '9';
             if (ok) v = std::stoull(s);
-            if (!ok || v == 0) throw UsageError("--limit: '" + s + "' is not a count of 1 or more");
+            if (!ok || v == 0) throw common::UsageError("--limit: '" + s + "' is not a count of 1 or more");
             opt->limit = v;
         },
         "Stop after the first K planets found (in seed order)")
@@ -61,7 +61,7 @@ void add_find_command(CLI::App& app) {
         "  orrery-lab find --seeds 0..100000 --no-defaults --mass 0.5:2 --star-mass 1:");
     cmd->callback([opt] {
         const Criteria criteria = opt->criteria.criteria();
-        Output out(opt->output);
+        common::Output out(opt->output);
         enum class Format { text, jsonl, csv };
         const Format format = opt->format == "jsonl" ? Format::jsonl : opt->format == "csv" ? Format::csv : Format::text;
         if (format == Format::csv) out.write(csv_header());

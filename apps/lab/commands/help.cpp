@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/usage.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 
 namespace orrery::lab {
 
@@ -31,12 +31,12 @@ void add_help_command(CLI::App& app) {
             CLI::App* target = nullptr;
             for (CLI::App* sub : program->get_subcommands({}))
                 if (sub->check_name(*topic)) target = sub;
-            if (!target) throw UsageError(unknown_command_message(*program, *topic));
+            if (!target) throw common::UsageError(unknown_command_message(*program, *topic));
             // The text --help prints: the command's usage line names the program.
             text = target->get_formatter()->make_help(target, program->get_name() + " " + target->get_name(),
                                                       CLI::AppFormatMode::Normal);
         }
-        Output out("");
+        common::Output out("");
         out.write(text);
         out.commit();
     });

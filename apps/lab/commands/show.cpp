@@ -12,7 +12,7 @@
 
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 
 namespace orrery::lab {
 
@@ -40,7 +40,7 @@ void add_show_command(CLI::App& app) {
         const System system = Generator().generate(opt->seed, opt->progress ? &sink : nullptr);
         std::fflush(stderr);
         const std::string text = opt->format == "json" ? to_json_document(system) : format_report(system);
-        Output out(opt->output);
+        common::Output out(opt->output);
         out.write(text);
         out.commit();
     });

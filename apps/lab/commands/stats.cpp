@@ -13,10 +13,10 @@
 #include <orrery/stats.h>
 
 #include "lab/cli/criteria_options.h"
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -36,12 +36,12 @@ std::string parent_of(const std::string& path) {
 void check_plot_directory(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
+        if (!S_ISDIR(st.st_mode)) throw common::UsageError("-o: '" + dir + "' exists and is not a directory");
         return;
     }
     const std::string parent = parent_of(dir);
     if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("-o: directory '" + parent + "' does not exist");
+        throw common::UsageError("-o: directory '" + parent + "' does not exist");
 }
 
 void make_plot_directory(const std::string& dir) {
@@ -49,11 +49,11 @@ void make_plot_directory(const std::string& dir) {
     const int err = errno;
     struct stat st {};
     if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
-    throw OutputError(dir + ": " + std::strerror(err));
+    throw common::OutputError(dir + ": " + std::strerror(err));
 }
 
 void write_file(const std::string& path, const std::string& text) {
-    Output out(path);
+    common::Output out(path);
     out.write(text);
     out.commit();
 }
@@ -78,7 +78,7 @@ void add_stats_command(CLI::App& app) {
     cmd->add_option_function<std::string>(
         "-o,--output",
         [opt](const std::string& d) {
-            if (d.empty()) throw UsageError("-o: the directory name is empty");
+            if (d.empty()) throw common::UsageError("-o: the directory name is empty");
             check_plot_directory(d);
             opt->dir = d;
         },

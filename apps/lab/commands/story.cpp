@@ -11,7 +11,7 @@
 
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 
 namespace orrery::lab {
 
@@ -38,7 +38,7 @@ void add_story_command(CLI::App& app) {
     cmd->callback([opt] {
         const Formation formation = record_formation(opt->seed);
         const std::string text = opt->format == "jsonl" ? formation_jsonl(formation.events) : story_page(formation);
-        Output out(opt->output);
+        common::Output out(opt->output);
         out.write(text);
         out.commit();
     });

@@ -1,29 +1,22 @@
 // Running a range of seeds on several threads with the results in seed
-// order, as if one thread had run them one after another.
+// order, as if one thread had run them one after another: the library's
+// runner (<orrery/seed_order.h>) with the lab's progress bar and text per
+// seed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include <orrery/generator.h>
-#include <orrery/system.h>
+#include <orrery/seed_order.h>
 
-#include "lab/cli/parse.h"
+#include "common/parse.h"
 
 namespace orrery::lab {
 
 // What each worker thread owns: a generator and a system whose buffers are
 // reused seed after seed.
-struct Worker {
-    Generator generator;
-    System system;
-    // Grows seed's system into `system` and returns it.
-    const System& generate(std::uint32_t seed, ProgressSink* progress = nullptr) {
-        generator.generate(seed, system, progress);
-        return system;
-    }
-};
+using Worker = SeedWorker;
 
 // Runs work for every seed of the range on `threads` threads, each thread with
 // its own Worker, and calls emit with each seed's output text strictly in

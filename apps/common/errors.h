@@ -1,11 +1,12 @@
-// The ways an orrery-lab command fails, each with its exit status.
+// The ways a command of the programs (orrery-lab, orrery-census) fails, each
+// with its exit status.
 #pragma once
 
 #include <stdexcept>
 
-namespace orrery::lab {
+namespace orrery::common {
 
-// A usage error: reported as "orrery-lab: <message>" on standard error, exit
+// A usage error: reported as "<program>: <message>" on standard error, exit
 // status 2, nothing written.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -23,4 +24,4 @@ struct OutputError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

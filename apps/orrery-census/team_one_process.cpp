@@ -1,7 +1,7 @@
 // The team of one: a census in this process alone, on its threads.
 #include <chrono>
 
-#include "census/team.h"
+#include "orrery-census/team.h"
 
 namespace orrery::census {
 

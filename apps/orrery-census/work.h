@@ -15,21 +15,14 @@
 #include <thread>
 #include <vector>
 
-#include <orrery/generator.h>
-#include <orrery/system.h>
+#include <orrery/seed_order.h>
 
 namespace orrery::census {
 
-// What a worker thread keeps from chunk to chunk: a generator and a system
-// whose buffers are reused.
-struct ChunkWorker {
-    Generator generator;
-    System system;
-};
-
-// Runs chunk `chunk` on worker w: true once its checkpoint is on disk, false
+// Runs chunk `chunk` on worker w (the thread's generator and system, kept
+// from chunk to chunk): true once its checkpoint is on disk, false
 // when a stop (the token, or a stop signal) dropped it.
-using RunChunk = std::function<bool(ChunkWorker& w, std::uint64_t chunk, const std::stop_token& stop)>;
+using RunChunk = std::function<bool(SeedWorker& w, std::uint64_t chunk, const std::stop_token& stop)>;
 
 // Where a process's worker threads get their chunks. next() is called from
 // the worker threads; nothing means no chunk is left for this process.

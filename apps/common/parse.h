@@ -1,4 +1,4 @@
-// The values orrery-lab's options take: seeds, moments, ranges of seeds and
+// The values the programs' options take: seeds, moments, ranges of seeds and
 // intervals of values, read by the library's parsers. Each throws UsageError
 // naming the text it could not read.
 #pragma once
@@ -9,7 +9,7 @@
 #include <orrery/criteria.h>
 #include <orrery/seed.h>
 
-namespace orrery::lab {
+namespace orrery::common {
 
 using orrery::SeedRange;
 
@@ -26,4 +26,4 @@ SeedRange parse_seed_range(const std::string& text);
 // A closed interval of values from "lo:hi"; an empty side is open.
 Interval parse_interval(const std::string& text);
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

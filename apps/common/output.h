@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orrery::lab {
+namespace orrery::common {
 
 // An output destination. "" or "-" is standard output. A named file is
 // written to a temporary file beside it and renamed into place by commit();
@@ -37,4 +37,4 @@ void clean_up_on_interrupt();
 // (a usage error otherwise).
 void check_output_path(const std::string& path);
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

@@ -1,10 +1,10 @@
-#include "census/work.h"
+#include "orrery-census/work.h"
 
 #include <sched.h>
 
 #include <memory>
 
-#include "census/stop.h"
+#include "orrery-census/stop_signals.h"
 
 namespace orrery::census {
 
@@ -28,7 +28,7 @@ WorkerPool::~WorkerPool() {
 
 void WorkerPool::work(std::stop_token stop) {
     try {
-        auto w = std::make_unique<ChunkWorker>();
+        auto w = std::make_unique<SeedWorker>();
         while (!stop.stop_requested() && !stop_requested()) {
             const std::optional<std::uint64_t> chunk = source_.next();
             if (!chunk || !run_(*w, *chunk, stop)) break;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace orrery::lab {
+namespace orrery::common {
 
 // Drawn only by the thread that emits results, which also writes the output.
 class ProgressBar {
@@ -43,4 +43,4 @@ void clear_progress_line();
 // write(2)), and the bar is not drawn again.
 void erase_progress_line_on_signal();
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

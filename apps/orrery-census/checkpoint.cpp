@@ -1,4 +1,4 @@
-#include "census/checkpoint.h"
+#include "orrery-census/checkpoint.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +14,12 @@
 
 #include <orrery/version.h>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 
 namespace orrery::census {
 
-using lab::OutputError;
-using lab::UsageError;
+using common::OutputError;
+using common::UsageError;
 
 namespace {
 

@@ -19,19 +19,19 @@
 #include <orrery/census.h>
 #include <orrery/version.h>
 
-#include "census/checkpoint.h"
-#include "census/progress_line.h"
-#include "census/stop.h"
-#include "census/team.h"
-#include "lab/cli/errors.h"
-#include "lab/cli/parse.h"
-#include "lab/run/output.h"
+#include "orrery-census/checkpoint.h"
+#include "orrery-census/progress_line.h"
+#include "orrery-census/stop_signals.h"
+#include "orrery-census/team.h"
+#include "common/errors.h"
+#include "common/parse.h"
+#include "common/output.h"
 
 namespace orrery::census {
 namespace {
 
-using lab::OutputError;
-using lab::UsageError;
+using common::OutputError;
+using common::UsageError;
 
 constexpr int EXIT_OUTPUT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
@@ -73,7 +73,7 @@ void check_directory(const std::string& dir) {
 
 void add_options(CLI::App& app, Options& opt) {
     app.add_option_function<std::string>(
-           "--seeds", [&opt](const std::string& s) { opt.range = lab::parse_seed_range(s); },
+           "--seeds", [&opt](const std::string& s) { opt.range = common::parse_seed_range(s); },
            "Inclusive range of seeds A..B (0 to 4294967295)")
         ->type_name("A..B")
         ->required();
@@ -146,7 +146,7 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
     Census total;
     for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) total.merge(dir.read_chunk(layout, c));
     auto write = [&](const std::string& name, const std::string& text) {
-        lab::Output out(opt.dir + "/" + name);
+        common::Output out(opt.dir + "/" + name);
         out.write(text);
         out.commit();
     };
@@ -231,14 +231,13 @@ int run(Team& team, const Options& opt) {
     for (std::uint64_t c : todo) todo_seeds += layout.chunk(c).size();
     ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
     catch_stop_signals();
-    const RunChunk run_chunk = [&](ChunkWorker& w, std::uint64_t c, const std::stop_token& stop) {
+    const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
         const SeedRange seeds = layout.chunk(c);
         Census census;
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            w.generator.generate(static_cast<std::uint32_t>(s), w.system);
-            census.add(w.system);
+            census.add(w.generate(static_cast<std::uint32_t>(s)));
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;

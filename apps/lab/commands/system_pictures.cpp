@@ -9,7 +9,7 @@
 
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
-#include "lab/run/output.h"
+#include "common/output.h"
 
 namespace orrery::lab {
 namespace {
@@ -31,7 +31,7 @@ void add_one_system_command(CLI::App& app, const char* name, const char* descrip
                 "  orrery-lab " + name + " --at \"2024-06-01 12:00:00\" -o noon." + extension);
     cmd->callback([opt, render] {
         const std::string text = render(make_system(opt->seed));
-        Output out(opt->output);
+        common::Output out(opt->output);
         out.write(text);
         out.commit();
     });

@@ -1,4 +1,4 @@
-#include "census/progress_line.h"
+#include "orrery-census/progress_line.h"
 
 #include <unistd.h>
 

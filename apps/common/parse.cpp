@@ -1,11 +1,11 @@
-#include "lab/cli/parse.h"
+#include "common/parse.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "lab/cli/errors.h"
+#include "common/errors.h"
 
-namespace orrery::lab {
+namespace orrery::common {
 
 namespace {
 
@@ -38,4 +38,4 @@ Interval parse_interval(const std::string& text) {
     return as_usage_error([&] { return orrery::parse_interval(std::string_view(text)); });
 }
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

@@ -1,5 +1,5 @@
-#include "lab/run/progress_bar.h"
-#include "lab/run/output.h"
+#include "common/progress_bar.h"
+#include "common/output.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-namespace orrery::lab {
+namespace orrery::common {
 
 namespace {
 
@@ -84,4 +84,4 @@ void erase_progress_line_on_signal() {
     (void)written;  // nothing more can be done from here
 }
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

@@ -17,11 +17,11 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "lab/cli/errors.h"
-#include "lab/run/output.h"
-#include "lab/run/progress_bar.h"
+#include "common/errors.h"
+#include "common/output.h"
+#include "common/progress_bar.h"
 
-namespace orrery::lab {
+namespace orrery::common {
 
 namespace {
 
@@ -275,4 +275,4 @@ void check_output_path(const std::string& path) {
         throw UsageError("output '" + path + "': directory '" + dir + "' does not exist");
 }
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

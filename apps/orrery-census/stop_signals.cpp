@@ -1,4 +1,4 @@
-#include "census/stop.h"
+#include "orrery-census/stop_signals.h"
 
 #include <signal.h>
 #include <unistd.h>

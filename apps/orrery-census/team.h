@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "census/progress_line.h"
-#include "census/work.h"
+#include "orrery-census/progress_line.h"
+#include "orrery-census/work.h"
 
 namespace orrery::census {
 

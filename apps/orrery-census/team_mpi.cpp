@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "census/stop.h"
-#include "census/team.h"
+#include "orrery-census/stop_signals.h"
+#include "orrery-census/team.h"
 
 namespace orrery::census {
 
