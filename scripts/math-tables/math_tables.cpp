@@ -83,29 +83,34 @@ int main() {
     std::printf("// ln 2 = LN2_HI + LN2_LO; LN2_HI has 42 significant bits.\n");
     print_pair("LN2", ln2_hi, ln2_lo);
 
-    // ln2/128 for the exponential's reduction: the high part has 36 bits, so
-    // k*STEP_HI is exact for |k| < 2^17.
-    mpfr_div_ui(v, ln2, 128, MPFR_RNDN);
-    double step_hi = round_bits(v, 36), step_lo;
+    // ln2/512 for the exponential's reduction: the high part has 34 bits, so
+    // k*STEP_HI is exact for |k| < 2^19.
+    mpfr_div_ui(v, ln2, 512, MPFR_RNDN);
+    double step_hi = round_bits(v, 34), step_lo;
     mpfr_sub_d(w, v, step_hi, MPFR_RNDN);
     step_lo = mpfr_get_d(w, MPFR_RNDN);
-    if (significant_bits(step_hi) > 36 || significant_bits(ln2_hi) > 42) fail("a split constant has too many bits");
-    std::printf("// ln(2)/128 = STEP_HI + STEP_LO; STEP_HI has 36 significant bits.\n");
+    if (significant_bits(step_hi) > 34 || significant_bits(ln2_hi) > 42) fail("a split constant has too many bits");
+    std::printf("// ln(2)/512 = STEP_HI + STEP_LO; STEP_HI has 34 significant bits.\n");
     print_pair("STEP", step_hi, step_lo);
-    mpfr_ui_div(v, 128, ln2, MPFR_RNDN);
-    std::printf("// 128/ln(2), rounded; only chooses the reduction's k.\ninline constexpr double INV_STEP = %a;\n\n",
+    mpfr_ui_div(v, 512, ln2, MPFR_RNDN);
+    std::printf("// 512/ln(2), rounded; only chooses the reduction's k.\ninline constexpr double INV_STEP = %a;\n\n",
                 mpfr_get_d(v, MPFR_RNDN));
 
-    // 2^(j/128), j = 0..127, as double-doubles.
-    std::printf("// 2^(j/128) = EXP2[j][0] + EXP2[j][1], |error| < 2^-106 * 2^(j/128).\n");
-    std::printf("inline constexpr double EXP2[128][2] = {\n");
-    for (int j = 0; j < 128; ++j) {
+    // 2^(j/512), j = 0..511, as double-doubles, with the high part split
+    // into two halves of at most 26 bits (Veltkamp) for Dekker's product.
+    std::printf("// 2^(j/512) = EXP2[j][0] + EXP2[j][1], |error| < 2^-106 * 2^(j/512);\n");
+    std::printf("// EXP2[j][0] = EXP2[j][2] + EXP2[j][3], each of at most 26 significant bits.\n");
+    std::printf("inline constexpr double EXP2[512][4] = {\n");
+    for (int j = 0; j < 512; ++j) {
         mpfr_set_si(v, j, MPFR_RNDN);
-        mpfr_div_ui(v, v, 128, MPFR_RNDN);
+        mpfr_div_ui(v, v, 512, MPFR_RNDN);
         mpfr_exp2(v, v, MPFR_RNDN);
         double hi, lo;
         split_dd(v, hi, lo);
-        std::printf("    {%a, %a},\n", hi, lo);
+        volatile double t = 134217729.0 * hi;
+        double h1 = t - (t - hi), h2 = hi - h1;
+        if (significant_bits(h1) > 26 || significant_bits(h2) > 26 || h1 + h2 != hi) fail("a split of 2^(j/512) is not exact");
+        std::printf("    {%a, %a, %a, %a},\n", hi, lo, h1, h2);
     }
     std::printf("};\n\n");
 

@@ -9,7 +9,7 @@ namespace orrery::math {
 
 double cr_exp(double x) {
     // Inside (-708, 708) the result lies in (2^-1021.4, 2^1021.5): normal,
-    // so the rounding decided on the kernel's unscaled result in [0.99, 2.02)
+    // so the rounding decided on the kernel's unscaled result in [0.99, 2.01)
     // is the rounding of the result, and scaling by 2^scale is exact.
     if (!(x < 708.0 && x > -708.0)) return accurate_exp(x);
     fast::ExpResult e = fast::exp_kernel(x, 0.0);

@@ -96,7 +96,7 @@ struct LogResult {
 }
 
 // The exponential kernel's result: e^t = (hi + lo) 2^scale (1 + d) with
-// |d| <= REL_ERR, hi in [0.99, 2.02).
+// |d| <= EXP_REL_ERR, hi in [0.99, 2.01).
 struct ExpResult {
     double hi;
     double lo;
@@ -104,60 +104,62 @@ struct ExpResult {
 };
 
 // Relative error bound of exp_kernel, before the error of t itself.
-inline constexpr double EXP_REL_ERR = 0x1p-74;
+inline constexpr double EXP_REL_ERR = 0x1p-72;
 
 // e^(th + tl) for |th| < 708 and |tl| <= 2^-52 |th| (or th, tl both tiny).
 //
-// Reduction: k = th 128/ln2 rounded to an integer (|k| < 2^17), j = k mod
-// 128, t = k ln2/128 + r, e^t = 2^(k div 128) 2^(j/128) e^r.
-// th - k STEP_HI is exact: k STEP_HI has at most 53 bits, and for k != 0 th
-// lies within a factor 2 of it (Sterbenz). tl - k STEP_LO rounds twice, by
-// at most 2^-82 together (k STEP_LO < 2^-29); STEP_HI + STEP_LO is within
-// 2^-99 of ln2/128, so k times it within 2^-82. r = rh + rl (two_sum, exact
-// for the rounded parts), |r| <= ln2/256 (1 + 2^-30) + 2^-44 < 2^-8.5,
-// |rl| <= 2^-62.
+// Reduction: k = th 512/ln2 rounded to an integer (|k| < 708 * 738.7 <
+// 2^19), j = k mod 512, t = k ln2/512 + r, e^t = 2^(k div 512) 2^(j/512) e^r.
+// th - k STEP_HI is exact: k STEP_HI has at most 19 + 34 = 53 bits, and for
+// k != 0 th lies within a factor 2 of it (Sterbenz). tl - k STEP_LO rounds
+// twice, by at most 2^-77 together (k STEP_LO < 2^-25); STEP_HI + STEP_LO is
+// within 2^-98 of ln2/512, so k times it within 2^-79. r = rh + rl
+// (two_sum, exact for the rounded parts), |r| <= ln2/1024 (1 + 2^-30) +
+// 2^-44 < 2^-10.5, |rl| <= 2^-63.
 //
-// e^r - 1 = r + r^2/2 + ... + r^7/5040 + tail, |tail| <= |r|^8/40320 * 1.01
-// < 2^-83. rh^2 = s1 + s2 exactly; the r^2 term is (s1 + s2)/2 + rh rl
-// (rl^2/2 left out, < 2^-124), the cubic cross term rh^2 rl / 2 left out
-// (< 2^-79). q = rh^3 (1/6 + rh/24 + ... + rh^4/5040), |q| < 2^-28, within
-// 4 * 2^-53 |q| < 2^-79 of its exact value. (p1, p2) = fast_two_sum(rh,
-// s1/2) exact; plo = p2 + (rl + s2/2 + rh rl + q), four roundings of sums
-// below 2^-27: 2^-78.
+// e^r - 1 = r + r^2/2 + ... + r^6/720 + tail, |tail| <= |r|^7/5040 * 1.01
+// < 2^-85. Computed as rh + plo, plo = (rl + rh rl) + q with q = rh^2 (1/2 +
+// rh/6 + rh^2/24 + rh^3/120 + rh^4/720) in double: |q| < 2^-22, and its
+// evaluation (rh^2 rounded, the last addition to 1/2 rounded, the product
+// rounded; the inner terms are below 2^-13 of it) is within 3.1 * 2^-53 |q|
+// < 2^-73.3. Left out: rl^2/2 and the cross terms rl rh^2/2 and beyond
+// (< 2^-83). The additions of plo round by at most 2^-75 + 2^-100.
 //
-// Assembly with T = 2^(j/128) = T_hi + T_lo (within 2^-106 T):
-// T (1 + p1 + plo) = T_hi + T_hi p1 + [T_hi plo + T_lo + T_lo p1 + T_lo plo];
-// T_hi p1 = z1 + z2 exactly (two_prod), T_hi + z1 = h1 + h2 exactly
-// (fast_two_sum, |z1| < T_hi); T_lo plo (< 2^-80 T) is left out; the four
-// additions and two products of the low part, all below 2^-27 T, round by
-// at most 6 * 2^-53 * 2^-26.9 T < 2^-76.3 T. The last fast_two_sum is exact.
+// Assembly with T = 2^(j/512) = T_hi + T_lo (within 2^-106 T):
+// T (1 + rh + plo) = T_hi + T_hi rh + [T_hi plo + T_lo (1 + rh + plo)];
+// T_hi rh = z1 + z2 exactly (Dekker's product with T_hi's halves from the
+// table), T_hi + z1 = h1 + h2 exactly (fast_two_sum, |z1| < T_hi); the low
+// part's terms are below 2^-52 T except T_hi plo (< 2^-22 T): its product
+// and the two additions after it round by at most 3 * 2^-75 T, the other
+// operations by 2^-100 T. The last
+// fast_two_sum is exact.
 //
-// Total relative to T: 2^-82 + 2^-82 + 2^-83 + 2^-79 + 2^-79 + 2^-78 +
-// 2^-80 + 2^-76.3 + 2^-106 < 2^-75.3, and the result is at least T (1 -
-// 2^-8.5), so relative to it below 2^-75.2 < EXP_REL_ERR = 2^-74.
+// Total relative to T: 2^-77 + 2^-79 + 2^-85 + 2^-73.3 + 2^-83 + 2^-75 +
+// 3 * 2^-75 + 2^-106 < 2^-72.3; the result is at least T (1 - 2^-10.5),
+// so relative to it below 2^-72.29 < EXP_REL_ERR = 2^-72.
 [[gnu::always_inline]] inline ExpResult exp_kernel(double th, double tl) {
     using namespace tables;
     constexpr double shifter = 0x1.8p52;
     double kd = th * INV_STEP + shifter;
     kd -= shifter;
     std::int64_t k = static_cast<std::int64_t>(kd);
-    int j = static_cast<int>(k & 127);
-    int scale = static_cast<int>(k >> 7);  // floor division: k = 128 scale + j
+    int j = static_cast<int>(k & 511);
+    int scale = static_cast<int>(k >> 9);  // floor division: k = 512 scale + j
     DoubleDouble r = two_sum(th - kd * STEP_HI, tl - kd * STEP_LO);
     double rh = r.hi, rl = r.lo;
 
-    DoubleDouble s = two_square(rh);
-    double q = s.hi * rh *
-               (0x1.5555555555555p-3 +
-                rh * (0x1.5555555555555p-5 +
-                      rh * (0x1.1111111111111p-7 + rh * (0x1.6c16c16c16c17p-10 + rh * 0x1.a01a01a01a01ap-13))));
-    DoubleDouble p = fast_two_sum(rh, 0.5 * s.hi);
-    double plo = p.lo + (((rl + 0.5 * s.lo) + rh * rl) + q);
+    double q = (rh * rh) *
+               (0.5 + rh * (0x1.5555555555555p-3 +
+                            rh * (0x1.5555555555555p-5 + rh * (0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10))));
+    double plo = (rl + rh * rl) + q;
 
-    double t_hi = EXP2[j][0], t_lo = EXP2[j][1];
-    DoubleDouble z = two_prod(t_hi, p.hi);
-    DoubleDouble h = fast_two_sum(t_hi, z.hi);
-    double lo = (((h.lo + z.lo) + t_hi * plo) + t_lo) + t_lo * p.hi;
+    const double* t = EXP2[j];
+    // Dekker's product T_hi rh with T_hi's halves t[2], t[3] from the table.
+    double z1 = t[0] * rh;
+    DoubleDouble rs = split(rh);
+    double z2 = ((t[2] * rs.hi - z1) + t[2] * rs.lo + t[3] * rs.hi) + t[3] * rs.lo;
+    DoubleDouble h = fast_two_sum(t[0], z1);
+    double lo = ((h.lo + z2) + t[0] * plo) + (t[1] + t[1] * (rh + plo));
     DoubleDouble out = fast_two_sum(h.hi, lo);
     return {out.hi, out.lo, scale};
 }
