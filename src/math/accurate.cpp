@@ -95,7 +95,7 @@ Mp normalise(const u64* buf, int len, i64 E, bool neg, int n) {
   const int lz = leading_zeros(buf[top]);
   // Shift so that buf[top] has its top bit set, then take n limbs from top.
   Mp r;
-  std::memset(r.m, 0, sizeof r.m);
+  std::memset(r.m, 0, sizeof(u64) * static_cast<unsigned>(n));
   r.neg = neg;
   r.zero = false;
   r.e = E - 64 * static_cast<i64>(len - 1 - top) - lz;
@@ -164,8 +164,11 @@ Mp mp_add(const Mp& a, const Mp& b, int n) {
     sml = &a;
   }
   const int len = n + 2;
-  u64 x[kMaxLimbs + 2] = {};
-  u64 y[kMaxLimbs + 2] = {};
+  u64 x[kMaxLimbs + 2];
+  u64 y[kMaxLimbs + 2];
+  x[0] = 0;
+  x[n + 1] = 0;
+  std::memset(y, 0, sizeof(u64) * static_cast<unsigned>(len));
   for (int i = 0; i < n; ++i) x[i + 1] = big->m[i];
   const i64 d = big->e - sml->e;
   if (d < 64 * static_cast<i64>(n + 1)) {
@@ -210,7 +213,8 @@ Mp mp_sub(const Mp& a, const Mp& b, int n) { return mp_add(a, mp_neg(b), n); }
 // a * b: the full 2n-limb product, truncated to n limbs (relative error < u).
 Mp mp_mul(const Mp& a, const Mp& b, int n) {
   if (a.zero || b.zero) return mp_zero();
-  u64 p[2 * kMaxLimbs] = {};
+  u64 p[2 * kMaxLimbs];
+  std::memset(p, 0, sizeof(u64) * static_cast<unsigned>(2 * n));
   for (int i = 0; i < n; ++i) {
     u64 carry = 0;
     for (int j = 0; j < n; ++j) {
@@ -231,7 +235,7 @@ Mp mp_mul(const Mp& a, const Mp& b, int n) {
 // a * v for a small integer v (relative error < u).
 Mp mp_mul_u32(const Mp& a, std::uint32_t v, int n) {
   if (a.zero || v == 0) return mp_zero();
-  u64 p[kMaxLimbs + 1] = {};
+  u64 p[kMaxLimbs + 1];
   u64 carry = 0;
   for (int i = 0; i < n; ++i) {
     u64 hi, lo;
@@ -250,7 +254,7 @@ Mp mp_mul_u32(const Mp& a, std::uint32_t v, int n) {
 // normalisation shift (at most 32 bits) has bits to take in.
 Mp mp_div_u32(const Mp& a, std::uint32_t v, int n) {
   if (a.zero) return mp_zero();
-  u64 q[kMaxLimbs + 1] = {};
+  u64 q[kMaxLimbs + 1];
   u64 rem = 0;
   for (int i = n; i >= 0; --i) {
     const u64 limb = i >= 1 ? a.m[i - 1] : 0;
@@ -342,6 +346,49 @@ bool mp_decide(const Mp& a, int n, double& out) {
   return true;
 }
 
+// Constants to 640 bits, for the working precisions up to kTableLimbs:
+// ln 2 and ln(j/16) for j = 12..24, each as the sign, the exponent e and the
+// fraction 0.m (in [1/2, 1), 64-bit limbs from the most significant) of
+// 0.m * 2^e, truncated toward zero. Made with MPFR 4 (mpfr_const_log2 and
+// mpfr_log of j/16 at 1000 bits, then mpfr_abs to 640 bits rounding toward
+// zero, mpfr_get_z_2exp for the bits). Relative error below 2^-639; cut to
+// n <= 8 limbs, below u + 2^-639 < 2u.
+struct Constant {
+  bool neg;
+  int e;
+  u64 limbs[10];
+};
+constexpr int kTableLimbs = 8;
+constexpr Constant kLn2 =
+{false, 0, {0xb17217f7d1cf79abu, 0xc9e3b39803f2f6afu, 0x40f343267298b62du, 0x8a0d175b8baafa2bu, 0xe7b876206debac98u, 0x559552fb4afa1b10u, 0xed2eae35c1382144u, 0x27573b291169b825u, 0x3e96ca16224ae8c5u, 0x1acbda11317c387eu}};
+// ln(j/16) for j = 12 .. 24: the logarithms of the centres of the reduced
+// argument's sixteenths.
+constexpr Constant kLnSixteenths[13] = {
+    {true, -1, {0x934b1089a6dc93c1u, 0xdf5bb3b60554e151u, 0x87a486e65aa1bcd5u, 0xad047f998c197d96u, 0x49b2d2dd9e2181c0u, 0xb5715d8724b34e98u, 0xf0028ec8c7910bccu, 0xfeed3ac2255d53cbu, 0xecb9fe944c4201c9u, 0xdb708b20cccdf764u}},  // ln(12/16)
+    {true, -2, {0xd49f69e456cf1b79u, 0x5f53bd2e406e66e7u, 0x7188af8f4f45b9eeu, 0x7ec0d7bfb6b65f0cu, 0x9ce3d1b41d3dba7au, 0xe3061d0103b9ca84u, 0xbe1dd45a14e124f2u, 0x40bd3d06e18e46a8u, 0x3e6437bc855622c0u, 0x5016aa27470853bcu}},  // ln(13/16)
+    {true, -2, {0x88bc74113f23def1u, 0x9c5a0fe396f40f1du, 0xda8fec3c24b78a37u, 0xbf07ed54c028b125u, 0xe51f93fb0a4b5a21u, 0xbc723671b13769ffu, 0xbdc05fa390b0a5d3u, 0x5fc469dfa209aa9au, 0xc41a92f36853b6d9u, 0x3b001e3635d86d71u}},  // ln(14/16)
+    {true, -3, {0x842cc5acf1d03445u, 0x1fecdfa819b96097u, 0xe362c7f8dd18e5cbu, 0x2c885ebb0a67bc24u, 0x1a36038a919c29b1u, 0x4dabc5a60e5e16f4u, 0x70260d251a0af238u, 0x39f36661dabbb7deu, 0x8b6bd813167bb5d3u, 0x2589c5a9bbd6e9f6u}},  // ln(15/16)
+    {false, 0, {}},  // ln 1 = 0
+    {false, -4, {0xf85186008b15330bu, 0xe64b8b775997898du, 0x3474d3375b525967u, 0x1851f0a96f698496u, 0x172da6bde8610069u, 0x08722d985badcca9u, 0x9f0cc1de7a9459e9u, 0xbc3578977e6bc166u, 0x8fdf95d5f36b22ceu, 0x0f5584423c4de58cu}},  // ln(17/16)
+    {false, -3, {0xf1383b7157972f4fu, 0x543fff0ff4f0aaedu, 0xca75e200bfb7cabeu, 0xe844be0ffc8be4acu, 0xf02d1a167e5156bdu, 0x011faba1323663bfu, 0xe960fb67cd38abb9u, 0x43500337606322cau, 0x8ee65c0eb04737d9u, 0xfada7783257208d0u}},  // ln(18/16)
+    {false, -2, {0xaff983853c9e9e43u, 0x9f105039091dd7f3u, 0x5571cd57f7cf98c7u, 0x02b3fb5b64a0a477u, 0xb6ebf7f408cc47e6u, 0x5f513316d5049a3du, 0x2ebada66e229cdd6u, 0xb5e1239fed761ed5u, 0x50a7dc5095335214u, 0xcc15a4771c476a7eu}},  // ln(19/16)
+    {false, -2, {0xe47fbe3cd4d10d61u, 0x2ec0f797fdcd1257u, 0x1d97a9d046b706c5u, 0xc3c4cfd592ff1d1au, 0x864aa3f5f374eea8u, 0xc40cd83b423791b7u, 0xa7f216ff021c9e7du, 0xe0e0c2535d5ccba8u, 0x93be111f0d4628aau, 0x241c336cbbb079ceu}},  // ln(20/16)
+    {false, -1, {0x8b3ae55d5d30701cu, 0xe63eab883717047eu, 0x0cfa09487833ea69u, 0x8791b8732b281e2eu, 0x932e4f65b8902a5fu, 0x17802d3698a53289u, 0x0b7a9dd0f286e3d1u, 0x9fdf06a02c714731u, 0x2e664c1e4429f453u, 0xbca719e67b3e42dfu}},  // ln(21/16)
+    {false, -1, {0xa30c5e10e2f613e8u, 0x5bd9bd99e39a20aeu, 0xe59a498016887279u, 0x6bdd6ab952e7f931u, 0x5e241add7750befbu, 0x6124acfce5fef460u, 0x29c9172ae66d803fu, 0x031238ab1ec278afu, 0xebb1ad2cbe1fa703u, 0xc90fb927e710503cu}},  // ln(22/16)
+    {false, -1, {0xb9cebfb5de8034e7u, 0x12629fd69f7bcb55u, 0xbbc21b9d4b2eaf77u, 0x7924f09a4688de04u, 0xa0ba5b82958cba55u, 0x8936f8f73c2944d1u, 0xc084ffef2fe4aed2u, 0x3ec6545f626a2b11u, 0x2aa59bbfdeca7df5u, 0x841384a94d721ab6u}},  // ln(23/16)
+    {false, -1, {0xcf991f65fcc25f95u, 0xb46bb37a02910c0cu, 0xfa41ff668a8faf85u, 0x6715af1d8b3c76c1u, 0x85be19633db5d76fu, 0xf5b9486f7140e788u, 0xea5acda2badf36bbu, 0x4fc13b8ffd761c7eu, 0x90739597f853cfc0u, 0x5a272901962a7998u}},  // ln(24/16)
+};
+
+Mp mp_from_constant(const Constant& c, int n) {
+  if (c.e == 0 && c.limbs[0] == 0) return mp_zero();
+  Mp r;
+  for (int i = 0; i < n; ++i) r.m[n - 1 - i] = c.limbs[i];
+  r.e = c.e;
+  r.neg = c.neg;
+  r.zero = false;
+  return r;
+}
+
 // ln 2 = 2 atanh(1/3) = 2 sum_{j>=0} 3^-(2j+1) / (2j+1), summed until the
 // term is below 2^-(P+4) (the tail after it is below an eighth of it).
 // The term 3^-(2j+1) is j+1 divisions by 3 and 9, each of relative error u,
@@ -349,6 +396,7 @@ bool mp_decide(const Mp& a, int n, double& out) {
 // most (J+2)u plus J additions of u each: below 2(J+2)u with J <= P/3.1
 // terms, that is below P u.
 Mp mp_ln2(int n) {
+  if (n <= kTableLimbs) return mp_from_constant(kLn2, n);
   const int P = 64 * n;
   Mp power = mp_div_u32(mp_from_u64(1, n), 3, n);
   Mp sum = power;
@@ -421,21 +469,46 @@ Mp mp_exp(const Mp& t, int n) {
   return mp_scale2(p, k);
 }
 
+// 2 atanh(num/den) = ln((den + num)/(den - num)), for |num/den| <= 0.2 with num and den exact.
+// The reciprocal of den is off by at most 5u, so s = num/den by 6u.
+// atanh(s)/s = sum_j z^j/(2j+1), z = s^2 <= 0.04 (off by 13u): the j-th
+// term is off by at most 14j u + 2u, weighted by z^j, which sums to below
+// 3u; the J <= P/4.6 additions add at most J u; the tail after the last
+// term is below 2^-(P+2). So the result is off by at most (J + 12) u < P u
+// relative (and by at most 30u + J u < P/4 u when |s| <= 1/46, J <= P/11,
+// as in the table's reduction).
+Mp mp_atanh2(const Mp& num, const Mp& den, int n) {
+  const int P = 64 * n;
+  if (num.zero) return mp_zero();
+  const Mp s = mp_mul(num, mp_recip(den, n), n);
+  const Mp z = mp_mul(s, s, n);
+  const Mp one = mp_from_u64(1, n);
+  Mp power = one;
+  Mp sum = one;
+  for (std::uint32_t j = 1;; ++j) {
+    power = mp_mul(power, z, n);
+    const Mp term = mp_div_u32(power, 2 * j + 1, n);
+    sum = mp_add(sum, term, n);
+    if (term.e < -(P + 4)) break;
+  }
+  return mp_scale2(mp_mul(s, sum, n), 1);
+}
+
 // ln x for finite x > 0, x != 1 (x = mant 2^e2 exactly, mant < 2^53).
 //
-// Reduction: x = 2^E m with m in [0.75, 1.5), both exact. ln m = 2 atanh(s)
-// with s = (m-1)/(m+1), |s| <= 0.2: m-1 and m+1 are exact, the reciprocal is
-// off by at most 5u, so s by 6u. atanh(s)/s = sum_j z^j/(2j+1), z = s^2 <=
-// 0.04 (off by 13u): the j-th term is off by at most 14j u + 2u, weighted by
-// z^j, which sums to below 3u; the J <= P/4.6 additions add at most J u; the
-// tail after the last term is below 2^-(P+2). So 2 atanh(s) is off by at
-// most (J + 12) u < P u relative.
+// Reduction: x = 2^E m with m in [0.75, 1.5), both exact.
+// Up to kTableLimbs: c = j/16 is the sixteenth nearest m (|m - c| <= 1/32)
+// and ln m = ln c + 2 atanh((m-c)/(m+c)), |s| <= 1/46, from the table's
+// ln c (off by 2u). For c != 1, |ln c| >= 0.06 and |2 atanh(s)| <= 0.032,
+// so ln m has ln c's sign and |ln m| >= 0.49 |ln c|: the two relative errors
+// (2u and P/4 u) grow at most 3.1 times: ln m is off by at most P u.
+// Beyond the table: ln m = 2 atanh((m-1)/(m+1)), |s| <= 0.2, off by P u.
+// m - c, m + c, m - 1 and m + 1 are exact (at most 55 bits).
 // If E != 0, ln x = E ln2 + ln m with |E ln2| >= 0.69 > |ln m| / 0.6, so
-// |ln x| >= 0.4 |E ln2| and >= 0.4 |ln m|: the relative errors P u of ln2 and
-// of ln m grow at most 2.5 times: ln x is off by at most 3 P u + u < 2^14 u
-// for P <= 2^12 (at most 4 P u in general).
+// |ln x| >= 0.4 |E ln2| and >= 0.4 |ln m|: the relative errors (P u of ln2
+// at most, P u of ln m) grow at most 2.5 times: ln x is off by at most
+// 5 P u + u < 2^15 u for P <= 2^12.
 Mp mp_log(u64 mant, int e2, int n) {
-  const int P = 64 * n;
   // x = mant 2^e2 = 0.M * 2^(bitlen + e2); m = x / 2^E in [0.75, 1.5).
   Mp m = mp_from_u64(mant, n);  // 0.M * 2^bitlen
   i64 E = m.e + e2;             // x = 0.M 2^E, 0.M in [1/2, 1)
@@ -444,22 +517,18 @@ Mp mp_log(u64 mant, int e2, int n) {
     m.e = 1;  // 0.M < 0.75: m = 2 * 0.M in [1, 1.5)
     E -= 1;
   }
-  const Mp one = mp_from_u64(1, n);
-  const Mp num = mp_sub(m, one, n);
-  Mp lnm = mp_zero();
-  if (!num.zero) {
-    const Mp den = mp_add(m, one, n);
-    const Mp s = mp_mul(num, mp_recip(den, n), n);
-    const Mp z = mp_mul(s, s, n);
-    Mp power = one;
-    Mp sum = one;
-    for (std::uint32_t j = 1;; ++j) {
-      power = mp_mul(power, z, n);
-      const Mp term = mp_div_u32(power, 2 * j + 1, n);
-      sum = mp_add(sum, term, n);
-      if (term.e < -(P + 4)) break;
-    }
-    lnm = mp_scale2(mp_mul(s, sum, n), 1);
+  Mp lnm;
+  if (n <= kTableLimbs) {
+    // 16 m = m's top 64 bits / 2^(60 - m.e), rounded to the nearest integer.
+    const u64 top = m.m[n - 1];
+    const int shift = 60 - static_cast<int>(m.e);
+    const u64 j = (top >> shift) + ((top >> (shift - 1)) & 1);
+    const Mp c = mp_scale2(mp_from_u64(j, n), -4);
+    const Mp part = mp_atanh2(mp_sub(m, c, n), mp_add(m, c, n), n);
+    lnm = mp_add(mp_from_constant(kLnSixteenths[j - 12], n), part, n);
+  } else {
+    const Mp one = mp_from_u64(1, n);
+    lnm = mp_atanh2(mp_sub(m, one, n), mp_add(m, one, n), n);
   }
   if (E == 0) return lnm;
   const std::uint32_t aE = static_cast<std::uint32_t>(E >= 0 ? E : -E);
@@ -613,9 +682,18 @@ bool sign_bit(double x) {
   return (bits >> 63) != 0;
 }
 
+// The first working precision: as asked, within the limits.
+int first_precision(int limbs) {
+  return limbs < kFirstLimbs ? kFirstLimbs : limbs > kLastLimbs ? kLastLimbs : limbs;
+}
+
 }  // namespace
 
-double accurate_exp(double x) {
+double accurate_exp(double x) { return accurate_exp_from(x, kFirstLimbs); }
+double accurate_log(double x) { return accurate_log_from(x, kFirstLimbs); }
+double accurate_pow(double x, double y) { return accurate_pow_from(x, y, kFirstLimbs); }
+
+double accurate_exp_from(double x, int first_limbs) {
   if (is_nan(x)) return x + x;
   if (x == kInf) return x;
   if (x == -kInf) return 0.0;
@@ -624,15 +702,15 @@ double accurate_exp(double x) {
   // subnormal and rounds to zero. In between, the rounding decides.
   if (x > 710.0) return kInf;
   if (x < -746.0) return 0.0;
-  for (int n = kFirstLimbs;; n *= 2) {
+  for (int n = first_precision(first_limbs);; n *= 2) {
     const Mp r = mp_exp(mp_from_double(x, n), n);
     double out;
     if (mp_decide(r, n, out)) return out;
-    if (n == kLastLimbs) return mp_round(r, n);
+    if (2 * n > kLastLimbs) return mp_round(r, n);
   }
 }
 
-double accurate_log(double x) {
+double accurate_log_from(double x, int first_limbs) {
   if (is_nan(x)) return x + x;
   if (x == 0) return -kInf;
   if (x < 0) return kNaN;
@@ -647,15 +725,15 @@ double accurate_log(double x) {
     mant |= u64{1} << 52;
     e2 = be - 1075;
   }
-  for (int n = kFirstLimbs;; n *= 2) {
+  for (int n = first_precision(first_limbs);; n *= 2) {
     const Mp r = mp_log(mant, e2, n);
     double out;
     if (mp_decide(r, n, out)) return out;
-    if (n == kLastLimbs) return mp_round(r, n);
+    if (2 * n > kLastLimbs) return mp_round(r, n);
   }
 }
 
-double accurate_pow(double x, double y) {
+double accurate_pow_from(double x, double y, int first_limbs) {
   if (y == 0) return 1.0;
   if (x == 1.0) return 1.0;
   if (is_nan(x) || is_nan(y)) return x + y;
@@ -705,14 +783,14 @@ double accurate_pow(double x, double y) {
   // error is below 2^10 (4P+1) u <= 2^24 u for P <= 2^12, which e^t turns
   // into the same relative error, on top of e^t's own 2^28 u: below 2^29 u
   // = 2^(30-P), under the claimed 2^(kSlackBits-P).
-  for (int n = kFirstLimbs;; n *= 2) {
+  for (int n = first_precision(first_limbs);; n *= 2) {
     const Mp t = mp_mul(mp_from_double(y, n), mp_log(mant, e2, n), n);
     const double td = mp_round(t, n);
     if (td > 712.0) return negate ? -inf : inf;
     if (td < -748.0) return negate ? -0.0 : 0.0;
     const Mp r = mp_exp(t, n);
     if (mp_decide(r, n, out)) return negate ? -out : out;
-    if (n == kLastLimbs) {
+    if (2 * n > kLastLimbs) {
       out = mp_round(r, n);
       return negate ? -out : out;
     }
