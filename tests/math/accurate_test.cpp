@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "math/accurate.h"
+#include "math/special_values.h"
 #include "support/doubles.h"
 
 namespace orrery::testing {
@@ -22,8 +23,6 @@ using math::accurate_log;
 using math::accurate_pow;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMinSub = 0x1p-1074;
 
 double two_to(int e) {  // 2^e for a normal result
     return double_from_bits(static_cast<std::uint64_t>(1023 + e) << 52);
@@ -35,125 +34,15 @@ std::string hex(double d) {
     return buf;
 }
 
-struct Unary {
-    double x;
-    double expected;
-};
-
-struct Binary {
-    double x;
-    double y;
-    double expected;
-};
-
-TEST(AccurateSpecialValues, Exp) {
-    const Unary cases[] = {
-        {kNaN, kNaN},
-        {kInf, kInf},
-        {-kInf, 0.0},
-        {0.0, 1.0},
-        {-0.0, 1.0},
-        {710.0, kInf},
-        {1e300, kInf},
-        {-746.0, 0.0},
-        {-1e300, 0.0},
-        // e^x - 1 ~ x is far below half an ulp of 1 (2^-53 above, 2^-54
-        // below): 1 either way.
-        {kMinSub, 1.0},
-        {-kMinSub, 1.0},
-        {0x1p-60, 1.0},
-        {-0x1p-60, 1.0},
-    };
-    for (const Unary& c : cases) {
+TEST(AccurateSpecialValues, FollowTheCLibrary) {
+    for (const UnaryCase& c : kExpSpecialValues) {
         EXPECT_TRUE(same_double(c.expected, accurate_exp(c.x))) << "exp(" << hex(c.x) << ")";
     }
-}
-
-TEST(AccurateSpecialValues, Log) {
-    const Unary cases[] = {
-        {kNaN, kNaN},     {-kNaN, kNaN},     {kInf, kInf},    {-kInf, kNaN},   {0.0, -kInf},
-        {-0.0, -kInf},    {-1.0, kNaN},      {-kMinSub, kNaN}, {1.0, 0.0},     // +0, not -0
-    };
-    for (const Unary& c : cases) {
+    for (const UnaryCase& c : kLogSpecialValues) {
         EXPECT_TRUE(same_double(c.expected, accurate_log(c.x))) << "log(" << hex(c.x) << ")";
     }
-}
-
-TEST(AccurateSpecialValues, Pow) {
-    const Binary cases[] = {
-        // pow(x, ±0) = 1 and pow(1, y) = 1, NaN or not.
-        {kNaN, 0.0, 1.0},
-        {kNaN, -0.0, 1.0},
-        {-kInf, 0.0, 1.0},
-        {0.0, 0.0, 1.0},
-        {1.0, kNaN, 1.0},
-        {1.0, kInf, 1.0},
-        {1.0, -kInf, 1.0},
-        {-1.0, kInf, 1.0},
-        {-1.0, -kInf, 1.0},
-        {kNaN, 1.0, kNaN},
-        {2.0, kNaN, kNaN},
-        {-1.0, kNaN, kNaN},
-        // Zeros: odd integer exponents keep the zero's sign.
-        {0.0, -3.0, kInf},
-        {-0.0, -3.0, -kInf},
-        {-0.0, -2.0, kInf},
-        {-0.0, -0.5, kInf},
-        {-0.0, -kInf, kInf},
-        {0.0, 3.0, 0.0},
-        {-0.0, 3.0, -0.0},
-        {-0.0, 2.0, 0.0},
-        {-0.0, 0.5, 0.0},
-        {-0.0, kInf, 0.0},
-        {-0.0, 0x1p53, 0.0},  // even: beyond 2^53 every double is
-        // Infinite exponents.
-        {0.5, -kInf, kInf},
-        {-0.5, -kInf, kInf},
-        {2.0, -kInf, 0.0},
-        {0.5, kInf, 0.0},
-        {-0.5, kInf, 0.0},
-        {-2.0, kInf, kInf},
-        // Infinite bases.
-        {-kInf, -3.0, -0.0},
-        {-kInf, -2.0, 0.0},
-        {-kInf, -0.5, 0.0},
-        {-kInf, 3.0, -kInf},
-        {-kInf, 2.0, kInf},
-        {-kInf, 0.5, kInf},
-        {kInf, -1.0, 0.0},
-        {kInf, 0.5, kInf},
-        // Negative bases: integer exponents only, odd ones keep the sign.
-        {-2.0, 0.5, kNaN},
-        {-8.0, 0.3333333333333333, kNaN},
-        {-kMinSub, 1.5, kNaN},
-        {-2.0, 3.0, -8.0},
-        {-2.0, 2.0, 4.0},
-        {-2.0, -1.0, -0.5},
-        {-1.0, 0x1.fffffffffffffp+1023, 1.0},
-        {-1.0, 3.0, -1.0},
-        {-3.0, 1e300, kInf},
-        {-0.5, 1e300, 0.0},
-        {-2.0, 1025.0, -kInf},
-        {-2.0, -1073.0, -0x1p-1073},
-        {-2.0, -1074.0, kMinSub},
-        // -2^-1075 is halfway between -0 and -2^-1074: ties to even, -0.
-        {-2.0, -1075.0, -0.0},
-        {-2.0, -1076.0, 0.0},
-        // Powers of two: exact results, overflow, gradual underflow.
-        {2.0, 1023.0, 0x1p1023},
-        {2.0, 1024.0, kInf},
-        {2.0, -1022.0, 0x1p-1022},
-        {kMinSub, 0.5, 0x1p-537},
-        {0x1p-1072, -0.25, 0x1p268},
-        {0x1p1020, 1.5, kInf},
-        {0x1p-600, 1.75, 0x1p-1050},  // subnormal, exact
-        {0x1p-600, 1.8125, 0.0},      // 2^-1087.5: far below the least subnormal
-        {0.25, 1.5, 0.125},
-        {9.0, 0.5, 3.0},
-    };
-    for (const Binary& c : cases) {
-        EXPECT_TRUE(same_double(c.expected, accurate_pow(c.x, c.y)))
-            << "pow(" << hex(c.x) << ", " << hex(c.y) << ")";
+    for (const BinaryCase& c : kPowSpecialValues) {
+        EXPECT_TRUE(same_double(c.expected, accurate_pow(c.x, c.y))) << "pow(" << hex(c.x) << ", " << hex(c.y) << ")";
     }
 }
 
