@@ -435,17 +435,17 @@ Mp mp_recip(const Mp& d, int n) {
 // Reduction: t = k ln2 + r with k the integer nearest t/ln2 (taken in
 // double: any k that leaves |r| < 0.36 does), r = t - k ln2 computed in
 // multiprecision; then e^t = 2^k (e^(r/2^s))^(2^s) with s = 24.
-// Errors: ln2 is off by at most P u relative, times |k| <= 1077 and ln2,
-// plus the rounding of k ln2 and of the difference: r is off by at most
-// 2^20 u absolute when P <= 2^12 (2^10 P u in general). r' = r 2^-s is
+// Errors: ln2 is off by at most 2u relative (stored) or P u (its series),
+// times |k| <= 1080 and ln2, plus the roundings of k ln2 and of the
+// difference: r is off by at most 2^10 P u <= 2^22 u absolute (P <= 2^12). r' = r 2^-s is
 // exact scaling; |r'| < 2^-25. The Taylor polynomial of degree N in Horner's
 // form p <- 1 + (r'/k) p keeps p within 2^-24 of 1, so each step's product
 // and quotient errors shrink by |r'| before the sum adds its own u: the
 // polynomial is off by at most 1.1u plus the truncated tail, below
 // |r'|^(N+1)/(N+1)! <= 2^-(P+2) by the choice of N. Each squaring doubles
 // the relative error and adds u: after s squarings at most 2^s (1.2u + u)
-// < 2^27 u. Total, with r's error: below 2^27 u + 2^21 u (P <= 2^12) <
-// 2^28 u = 2^(29-P).
+// < 2^27 u. Total, with r's error: below 2^27 u + 2^22 u < 2^28 u =
+// 2^(29-P).
 Mp mp_exp(const Mp& t, int n) {
     const int P = 64 * n;
     const int s = 24;
@@ -777,11 +777,11 @@ double accurate_pow_from(double x, double y, int first_limbs) {
         mant |= u64{1} << 52;
         e2 = be - 1075;
     }
-    // x^y = e^t, t = y ln|x|. ln|x| is off by at most 4 P u relative, the
-    // product adds u, so t is off by at most (4P + 1) u |t|. Where |t| > 712
+    // x^y = e^t, t = y ln|x|. ln|x| is off by at most 5 P u relative, the
+    // product adds u, so t is off by at most (5P + 2) u |t|. Where |t| > 712
     // or < -748 the result overflows or vanishes whatever that error (e^710
     // and e^-746 are already beyond the double range). Otherwise t's absolute
-    // error is below 2^10 (4P+1) u <= 2^24 u for P <= 2^12, which e^t turns
+    // error is below 2^10 (5P+2) u < 2^25 u for P <= 2^12, which e^t turns
     // into the same relative error, on top of e^t's own 2^28 u: below 2^29 u
     // = 2^(30-P), under the claimed 2^(kSlackBits-P).
     for (int n = first_precision(first_limbs);; n *= 2) {
