@@ -35,8 +35,8 @@ constexpr int kLastLimbs = 64;
 // the error interval).
 constexpr int kMaxLimbs = kLastLimbs + 2;
 // The error bound claimed for a result of P working bits is 2^(kSlackBits-P)
-// relative. The proved bounds below stay under 2^(32-P) (the largest, pow's,
-// about 2^31 u), so the claim has a margin of 2^16.
+// relative. The proved bounds below stay under 2^(30-P) (the largest, pow's,
+// below 2^29 u), so the claim has a margin of 2^18.
 constexpr int kSlackBits = 48;
 
 // 64x64 -> 128-bit product. The portable branch splits into 32-bit halves;
