@@ -63,7 +63,7 @@ TEST(AccuratePowExact, ExponentsOfOneOperation) {
         const double x = double_from_bits(next() >> 1);  // positive, any exponent
         if (x != x || x == kInf) continue;
         const double odd = static_cast<double>((next() & ((std::uint64_t{1} << 26) - 1)) | (std::uint64_t{1} << 26) | 1u);
-        const double k = odd * double_from_bits((static_cast<std::uint64_t>(next() % 2046) + 1) << 52) * 0x1p-1023;
+        const double k = odd * two_to(static_cast<int>(next() % 2000) - 1000);  // squares from 2^-1946 to 2^2054
         for (double b : {x, -x, k, -k}) {
             EXPECT_TRUE(same_double(b * b, accurate_pow(b, 2.0))) << "pow(" << hex(b) << ", 2)";
             EXPECT_TRUE(same_double(1.0 / b, accurate_pow(b, -1.0))) << "pow(" << hex(b) << ", -1)";
