@@ -24,6 +24,15 @@ double accurate_log(double x);
 // NaN, pow(-1, ±inf) = 1, a negative x only with an integer y.
 double accurate_pow(double x, double y);
 
+// The same, with the first attempt at first_limbs 64-bit limbs of working
+// precision instead of 4 (256 bits), doubling from there up to 64 limbs:
+// for the tests, which so reach the precisions that only the rarest
+// arguments need. Any first_limbs gives the same result; values outside
+// 4..64 are taken as the nearest of those.
+double accurate_exp_from(double x, int first_limbs);
+double accurate_log_from(double x, int first_limbs);
+double accurate_pow_from(double x, double y, int first_limbs);
+
 // a*b + c in double, evaluated as written (a rounded product, then a rounded
 // sum). It exists for the test that proves the library is compiled without
 // floating-point contraction: fused into one multiply-add, the result would
