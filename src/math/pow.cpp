@@ -81,9 +81,8 @@ double cr_pow_quarter(double x) {
 // x^0.125. r = sqrt(sqrt(sqrt(x))) is within 1.9 * 2^-53 of t = x^(1/8).
 // r^8 as above, one squaring further: r^2 = a_hi + a_lo, a_hi^2 = c_hi +
 // c_lo, r^4 = c_hi + c2 with c2 = c_lo + 2 a_hi a_lo (within 2^-104 r^4),
-// c_hi^2 = f_hi + f_lo, r^8 = f_hi + f_lo + 2 c_hi c2 + c2^2 (the last below
-// 2^-100 x, left out... it is below 2^-98 c_hi^2 times 2^-6: 2^-104 x); x -
-// f_hi exact (Sterbenz). |d error| < 2^-101 x. u = d / r^8, |u| < 2^-49;
+// c_hi^2 = f_hi + f_lo, r^8 = f_hi + f_lo + 2 c_hi c2 + c2^2 (c2 < 2^-51.4
+// r^4, so c2^2 < 2^-102.8 x, left out); x - f_hi exact (Sterbenz). |d error| < 2^-101 x. u = d / r^8, |u| < 2^-49;
 // t = r (1 + u/8 - 7u^2/128 ...): second order 2^-102.2 r, d/x for u costs
 // 2^-101 r, d's error 2^-104 r, the roundings 2^-104 r: |t - (r + corr)| <
 // 2^-100 r; the test allows 2^-98.
