@@ -8,6 +8,7 @@
 #include "accretion/accretion.h"
 #include "accretion/accretion_events.h"
 #include "generation/generation.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -90,7 +91,7 @@ void accrete_planets(Generation& g, double star_mass, double luminosity,
         }
         if (!may_reach_dust) throw std::logic_error("accretion: dust within reach beyond the eccentricity bound's");
         g.report_progress(".. Injecting protoplanet.\n");
-        acc.dust_density = std::exp(std::pow(a, 0.3333333333333333) * -5) * (std::sqrt(star_mass) * 0.002);
+        acc.dust_density = math::cr_exp(math::cr_pow(a, 0.3333333333333333) * -5) * (std::sqrt(star_mass) * 0.002);
         double crit = critical_mass(a, e, luminosity);
         if (g.accretion_observer) tell_inject(g, a, e, crit);
         double mass = SEED_MASS;

@@ -9,24 +9,25 @@
 #include "accretion/accretion_events.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
 double outer_dust_limit(double star_mass) {
-    return 200.0 * std::pow(star_mass, 0.3333333333333333);
+    return 200.0 * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
 double injection_inner_limit(double star_mass) {
-    return 0.3 * std::pow(star_mass, 0.3333333333333333);
+    return 0.3 * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
 double injection_outer_limit(double star_mass) {
-    return 50.0 * std::pow(star_mass, 0.3333333333333333);
+    return 50.0 * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
 // mu(m) = (m / (1 + m))^(1/4), how far a body's gravity widens its reach.
 double reduced_mass_of(double mass) {
-    return std::pow(mass / (mass + 1), 0.25);
+    return math::cr_pow(mass / (mass + 1), 0.25);
 }
 
 double remembered_reduced_mass(AccretionState& acc, double mass) {
@@ -51,7 +52,7 @@ double outer_reach(const Generation& g, double a, double e) {
 
 // Above this mass a body at periapsis distance a - e*a holds on to gas.
 double critical_mass(double a, double e, double luminosity) {
-    return std::pow((a - e * a) * std::sqrt(luminosity), -0.75) * 1.2e-5;
+    return math::cr_pow((a - e * a) * std::sqrt(luminosity), -0.75) * 1.2e-5;
 }
 
 double seed_reduced_mass() {

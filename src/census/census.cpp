@@ -11,6 +11,7 @@
 #include <orrery/esi.h>
 
 #include "census/planet_order.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -58,7 +59,7 @@ void Census::add(const System& system) {
 bool Census::too_far_from_earth(double surface_temp) {
     const double v = top_esi_.back().value;
     if (v != esi_gate_for_) {
-        esi_gate_ = 1.0 - std::pow(v, 4.0 / ESI_WEIGHT_SURFACE_TEMP) + 1e-9;
+        esi_gate_ = 1.0 - math::cr_pow(v, 4.0 / ESI_WEIGHT_SURFACE_TEMP) + 1e-9;
         esi_gate_for_ = v;
     }
     const double q = (surface_temp - ESI_EARTH_SURFACE_TEMP) / (surface_temp + ESI_EARTH_SURFACE_TEMP);

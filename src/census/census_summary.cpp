@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "math/correctly_rounded.h"
 #include "text/fixed_decimals.h"
 
 namespace orrery {
@@ -32,7 +33,7 @@ Json distance_bins(const std::vector<std::pair<int, std::uint64_t>>& bins) {
     constexpr double B = SystemStats::DISTANCE_BINS_PER_DECADE;
     Json list = Json::array();
     for (auto [k, c] : bins)
-        list.push_back({{"from", std::pow(10.0, double(k) / B)}, {"to", std::pow(10.0, double(k + 1) / B)},
+        list.push_back({{"from", math::cr_pow(10.0, double(k) / B)}, {"to", math::cr_pow(10.0, double(k + 1) / B)},
                         {"planets", c}});
     return list;
 }

@@ -5,6 +5,7 @@
 #include "environment/environment.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -54,7 +55,7 @@ double compute_surface_pressure(double volatile_inventory, double radius, double
 
 // Clausius-Clapeyron through 373 K at 1000 millibars.
 double compute_boiling_point(double surface_pressure) {
-    return 1 / ((std::log(surface_pressure / 1000) / -5050.5) + 0.002680965147453083);
+    return 1 / ((math::cr_log(surface_pressure / 1000) / -5050.5) + 0.002680965147453083);
 }
 
 }  // namespace orrery

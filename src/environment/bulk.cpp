@@ -9,6 +9,7 @@
 #include "environment/environment.h"
 #include "generation/constants.h"
 #include "random/random.h"
+#include "math/correctly_rounded.h"
 #include "text/fixed_format.h"
 
 namespace orrery {
@@ -23,13 +24,13 @@ int compute_orbit_zone(const Star& star, double distance) {
 
 double compute_empirical_density(const Star& star, int is_gas_giant, double mass, double distance) {
     double factor = is_gas_giant ? 1.2 : 5.5;
-    return std::pow(mass * EARTH_MASSES_PER_SOLAR_MASS, 0.125) *
-           std::pow(star.ecosphere_radius / distance, 0.25) * factor;
+    return math::cr_pow(mass * EARTH_MASSES_PER_SOLAR_MASS, 0.125) *
+           math::cr_pow(star.ecosphere_radius / distance, 0.25) * factor;
 }
 
 // Radius in km of a sphere of that mass (in grams) and density.
 double radius_from_density(double mass, double density) {
-    return std::pow(((mass * GRAMS_PER_SOLAR_MASS) / density) * 3 / FOUR_PI, 0.3333333333333333) / CM_PER_KM;
+    return math::cr_pow(((mass * GRAMS_PER_SOLAR_MASS) / density) * 3 / FOUR_PI, 0.3333333333333333) / CM_PER_KM;
 }
 
 // Radius of a cold body of the zone's mean composition: the folded constants
@@ -56,9 +57,9 @@ struct CompositionTerms {
 };
 
 CompositionTerms composition_terms(Composition k) {
-    double a = std::pow(k.weight * k.number, 0.3333333333333333);
+    double a = math::cr_pow(k.weight * k.number, 0.3333333333333333);
     return {1.4361871333769151e24 / (a * 6.485e12),
-            4.0032e-8 * std::pow(k.weight, 1.3333333333333333) * 1.581575232928835e22,
+            4.0032e-8 * math::cr_pow(k.weight, 1.3333333333333333) * 1.581575232928835e22,
             k.number * k.number * 6.485e12};
 }
 
@@ -76,17 +77,17 @@ double radius_from_composition(int is_gas_giant, int orbit_zone, double mass) {
     };
     int zone = orbit_zone == 1 ? 0 : orbit_zone == 2 ? 1 : 2;
     const CompositionTerms& t = remembered[is_gas_giant ? 1 : 0][zone];
-    double c = std::pow(mass, 0.6666666666666666) * t.c_numerator / t.c_denominator;
-    return std::pow(mass, 0.3333333333333333) * (t.n / (c + 1)) / CM_PER_KM;
+    double c = math::cr_pow(mass, 0.6666666666666666) * t.c_numerator / t.c_denominator;
+    return math::cr_pow(mass, 0.3333333333333333) * (t.n / (c + 1)) / CM_PER_KM;
 }
 
 double density_from_radius(double mass, double radius) {
-    return (mass * GRAMS_PER_SOLAR_MASS) / (std::pow(radius * CM_PER_KM, 3.0) * FOUR_PI / 3);
+    return (mass * GRAMS_PER_SOLAR_MASS) / (math::cr_pow(radius * CM_PER_KM, 3.0) * FOUR_PI / 3);
 }
 
 // Kepler's third law with the year as 365.256 days.
 double compute_orbital_period(double separation, double mass1, double mass2) {
-    return std::sqrt(std::pow(separation, 3.0) / (mass1 + mass2)) * 365.256;
+    return std::sqrt(math::cr_pow(separation, 3.0) / (mass1 + mass2)) * 365.256;
 }
 
 DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double mass, double radius,
@@ -117,7 +118,7 @@ DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double ma
 }
 
 int draw_axial_tilt(RandomState& r, double distance) {
-    double p = std::pow(distance, 0.2);
+    double p = math::cr_pow(distance, 0.2);
     double v = vary_around(r, 23.4, 0.4);
     double t = v * p;
     return static_cast<int>(t) % 360;

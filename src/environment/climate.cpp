@@ -7,6 +7,7 @@
 #include "environment/environment.h"
 #include "generation/constants.h"
 #include "generation/generation.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -52,7 +53,7 @@ double compute_distance_scale(double ecosphere_radius, double distance) {
 }
 
 double effective_temp_at_scale(double distance_scale, double albedo) {
-    return std::pow((1 - albedo) / 0.7, 0.25) * distance_scale * 255;
+    return math::cr_pow((1 - albedo) / 0.7, 0.25) * distance_scale * 255;
 }
 
 double compute_effective_temp(double ecosphere_radius, double distance, double albedo) {
@@ -60,11 +61,11 @@ double compute_effective_temp(double ecosphere_radius, double distance, double a
 }
 
 double greenhouse_depth_term(double optical_depth) {
-    return std::pow(0.75 * optical_depth + 1, 0.25) - 1;
+    return math::cr_pow(0.75 * optical_depth + 1, 0.25) - 1;
 }
 
 double greenhouse_pressure_term(double surface_pressure) {
-    return std::pow(surface_pressure / 1000, 0.25) * 0.43;
+    return math::cr_pow(surface_pressure / 1000, 0.25) * 0.43;
 }
 
 GreenhouseTerms compute_greenhouse_terms(double optical_depth, double surface_pressure) {
@@ -101,7 +102,7 @@ CloudTerms compute_cloud_terms(double min_molecular_weight, double radius, doubl
 
 double cloud_cover_with_terms(const CloudTerms& terms, double temperature) {
     if (terms.vapour_escapes) return 0;
-    double c = std::exp((temperature - 288) * 0.0698) * terms.water * 1.839e-8 / terms.area;
+    double c = math::cr_exp((temperature - 288) * 0.0698) * terms.water * 1.839e-8 / terms.area;
     return c <= 1 ? c : 1;
 }
 
@@ -128,7 +129,7 @@ double compute_ice_cover(double hydrosphere, double temperature) {
         double b2 = base * base;
         double lower = b2 * b2 * base * (1 - 1e-12);
         if (lower >= 1e-290 && lower <= 1e290 && cap < lower) return cap <= 1 ? cap : 1;
-        i = std::pow(base, 5.0);
+        i = math::cr_pow(base, 5.0);
     }
     double j = cap < i ? cap : i;
     return j <= 1 ? j : 1;

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
+#include "math/correctly_rounded.h"
 
 #include "formats/json_number.h"
 #include "statistics/counts.h"
@@ -100,7 +101,7 @@ std::string SystemStats::to_json(std::string_view range, const Criteria& criteri
 
     const Counters& c = counters();
     constexpr int B = DISTANCE_BINS_PER_DECADE;
-    auto log_edge = [](int k) { return std::pow(10.0, double(k) / B); };
+    auto log_edge = [](int k) { return math::cr_pow(10.0, double(k) / B); };
     Json histograms = Json::object();
     histograms["planets_per_system"] =
         histogram(systems_by_planets_, "planets", "linear", [](unsigned n) { return double(n); });

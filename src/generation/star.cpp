@@ -3,14 +3,15 @@
 #include <cmath>
 
 #include "generation/generation.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
 // Main-sequence mass-luminosity relation; both branches meet with exponent
 // 4.9 at one solar mass.
 double luminosity_from_mass(double mass) {
-    if (mass < 1.0) return std::pow(mass, 1.75 * (mass - 0.1) + 3.325);
-    return std::pow(mass, 0.5 * (2.0 - mass) + 4.4);
+    if (mass < 1.0) return math::cr_pow(mass, 1.75 * (mass - 0.1) + 3.325);
+    return math::cr_pow(mass, 0.5 * (2.0 - mass) + 4.4);
 }
 
 void form_star(Generation& g) {

@@ -11,6 +11,7 @@
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/xml.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -153,8 +154,8 @@ LogAxis distance_axis(const Star& star, const std::vector<Planet>& planets) {
     }
     widen(star.greenhouse_radius);
     widen(star.ecosphere_radius * ZONE_OUTER);
-    lo = std::max(std::pow(10.0, std::floor(std::log10(lo))), 1e-4);
-    hi = std::min(std::pow(10.0, std::ceil(std::log10(hi))), 1e6);
+    lo = std::max(math::cr_pow(10.0, std::floor(std::log10(lo))), 1e-4);
+    hi = std::min(math::cr_pow(10.0, std::ceil(std::log10(hi))), 1e6);
     return LogAxis(lo, hi, AXIS_LEFT, AXIS_RIGHT);
 }
 

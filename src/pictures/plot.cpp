@@ -1,4 +1,5 @@
 #include "pictures/plot.h"
+#include "math/correctly_rounded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ std::string tick_label(double v) {
                                            "\xE2\x81\xB5", "\xE2\x81\xB6", "\xE2\x81\xB7", "\xE2\x81\xB8",
                                            "\xE2\x81\xB9"};
         int e = static_cast<int>(std::lround(std::log10(magnitude)));
-        double mantissa = v / std::pow(10.0, e);
+        double mantissa = v / math::cr_pow(10.0, e);
         std::string s = std::abs(mantissa - 1.0) < 1e-9 ? "" : tick_label(mantissa) + "\xC3\x97";
         s += "10";
         if (e < 0) s += "\xE2\x81\xBB";  // superscript minus
@@ -95,7 +96,7 @@ std::vector<Tick> Scale::ticks() const {
         const int decade_step = per_decade >= 45 ? 1 : per_decade >= 22 ? 2 : 5;
         for (int d = d0; d <= d1; ++d) {
             for (int m = 1; m <= 9; ++m) {
-                double v = m * std::pow(10.0, d);
+                double v = m * math::cr_pow(10.0, d);
                 if (v < lo_ * (1 - 1e-9) || v > hi_ * (1 + 1e-9)) continue;
                 Tick t;
                 t.value = v;
@@ -111,7 +112,7 @@ std::vector<Tick> Scale::ticks() const {
     }
     const double target = std::max(2.0, length / 90.0);
     double raw = (hi_ - lo_) / target;
-    double base = std::pow(10.0, std::floor(std::log10(raw)));
+    double base = math::cr_pow(10.0, std::floor(std::log10(raw)));
     double step = base;
     for (double m : {1.0, 2.0, 5.0, 10.0})
         if (m * base >= raw) {

@@ -15,6 +15,7 @@
 #include "pictures/plot.h"
 #include "pictures/xml.h"
 #include "statistics/counts.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -38,7 +39,7 @@ double shade_opacity(int level, int levels) { return 0.18 + 0.82 * double(level)
 
 int shade_level(std::uint64_t count, std::uint64_t fullest) {
     if (fullest <= 1) return SHADE_LEVELS - 1;
-    const double t = std::log(double(count)) / std::log(double(fullest));
+    const double t = math::cr_log(double(count)) / math::cr_log(double(fullest));
     return std::clamp(static_cast<int>(std::floor(t * SHADE_LEVELS)), 0, SHADE_LEVELS - 1);
 }
 
@@ -216,8 +217,8 @@ PlotFile planets_per_system(const SystemStats& st, const std::map<unsigned, std:
 // A log axis over whole decades that holds every occupied bin.
 Scale decade_scale(double lo_value, double hi_value, double p0, double p1, double min_lo, double min_hi) {
     double lo = std::min(lo_value, min_lo), hi = std::max(hi_value, min_hi);
-    lo = std::pow(10.0, std::floor(std::log10(lo) + 1e-9));
-    hi = std::pow(10.0, std::ceil(std::log10(hi) - 1e-9));
+    lo = math::cr_pow(10.0, std::floor(std::log10(lo) + 1e-9));
+    hi = math::cr_pow(10.0, std::ceil(std::log10(hi) - 1e-9));
     if (hi <= lo) hi = lo * 10;
     return Scale(lo, hi, p0, p1, true);
 }
@@ -243,7 +244,7 @@ PlotFile distance_by_kind(const BinList& rocky, const BinList& giants, std::uint
         any = true;
         highest = std::max(highest, rc.first + rc.second);
     }
-    Scale x = decade_scale(std::pow(10.0, double(kmin) / B), std::pow(10.0, double(kmax + 1) / B), PLOT_LEFT,
+    Scale x = decade_scale(math::cr_pow(10.0, double(kmin) / B), math::cr_pow(10.0, double(kmax + 1) / B), PLOT_LEFT,
                            PLOT_RIGHT, 0.1, 100.0);
     Scale y(0, count_axis_top(highest), f.bottom(), f.top(), false, true);
     XmlWriter w;
@@ -251,7 +252,7 @@ PlotFile distance_by_kind(const BinList& rocky, const BinList& giants, std::uint
                "planets." + unplotted_note(unplotted, "planets"));
     f.grid(w, x, y);
     for (auto& [k, rc] : bins) {
-        double a = x.map(std::pow(10.0, double(k) / B)) + 0.5, b = x.map(std::pow(10.0, double(k + 1) / B)) - 0.5;
+        double a = x.map(math::cr_pow(10.0, double(k) / B)) + 0.5, b = x.map(math::cr_pow(10.0, double(k + 1) / B)) - 0.5;
         double base = y.map(0), top_rocky = y.map(double(rc.first)), top_all = y.map(double(rc.first + rc.second));
         bar(w, a, b, base, top_rocky, palette::BLUE);
         bar(w, a, b, top_rocky, top_all, palette::ORANGE);
@@ -277,8 +278,8 @@ PlotFile mass_against_distance(const CellList& rocky, const CellList& giants, st
     for (const auto* cells : {&rocky, &giants})
         for (const auto& [xy, c] : *cells) {
             auto [cx, cy] = xy;
-            double dx = std::pow(10.0, cx / C), dy = std::pow(10.0, cy / C);
-            double ex = std::pow(10.0, (cx + 1) / C), ey = std::pow(10.0, (cy + 1) / C);
+            double dx = math::cr_pow(10.0, cx / C), dy = math::cr_pow(10.0, cy / C);
+            double ex = math::cr_pow(10.0, (cx + 1) / C), ey = math::cr_pow(10.0, (cy + 1) / C);
             xlo = any ? std::min(xlo, dx) : dx, xhi = any ? std::max(xhi, ex) : ex;
             ylo = any ? std::min(ylo, dy) : dy, yhi = any ? std::max(yhi, ey) : ey;
             any = true;
@@ -326,7 +327,7 @@ PlotFile mass_against_distance(const CellList& rocky, const CellList& giants, st
                    "logarithmic scales; each dot is one or more planets." + unplotted_note(unplotted, "planets"));
     f.grid(w, x, y);
     if (density) {
-        auto edge = [](int square, int cells_per_square) { return std::pow(10.0, double(square) * cells_per_square / C); };
+        auto edge = [](int square, int cells_per_square) { return math::cr_pow(10.0, double(square) * cells_per_square / C); };
         for (const auto* squares : {&rocky_squares, &giant_squares}) {
             ShadedCells cells;
             for (const auto& [sq, c] : *squares) {
@@ -342,8 +343,8 @@ PlotFile mass_against_distance(const CellList& rocky, const CellList& giants, st
         auto dots = [&](const CellList& cells, const char* colour) {
             w.open("g", {{"fill", colour}, {"fill-opacity", "0.65"}});
             for (const auto& [xy, c] : cells)
-                w.empty("circle", {{"cx", svg_num(x.map(std::pow(10.0, (xy.first + 0.5) / C)))},
-                                   {"cy", svg_num(y.map(std::pow(10.0, (xy.second + 0.5) / C)))},
+                w.empty("circle", {{"cx", svg_num(x.map(math::cr_pow(10.0, (xy.first + 0.5) / C)))},
+                                   {"cy", svg_num(y.map(math::cr_pow(10.0, (xy.second + 0.5) / C)))},
                                    {"r", "2.4"}});
             w.close();
         };

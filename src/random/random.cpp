@@ -1,4 +1,5 @@
 #include "random/random.h"
+#include "math/correctly_rounded.h"
 
 #include <cmath>
 #include <cstring>
@@ -224,7 +225,7 @@ double draw_eccentricity(RandomState& r) {
 
 double eccentricity_from_output(RandomState& r, std::uint32_t x) {
     double u = random_unit_from(x);
-    double result = 1.0 - std::pow(u, 0.077);
+    double result = 1.0 - math::cr_pow(u, 0.077);
     if (r.observer) [[unlikely]] report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
     return result;
 }

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "generation/constants.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
 static_assert(ESI_EARTH_RADIUS_KM == EARTH_RADIUS_KM, "the index measures against the model's own Earth");
 
 double esi_term(double x, double x0, double weight) {
-    return std::pow(1.0 - std::abs((x - x0) / (x + x0)), weight / 4.0);
+    return math::cr_pow(1.0 - std::abs((x - x0) / (x + x0)), weight / 4.0);
 }
 
 double earth_similarity(const Planet& p) {

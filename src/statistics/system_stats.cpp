@@ -17,6 +17,7 @@
 
 #include "statistics/counts.h"
 #include "text/fixed_decimals.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 
@@ -202,11 +203,11 @@ Quantiles SystemStats::planets_per_system_quantiles() const {
 }
 
 Quantiles SystemStats::planet_mass_quantiles() const {
-    return quantiles_of(counters().mass_fine.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().mass_fine.sorted(), [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::distance_quantiles() const {
-    return quantiles_of(counters().distance_fine.sorted(), [](int k) { return std::pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().distance_fine.sorted(), [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::rocky_temperature_quantiles() const {

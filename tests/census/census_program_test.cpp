@@ -24,6 +24,7 @@
 
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery::testing {
 namespace {
@@ -202,7 +203,7 @@ TEST_F(CensusResults, EarthLikeWorldsAreThoseFindFinds) {
 // The published formula, on the values orrery-lab prints (escape velocity in
 // cm/s there, km/s in the index).
 double esi_of(const Json& planet) {
-    auto term = [](double x, double x0, double w) { return std::pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
+    auto term = [](double x, double x0, double w) { return math::cr_pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
     return term(planet["radius"].get<double>(), 6378.0, 0.57) * term(planet["density"].get<double>(), 5.51, 1.07) *
            term(planet["escape_velocity"].get<double>() / 100000.0, 11.19, 0.70) *
            term(planet["surface_temp"].get<double>(), 288.0, 5.58);

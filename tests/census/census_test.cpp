@@ -21,6 +21,7 @@
 #include <orrery/esi.h>
 #include <orrery/generator.h>
 #include <orrery/stats.h>
+#include "math/correctly_rounded.h"
 
 namespace orrery::testing {
 namespace {
@@ -424,7 +425,7 @@ TEST(SystemStats, CountsOfACrowdedCellPastSixteenBitsStayExact) {
 
 // The published formula, written out here on its own.
 double esi_by_hand(double radius_km, double density, double escape_km_s, double temp_k) {
-    auto term = [](double x, double x0, double w) { return std::pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
+    auto term = [](double x, double x0, double w) { return math::cr_pow(1.0 - std::abs((x - x0) / (x + x0)), w / 4.0); };
     return term(radius_km, 6378.0, 0.57) * term(density, 5.51, 1.07) * term(escape_km_s, 11.19, 0.70) *
            term(temp_k, 288.0, 5.58);
 }

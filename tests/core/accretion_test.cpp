@@ -11,6 +11,7 @@
 
 #include "accretion/accretion.h"
 #include "core_test_support.h"
+#include "math/correctly_rounded.h"
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
@@ -205,7 +206,7 @@ TEST(NucleusGrowth, ABandCoveringTheWholeZoneContributesItsFullRing) {
     d.acc().dust_density = 1e-3;
     Sweep s;
     double swept = sweep_dust(*d.g, s.mass, s.a, s.e, s.crit);
-    double mu = std::pow(s.mass / (s.mass + 1), 0.25);
+    double mu = math::cr_pow(s.mass / (s.mass + 1), 0.25);
     double r_in = (1 - mu) * ((1 - s.e) * s.a) / 1.2;
     double r_out = (1 + mu) * ((1 + s.e) * s.a) / 0.8;
     EXPECT_TRUE(same_double(mu, d.acc().reduced_mass));
@@ -220,7 +221,7 @@ TEST(NucleusGrowth, AZoneReachingInsideTheStarStartsAtZero) {
     d.acc().dust_density = 1e-3;
     double mass = 1e-6;
     double swept = sweep_dust(*d.g, mass, 1.0, 1.5, 1.0);
-    double mu = std::pow(mass / (mass + 1), 0.25);
+    double mu = math::cr_pow(mass / (mass + 1), 0.25);
     double r_out = d.acc().sweep_outer;
     EXPECT_TRUE(same_double(0.0, d.acc().sweep_inner));
     EXPECT_NEAR(12.5663706144 * mu * r_out * 1e-3, swept, swept * 1e-14);
@@ -293,7 +294,7 @@ TEST(NucleusGrowth, ANucleusInAnEmptyZoneStaysASeedButMarksItsZone) {
 TEST(NucleusGrowth, ANucleusClearsTheDustOfItsZone) {
     Disc d({{0, 100, 1, 1}});
     const double a = 1.0, e = 0.05;
-    d.acc().dust_density = std::exp(std::pow(a, 0.3333333333333333) * -5) * (std::sqrt(1.0) * 0.002);
+    d.acc().dust_density = math::cr_exp(math::cr_pow(a, 0.3333333333333333) * -5) * (std::sqrt(1.0) * 0.002);
     double crit = critical_mass(a, e, 1.0);
     double mass = SEED_MASS;
     grow_nucleus(*d.g, mass, a, e, crit, 0.3, 50);
@@ -325,7 +326,7 @@ TEST(NucleusGrowth, AHeavyBodyInThinDustStopsAfterOneSweep) {
 
 TEST(NucleusGrowth, LimitsScaleWithTheCubeRootOfTheStarsMass) {
     for (double m : {0.6, 1.0, 1.3}) {
-        double r = std::pow(m, 0.3333333333333333);
+        double r = math::cr_pow(m, 0.3333333333333333);
         EXPECT_TRUE(same_double(200.0 * r, outer_dust_limit(m)));
         EXPECT_TRUE(same_double(0.3 * r, injection_inner_limit(m)));
         EXPECT_TRUE(same_double(50.0 * r, injection_outer_limit(m)));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "math/correctly_rounded.h"
 #include "environment/environment.h"
 #include "support/golden.h"
 #include <orrery/orrery.h>
@@ -187,12 +188,12 @@ TEST(DayLength, SilentGenerationsGetTheSameLockedDay) {
 double distance_for_tilt_product(const RandomState& r, double target) {
     RandomState probe = r;
     double v = vary_around(probe, 23.4, 0.4);
-    double d = std::pow(target / v, 5.0);
+    double d = math::cr_pow(target / v, 5.0);
     double up = d;
     double down = d;
     for (int i = 0; i < 100000; ++i) {
-        if (v * std::pow(up, 0.2) == target) return up;
-        if (v * std::pow(down, 0.2) == target) return down;
+        if (v * math::cr_pow(up, 0.2) == target) return up;
+        if (v * math::cr_pow(down, 0.2) == target) return down;
         up = above(up);
         down = below(down);
     }

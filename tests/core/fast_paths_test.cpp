@@ -16,6 +16,7 @@
 
 #include "accretion/accretion.h"
 #include "core_test_support.h"
+#include "math/correctly_rounded.h"
 #include "environment/environment.h"
 #include "support/golden.h"
 
@@ -144,7 +145,7 @@ TEST(FastPaths, CheckedWatchedAndToldGenerationsAgreeWithThePlainOne) {
 // The straightforward formula, with the library's power always taken.
 double ice_cover_by_the_formula(double hydrosphere, double temperature) {
     double t = temperature <= 328 ? temperature : 328;
-    double i = std::pow((328 - t) / 90, 5.0);
+    double i = math::cr_pow((328 - t) / 90, 5.0);
     double j = 1.5 * hydrosphere < i ? 1.5 * hydrosphere : i;
     return j <= 1 ? j : 1;
 }
@@ -159,7 +160,7 @@ TEST(FastPaths, IceCoverMatchesTheFormulaAtAndAroundItsCap) {
         std::vector<double> hydrospheres = {0.0, -0.0, 1e-300, 1e-12, 0.001, 0.05, 0.5, 2.0 / 3.0, 1.0, 7.0};
         // Caps on both sides of the fifth power, down to a unit in the last
         // place, where the shortcut must leave the decision to the library.
-        double power = std::pow((328 - (t <= 328 ? t : 328)) / 90, 5.0);
+        double power = math::cr_pow((328 - (t <= 328 ? t : 328)) / 90, 5.0);
         double h = power / 1.5;
         if (std::isfinite(h) && h > 0) {
             for (int k = 0; k < 4; ++k) {
@@ -193,7 +194,7 @@ Climate climate_by_the_formula(const Planet& p, double ecosphere, RandomState r)
     const double pressure = p.surface_pressure;
     const double tau = compute_optical_depth(m, pressure);
     auto temperature = [&](double te) {
-        return (std::pow(0.75 * tau + 1, 0.25) - 1) * te * (std::pow(pressure / 1000, 0.25) * 0.43) + te;
+        return (math::cr_pow(0.75 * tau + 1, 0.25) - 1) * te * (math::cr_pow(pressure / 1000, 0.25) * 0.43) + te;
     };
     Climate c;
     double te0 = std::sqrt(ecosphere / p.distance) * 0.9661797896193187 * 255;
@@ -210,7 +211,7 @@ Climate climate_by_the_formula(const Planet& p, double ecosphere, RandomState r)
         if (!(m > 18)) {
             double area = p.radius * p.radius * 12.5663706144;
             double water = area * h * 3.83e15 * 1e-8;
-            cloud = std::exp((t - 288) * 0.0698) * water * 1.839e-8 / area;
+            cloud = math::cr_exp((t - 288) * 0.0698) * water * 1.839e-8 / area;
             cloud = cloud <= 1 ? cloud : 1;
         }
         double ice = ice_cover_by_the_formula(h, t);
@@ -228,7 +229,7 @@ Climate climate_by_the_formula(const Planet& p, double ecosphere, RandomState r)
         double ice_part = share < ice ? ice - share : 0;
         double a = (water_part * water_albedo + (rock_part * rock_albedo + cloud_albedo * cloud)) +
                    ice_part * ice_albedo;
-        double next = temperature(std::pow((1 - a) / 0.7, 0.25) * std::sqrt(ecosphere / p.distance) * 255);
+        double next = temperature(math::cr_pow((1 - a) / 0.7, 0.25) * std::sqrt(ecosphere / p.distance) * 255);
         if (std::fabs(next - t) > 1) {
             t = next;
             continue;
@@ -322,7 +323,7 @@ TEST(FastPaths, DryClimateTellsChangesOfAboutAKelvinExactly) {
     auto temperature_for = [&](std::uint32_t rock_output) {
         double u = (static_cast<double>(rock_output) + 0.5) * 2.3283064365386963e-10;
         double a = u * (0.3 + 0.3) + (0.07 - 0.3);
-        return std::pow((1 - a) / 0.7, 0.25) * std::sqrt(1.0 / 1.0) * 255;
+        return math::cr_pow((1 - a) / 0.7, 0.25) * std::sqrt(1.0 / 1.0) * 255;
     };
     // The last output whose pass is at most 1 K cooler than reference.
     auto last_within_a_kelvin_below = [&](double reference) {
@@ -378,12 +379,12 @@ double radius_by_the_formula(int is_gas_giant, int orbit_zone, double mass) {
         weight = is_gas_giant ? 7.0 : 10.0;
         number = is_gas_giant ? 4.0 : 5.0;
     }
-    double a = std::pow(weight * number, 0.3333333333333333);
+    double a = math::cr_pow(weight * number, 0.3333333333333333);
     double n = 1.4361871333769151e24 / (a * 6.485e12);
-    double c = std::pow(mass, 0.6666666666666666) *
-               (4.0032e-8 * std::pow(weight, 1.3333333333333333) * 1.581575232928835e22) /
+    double c = math::cr_pow(mass, 0.6666666666666666) *
+               (4.0032e-8 * math::cr_pow(weight, 1.3333333333333333) * 1.581575232928835e22) /
                (number * number * 6.485e12);
-    return std::pow(mass, 0.3333333333333333) * (n / (c + 1)) / 100000.0;
+    return math::cr_pow(mass, 0.3333333333333333) * (n / (c + 1)) / 100000.0;
 }
 
 TEST(FastPaths, RadiusWithRememberedCompositionTermsMatchesTheFormula) {
@@ -412,7 +413,7 @@ TEST(FastPaths, RememberedGreenhouseDepthIsTheFormulasValue) {
         for (double m : weights)
             for (double p : pressures) {
                 double tau = compute_optical_depth(m, p);
-                double formula = std::pow(0.75 * tau + 1, 0.25) - 1;
+                double formula = math::cr_pow(0.75 * tau + 1, 0.25) - 1;
                 ASSERT_TRUE(same_double(formula, remembered_greenhouse_depth(memo, classify_optical_depth(m, p))))
                     << "weight " << m << " pressure " << p << " round " << round;
                 ASSERT_TRUE(same_double(formula, compute_greenhouse_terms(tau, p).depth));

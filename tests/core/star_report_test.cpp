@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core_test_support.h"
+#include "math/correctly_rounded.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
 #include <orrery/orrery.h>
@@ -29,8 +30,8 @@ const double NaN = std::numeric_limits<double>::quiet_NaN();
 // ---------------------------------------------------------------- the star
 
 TEST(Star, LuminosityTakesTheLowMassBranchOnlyBelowOneSolarMass) {
-    auto low = [](double m) { return std::pow(m, 1.75 * (m - 0.1) + 3.325); };
-    auto high = [](double m) { return std::pow(m, 0.5 * (2.0 - m) + 4.4); };
+    auto low = [](double m) { return math::cr_pow(m, 1.75 * (m - 0.1) + 3.325); };
+    auto high = [](double m) { return math::cr_pow(m, 0.5 * (2.0 - m) + 4.4); };
     for (double m : {0.6, 0.75, 0.9, 0.999, std::nextafter(1.0, 0.0)}) {
         EXPECT_TRUE(same_double(low(m), luminosity_from_mass(m))) << "mass " << m;
         if (m < 0.99) {

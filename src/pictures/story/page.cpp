@@ -16,6 +16,7 @@
 #include "pictures/plot.h"
 #include "pictures/story/story.h"
 #include "pictures/xml.h"
+#include "math/correctly_rounded.h"
 
 namespace orrery {
 namespace {
@@ -67,7 +68,7 @@ LogAxis stage_axis(const Story& s) {
         widen(step.distance);
         widen(step.result.distance);
     }
-    lo = std::max(std::pow(10.0, std::floor(std::log10(lo))), 1e-4);
+    lo = std::max(math::cr_pow(10.0, std::floor(std::log10(lo))), 1e-4);
     hi = std::min(hi * 1.15, 1e6);
     return LogAxis(lo, hi, AXIS_LEFT, AXIS_RIGHT);
 }
