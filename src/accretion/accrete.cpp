@@ -7,11 +7,11 @@
 
 #include "accretion/accretion.h"
 #include "accretion/accretion_events.h"
-#include "generation/generation.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
-void accrete_planets(Generation& g, double star_mass, double luminosity,
+void accrete_planets(GenerationState& g, double star_mass, double luminosity,
                      double inner_dust, double outer_dust) {
     AccretionState& acc = g.accretion;
     reset_disc(g, inner_dust, outer_dust);

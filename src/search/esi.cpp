@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "generation/constants.h"
+#include "state/constants.h"
 
 namespace orrery {
 
