@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <orrery/pictures.h>
-#include <orrery/report.h>
+#include <orrery/system.h>
 
 #include "pictures/look.h"
 #include "pictures/plot.h"
