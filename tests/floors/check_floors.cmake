@@ -1,8 +1,9 @@
 # Checks the floors of the library's sources: every #include "..." in a file
 # under ROOT names a header of the file's own floor or a lower one, by the
 # floor map MAP (see floors.txt). Prints each file that breaks the rule and
-# fails; also fails on a file or folder that has no floor, an include that
-# names no file under ROOT, and a file named in the map that does not exist.
+# fails; also fails on a file, or an include, in a folder that has no floor,
+# and on a file named in the map that does not exist. An include that names no
+# file under ROOT (one the build makes) is judged by its path.
 #
 #   cmake -DROOT=src -DMAP=tests/floors/floors.txt -P check_floors.cmake
 #
@@ -75,14 +76,12 @@ foreach(source IN LISTS sources)
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
     math(EXPR include_count "${include_count} + 1")
-    # As the compiler looks: beside the file first, then from ROOT.
+    # As the compiler looks: beside the file first, then from ROOT. A file
+    # made by the build (not under ROOT) stands on the floor of its path.
     if(NOT dir STREQUAL "" AND EXISTS "${ROOT}/${dir}/${name}")
       set(target "${dir}/${name}")
-    elseif(EXISTS "${ROOT}/${name}")
-      set(target "${name}")
     else()
-      list(APPEND problems "${source}: includes \"${name}\", which is no file under the sources")
-      continue()
+      set(target "${name}")
     endif()
     floor_of("${target}" target_floor)
     if(target_floor STREQUAL "")
