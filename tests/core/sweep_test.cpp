@@ -23,6 +23,7 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
+#include "accretion/accretion.h"
 #include "generation/run_stages.h"
 #include "report/report.h"
 #include "report_shape.h"
