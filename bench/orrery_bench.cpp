@@ -21,7 +21,7 @@
 #include "environment/environment.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 #include "random/random.h"
 #include "text/fixed_format.h"
@@ -61,11 +61,11 @@ BENCHMARK(BM_WholeSystem);
 // The star and the accretion stage (with the star's age and radii, which are
 // a handful of operations).
 void BM_Accretion(benchmark::State& state) {
-    auto g = std::make_unique<Generation>();
+    auto g = std::make_unique<GenerationState>();
     std::uint32_t seed = 0;
     for (auto _ : state) {
-        start_generation(*g, seed % SEED_SPAN + 1);
-        form_star_and_planets(*g);
+        reset_state_for_seed(*g, seed % SEED_SPAN + 1);
+        run_star_and_accretion(*g);
         benchmark::DoNotOptimize(g->planets.data());
         ++seed;
     }
@@ -75,12 +75,12 @@ void BM_Accretion(benchmark::State& state) {
 BENCHMARK(BM_Accretion);
 
 // Generations stopped just before the planet pipeline.
-const std::vector<Generation>& formed_systems() {
-    static const std::vector<Generation> systems = [] {
-        std::vector<Generation> v(SEED_SPAN);
+const std::vector<GenerationState>& formed_systems() {
+    static const std::vector<GenerationState> systems = [] {
+        std::vector<GenerationState> v(SEED_SPAN);
         for (std::uint32_t i = 0; i < SEED_SPAN; ++i) {
-            start_generation(v[i], i + 1);
-            form_star_and_planets(v[i]);
+            reset_state_for_seed(v[i], i + 1);
+            run_star_and_accretion(v[i]);
         }
         return v;
     }();
@@ -90,8 +90,8 @@ const std::vector<Generation>& formed_systems() {
 // The planet pipeline over one system, restarted each time from a copy of
 // the formed system (the copy, about 3 KB, is included in the time).
 void BM_PlanetPipeline(benchmark::State& state) {
-    const std::vector<Generation>& formed = formed_systems();
-    auto g = std::make_unique<Generation>();
+    const std::vector<GenerationState>& formed = formed_systems();
+    auto g = std::make_unique<GenerationState>();
     std::size_t i = 0;
     for (auto _ : state) {
         *g = formed[i];

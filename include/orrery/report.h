@@ -21,15 +21,6 @@ ORRERY_API std::string format_report(const System& system);
 // Appends the report to out, for loops that reuse one buffer.
 ORRERY_API void append_report(std::string& out, const System& system);
 
-// Whether the report marks the planet "RUNAWAY GREENHOUSE EFFECT": a rocky
-// planet with an atmosphere (its pressure line is printed) whose flag is
-// set. The model sets the flag on airless planets too, where it means
-// nothing, so every other output and the search go by this rather than the
-// bare flag.
-inline bool has_runaway_greenhouse(const Planet& planet) {
-    return !planet.is_gas_giant && planet.surface_pressure > 1e-5 && planet.runaway_greenhouse;
-}
-
 // Writes text to the file at path, created or truncated. Returns false, with
 // errno describing the failure, when the file cannot be opened, written,
 // flushed or closed; a failed write may leave the file cut short.

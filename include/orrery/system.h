@@ -64,6 +64,15 @@ struct Planet {
     double ice_cover = 0.0;             // fraction of the surface
 };
 
+// Whether the planet has a runaway greenhouse that means something: a rocky
+// planet with an atmosphere (the report prints its pressure line and marks
+// it "RUNAWAY GREENHOUSE EFFECT") whose flag is set. The model sets the flag
+// on airless planets too, where it means nothing, so the report, every other
+// output and the search go by this rather than the bare flag.
+inline bool has_runaway_greenhouse(const Planet& planet) {
+    return !planet.is_gas_giant && planet.surface_pressure > 1e-5 && planet.runaway_greenhouse;
+}
+
 // One whole system. planets is in the model's list order: by distance as
 // nuclei are inserted, though a merge can leave a planet out of order.
 struct System {

@@ -2,19 +2,19 @@
 // the moment they happen.
 #include "accretion/accretion_events.h"
 
-#include "generation/generation.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 namespace {
 
-AccretionEvent event_of(const Generation& g, AccretionEventKind kind) {
+AccretionEvent event_of(const GenerationState& g, AccretionEventKind kind) {
     AccretionEvent event;
     event.kind = kind;
     event.pass = g.counts.accretion_passes;
     return event;
 }
 
-void tell_planet(Generation& g, AccretionEventKind kind, std::size_t index, const Planet& planet) {
+void tell_planet(GenerationState& g, AccretionEventKind kind, std::size_t index, const Planet& planet) {
     AccretionEvent event = event_of(g, kind);
     event.distance = planet.distance;
     event.eccentricity = planet.eccentricity;
@@ -26,14 +26,14 @@ void tell_planet(Generation& g, AccretionEventKind kind, std::size_t index, cons
 
 }  // namespace
 
-void tell_skip(Generation& g, double a, double e) {
+void tell_skip(GenerationState& g, double a, double e) {
     AccretionEvent event = event_of(g, AccretionEventKind::skip);
     event.distance = a;
     event.eccentricity = e;
     g.accretion_observer->on_event(event);
 }
 
-void tell_inject(Generation& g, double a, double e, double crit) {
+void tell_inject(GenerationState& g, double a, double e, double crit) {
     AccretionEvent event = event_of(g, AccretionEventKind::inject);
     event.distance = a;
     event.eccentricity = e;
@@ -42,7 +42,7 @@ void tell_inject(Generation& g, double a, double e, double crit) {
     g.accretion_observer->on_event(event);
 }
 
-void tell_sweep(Generation& g, double start_mass, double swept, bool takes_gas) {
+void tell_sweep(GenerationState& g, double start_mass, double swept, bool takes_gas) {
     AccretionEvent event = event_of(g, AccretionEventKind::grow);
     // The same sum the growth ends with, so that the last sweep's mass is the
     // body's mass to the bit.
@@ -53,7 +53,7 @@ void tell_sweep(Generation& g, double start_mass, double swept, bool takes_gas) 
     g.accretion_observer->on_event(event);
 }
 
-void tell_bands(Generation& g) {
+void tell_bands(GenerationState& g) {
     AccretionEvent event = event_of(g, AccretionEventKind::bands);
     event.bands.reserve(g.accretion.dust_bands.size());
     for (const DustBand& b : g.accretion.dust_bands)
@@ -61,13 +61,13 @@ void tell_bands(Generation& g) {
     g.accretion_observer->on_event(event);
 }
 
-void tell_fail(Generation& g) { g.accretion_observer->on_event(event_of(g, AccretionEventKind::fail)); }
+void tell_fail(GenerationState& g) { g.accretion_observer->on_event(event_of(g, AccretionEventKind::fail)); }
 
-void tell_merge(Generation& g, std::size_t index, const Planet& planet) {
+void tell_merge(GenerationState& g, std::size_t index, const Planet& planet) {
     tell_planet(g, AccretionEventKind::merge, index, planet);
 }
 
-void tell_insert(Generation& g, std::size_t index, const Planet& planet) {
+void tell_insert(GenerationState& g, std::size_t index, const Planet& planet) {
     tell_planet(g, AccretionEventKind::insert, index, planet);
 }
 

@@ -9,19 +9,19 @@
 
 namespace orrery {
 
-struct Generation;
+struct GenerationState;
 
 // The pass's drawn orbit reaches no dust.
-void tell_skip(Generation& g, double a, double e);
+void tell_skip(GenerationState& g, double a, double e);
 // A nucleus is placed at a, e; the dust density is the one just set.
-void tell_inject(Generation& g, double a, double e, double crit);
+void tell_inject(GenerationState& g, double a, double e, double crit);
 // One sweep of a body that started growing at start_mass: it gathered
 // `swept` within the reach the sweep left in the accretion state.
-void tell_sweep(Generation& g, double start_mass, double swept, bool takes_gas);
+void tell_sweep(GenerationState& g, double start_mass, double swept, bool takes_gas);
 // The disc as the latest marking of a swept zone left it.
-void tell_bands(Generation& g);
-void tell_fail(Generation& g);
-void tell_merge(Generation& g, std::size_t index, const Planet& planet);
-void tell_insert(Generation& g, std::size_t index, const Planet& planet);
+void tell_bands(GenerationState& g);
+void tell_fail(GenerationState& g);
+void tell_merge(GenerationState& g, std::size_t index, const Planet& planet);
+void tell_insert(GenerationState& g, std::size_t index, const Planet& planet);
 
 }  // namespace orrery

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "accretion/accretion.h"
-#include "generation/generation.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
-void reset_disc(Generation& g, double inner, double outer) {
+void reset_disc(GenerationState& g, double inner, double outer) {
     AccretionState& acc = g.accretion;
     acc.dust_bands.clear();
     acc.dust_bands.push_back(DustBand{inner, outer, 1, 1});
@@ -18,7 +18,7 @@ void reset_disc(Generation& g, double inner, double outer) {
     acc.cloud_eccentricity = 0.2;
 }
 
-int dust_in_range(const Generation& g, double lo, double hi) {
+int dust_in_range(const GenerationState& g, double lo, double hi) {
     const std::vector<DustBand>& bands = g.accretion.dust_bands;
     std::size_t n = bands.size();
     std::size_t i = 0;
@@ -48,7 +48,7 @@ void collect_dust_spans(AccretionState& acc) {
     acc.spans_of_change = acc.band_changes;
 }
 
-void update_dust_bands(Generation& g, double lo, double hi, double mass, double crit,
+void update_dust_bands(GenerationState& g, double lo, double hi, double mass, double crit,
                        double inj_lo, double inj_hi) {
     AccretionState& acc = g.accretion;
     ++acc.band_changes;

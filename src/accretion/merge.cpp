@@ -6,11 +6,11 @@
 
 #include "accretion/accretion.h"
 #include "accretion/accretion_events.h"
-#include "generation/generation.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
-void merge_or_insert_planet(Generation& g, double a, double e, double mass, double crit,
+void merge_or_insert_planet(GenerationState& g, double a, double e, double mass, double crit,
                             double luminosity, double inj_lo, double inj_hi) {
     AccretionState& acc = g.accretion;
     std::vector<Planet>& planets = g.planets;

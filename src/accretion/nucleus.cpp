@@ -7,9 +7,9 @@
 
 #include "accretion/accretion.h"
 #include "accretion/accretion_events.h"
-#include "generation/constants.h"
-#include "generation/generation.h"
 #include "math/correctly_rounded.h"
+#include "state/constants.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
@@ -42,11 +42,11 @@ double remembered_reduced_mass(AccretionState& acc, double mass) {
     return mu;
 }
 
-double inner_reach(const Generation& g, double a, double e, double x) {
+double inner_reach(const GenerationState& g, double a, double e, double x) {
     return inner_reach(g.accretion, a, e, x);
 }
 
-double outer_reach(const Generation& g, double a, double e) {
+double outer_reach(const GenerationState& g, double a, double e) {
     return outer_reach(g.accretion, a, e);
 }
 
@@ -77,7 +77,7 @@ GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double c
     return o;
 }
 
-double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
+double sweep_dust(GenerationState& g, GrowthOrbit& orbit, double mass, double mu) {
     AccretionState& acc = g.accretion;
     const double e = orbit.e;
     double r_in = (1 - mu) * orbit.inner_arm / orbit.inner_divisor;
@@ -129,12 +129,12 @@ double sweep_dust(Generation& g, GrowthOrbit& orbit, double mass, double mu) {
     return total;
 }
 
-double sweep_dust(Generation& g, double mass, double a, double e, double crit) {
+double sweep_dust(GenerationState& g, double mass, double a, double e, double crit) {
     GrowthOrbit orbit = growth_orbit(g.accretion, a, e, crit);
     return sweep_dust(g, orbit, mass, remembered_reduced_mass(g.accretion, mass));
 }
 
-void grow_nucleus(Generation& g, double& mass, double a, double e, double crit,
+void grow_nucleus(GenerationState& g, double& mass, double a, double e, double crit,
                   double inj_lo, double inj_hi) {
     AccretionState& acc = g.accretion;
     GrowthOrbit orbit = growth_orbit(acc, a, e, crit);

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "environment/environment.h"
-#include "generation/constants.h"
-#include "generation/generation.h"
 #include "math/correctly_rounded.h"
+#include "state/constants.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
@@ -26,7 +26,7 @@ int test_runaway_greenhouse(int orbit_zone, double distance, double greenhouse_r
     return orbit_zone == 1 && distance < greenhouse_radius ? 1 : 0;
 }
 
-double compute_volatile_inventory(Generation& g, int orbit_zone, int runaway_greenhouse, double mass,
+double compute_volatile_inventory(GenerationState& g, int orbit_zone, int runaway_greenhouse, double mass,
                                   double escape_velocity, double rms_velocity, double star_mass) {
     double ratio = escape_velocity / rms_velocity;
     if (!(ratio >= 5.0)) return 0.0;  // too light to hold gas (or not a number)

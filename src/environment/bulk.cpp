@@ -7,7 +7,7 @@
 #include <orrery/progress.h>
 
 #include "environment/environment.h"
-#include "generation/constants.h"
+#include "state/constants.h"
 #include "random/random.h"
 #include "math/correctly_rounded.h"
 #include "text/fixed_format.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "environment/environment.h"
-#include "generation/constants.h"
-#include "generation/generation.h"
 #include "math/correctly_rounded.h"
+#include "state/constants.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
@@ -276,7 +276,7 @@ double compute_albedo(RandomState& r, double water, double cloud, double ice, do
     return albedo_of_surface(draw_surface_albedos(r, surface_pressure), water, cloud, ice);
 }
 
-void settle_surface_temperature(Generation& g, Planet& planet) {
+void settle_surface_temperature(GenerationState& g, Planet& planet) {
     const double m = planet.min_molecular_weight;
     const double p = planet.surface_pressure;
     // The atmosphere's greenhouse terms, the distance scale and the water

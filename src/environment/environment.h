@@ -2,18 +2,19 @@
 // pressure, and the surface climate of rocky planets.
 #pragma once
 
-#include <limits>
-
 #include <orrery/system.h>
+
+#include "state/climate_memo.h"
 
 namespace orrery {
 
 class ProgressSink;
-struct Generation;
+struct GenerationState;
 struct RandomState;
 
-// The whole pipeline over g.planets, in list order.
-void compute_planet_environment(Generation& g);
+// The whole stage (planet_properties.cpp): every property of every planet in
+// g.planets, in list order, each planet's draws before the next planet's.
+void compute_planet_environment(GenerationState& g);
 
 // Bulk and orbital properties.
 int compute_orbit_zone(const Star& star, double distance);
@@ -41,23 +42,16 @@ double compute_surface_gravity(double acceleration);
 double compute_rms_velocity(double molecular_weight, double distance);
 double compute_min_molecular_weight(double mass, double radius);
 int test_runaway_greenhouse(int orbit_zone, double distance, double greenhouse_radius);
-double compute_volatile_inventory(Generation& g, int orbit_zone, int runaway_greenhouse, double mass,
+double compute_volatile_inventory(GenerationState& g, int orbit_zone, int runaway_greenhouse, double mass,
                                   double escape_velocity, double rms_velocity, double star_mass);
 double compute_surface_pressure(double volatile_inventory, double radius, double surface_gravity);
 double compute_boiling_point(double surface_pressure);
 
 // Surface climate.
 double compute_optical_depth(double min_molecular_weight, double surface_pressure);
-// The optical depth in two steps: it is one of a few values, a base by the
-// lightest molecule the atmosphere keeps (seven classes, two of them 0)
-// combined with a factor by the surface pressure (six classes).
-// compute_optical_depth(m, P) is optical_depth_of(classify_optical_depth(m, P)).
-struct OpticalDepthClass {
-    static constexpr int WEIGHTS = 7;
-    static constexpr int PRESSURES = 6;
-    int weight = 0;    // 0 .. WEIGHTS - 1
-    int pressure = 0;  // 0 .. PRESSURES - 1
-};
+// The optical depth in two steps: OpticalDepthClass (state/climate_memo.h)
+// names one of its few values; compute_optical_depth(m, P) is
+// optical_depth_of(classify_optical_depth(m, P)).
 OpticalDepthClass classify_optical_depth(double min_molecular_weight, double surface_pressure);
 double optical_depth_of(OpticalDepthClass c);
 double compute_effective_temp(double ecosphere_radius, double distance, double albedo);
@@ -80,16 +74,7 @@ struct GreenhouseTerms {
 GreenhouseTerms compute_greenhouse_terms(double optical_depth, double surface_pressure);
 double greenhouse_depth_term(double optical_depth);        // GreenhouseTerms::depth
 double greenhouse_pressure_term(double surface_pressure);  // GreenhouseTerms::pressure
-// Remembered depth terms, greenhouse_depth_term(optical_depth_of(c)) for each
-// class c of optical depth: a pure function of the class, so the memory never
-// needs clearing. NaN marks a class not met yet (no term is NaN).
-struct GreenhouseDepthMemo {
-    double depth[OpticalDepthClass::WEIGHTS][OpticalDepthClass::PRESSURES];
-    GreenhouseDepthMemo() {
-        for (auto& row : depth)
-            for (double& d : row) d = std::numeric_limits<double>::quiet_NaN();
-    }
-};
+// The remembered depth terms (GreenhouseDepthMemo, state/climate_memo.h).
 double remembered_greenhouse_depth(GreenhouseDepthMemo& memo, OpticalDepthClass c);
 double greenhouse_rise_with_terms(const GreenhouseTerms& terms, double effective_temp);
 double compute_hydrosphere(double volatile_inventory, double radius);
@@ -109,6 +94,6 @@ CloudTerms compute_cloud_terms(double min_molecular_weight, double radius, doubl
 double cloud_cover_with_terms(const CloudTerms& terms, double temperature);
 double compute_ice_cover(double hydrosphere, double temperature);
 double compute_albedo(RandomState& r, double water, double cloud, double ice, double surface_pressure);
-void settle_surface_temperature(Generation& g, Planet& planet);
+void settle_surface_temperature(GenerationState& g, Planet& planet);
 
 }  // namespace orrery

@@ -1,7 +1,7 @@
 // The line find writes for a planet that meets the criteria: the values a
 // reader checks first, in the units of the report.
 #include <orrery/formats.h>
-#include <orrery/report.h>
+#include <orrery/system.h>
 
 #include <cstdio>
 

@@ -5,12 +5,12 @@
 
 #include <utility>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 
 namespace orrery {
 
 struct Generator::State {
-    Generation g;
+    GenerationState g;
 };
 
 Generator::Generator() : state_(std::make_unique<State>()) {}
@@ -24,8 +24,8 @@ void Generator::generate(std::uint32_t seed, System& out, ProgressSink* progress
 
 void Generator::generate(std::uint32_t seed, System& out, ProgressSink* progress, AccretionObserver* observer) {
     if (!state_) state_ = std::make_unique<State>();  // a moved-from generator works again
-    Generation& g = state_->g;
-    run_generation(g, seed, progress, observer);
+    GenerationState& g = state_->g;
+    run_stages_for_seed(g, seed, progress, observer);
     out.seed = seed;
     out.star = g.star;
     // The generation keeps the caller's old list as its next buffer, so both

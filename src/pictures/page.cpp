@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <orrery/pictures.h>
-#include <orrery/report.h>
+#include <orrery/system.h>
 
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"

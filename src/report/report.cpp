@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "generation/constants.h"
+#include "state/constants.h"
 #include "text/fixed_format.h"
 
 namespace orrery {

@@ -1,7 +1,7 @@
 // The search criteria: the table that names them, and the test of a planet
 // against them.
 #include <orrery/criteria.h>
-#include <orrery/report.h>
+#include <orrery/system.h>
 
 #include "text/decimal.h"
 

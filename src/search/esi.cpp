@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "generation/constants.h"
 #include "math/correctly_rounded.h"
+#include "state/constants.h"
 
 namespace orrery {
 

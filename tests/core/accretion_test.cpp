@@ -15,8 +15,8 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
-#include "generation/star.h"
+#include "generation/run_stages.h"
+#include "star/star.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -41,7 +41,7 @@ std::string describe(const Bands& bands) {
 
 // A generation whose disc is the given bands, with progress lines captured.
 struct Disc {
-    std::unique_ptr<Generation> g = fresh_generation(42);
+    std::unique_ptr<GenerationState> g = fresh_generation(42);
     std::string progress;
     StringProgress sink{progress};
     explicit Disc(Bands bands) {
@@ -314,7 +314,7 @@ TEST(NucleusGrowth, AHeavyBodyInThinDustStopsAfterOneSweep) {
     // and the starting mass is added to that one sweep.
     Disc d({{0, 100, 1, 0}});
     d.acc().dust_density = 1e-20;
-    Generation replay = *d.g;
+    GenerationState replay = *d.g;
     const double start = 1e-3;
     double s = sweep_dust(replay, start, 2.0, 0.1, 1.0);
     ASSERT_LT(s, start);
@@ -349,7 +349,7 @@ Planet body(double distance, double eccentricity, double mass, int gas_giant = 0
     return p;
 }
 
-std::vector<double> distances(const Generation& g) {
+std::vector<double> distances(const GenerationState& g) {
     std::vector<double> out;
     for (const Planet& p : g.planets) out.push_back(p.distance);
     return out;
@@ -486,7 +486,7 @@ TEST(Merging, TheMergedBodyTakesGasOnlyAboveTheStarsLuminosity) {
 
 // Runs the accretion stage as a generation does: after the star's mass draw.
 struct Accreted {
-    std::unique_ptr<Generation> g;
+    std::unique_ptr<GenerationState> g;
     std::string progress;
     StringProgress sink{progress};
     double star_mass = 0.0;

@@ -10,7 +10,7 @@
 
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 #include "random/random.h"
 #include "support/doubles.h"
@@ -44,9 +44,9 @@ inline void force_outputs(RandomState& r, std::initializer_list<std::uint32_t> o
 
 // A generation on the heap (it carries the whole generator state), seeded and
 // in the state of a fresh process.
-inline std::unique_ptr<Generation> fresh_generation(std::uint32_t seed = 42) {
-    auto g = std::make_unique<Generation>();
-    start_generation(*g, seed);
+inline std::unique_ptr<GenerationState> fresh_generation(std::uint32_t seed = 42) {
+    auto g = std::make_unique<GenerationState>();
+    reset_state_for_seed(*g, seed);
     return g;
 }
 

@@ -15,7 +15,7 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -30,7 +30,7 @@ double above(double x) { return std::nextafter(x, INF); }
 
 // A started generation around a sun-like star, with progress lines captured.
 struct Bench {
-    std::unique_ptr<Generation> g = fresh_generation(42);
+    std::unique_ptr<GenerationState> g = fresh_generation(42);
     std::string progress;
     StringProgress sink{progress};
     Bench() {
@@ -324,9 +324,9 @@ TEST(Atmosphere, TheAirlessPlanetOfSeed2450DrewBelowNothing) {
             if (std::string(name) == "vary_around" && spread == 0.2 && result < 0) inventories.push_back(result);
         }
     } draws;
-    auto g = std::make_unique<Generation>();
+    auto g = std::make_unique<GenerationState>();
     g->random.observer = &draws;
-    run_generation(*g, 2450);
+    run_stages_for_seed(*g, 2450);
     const Planet& p = g->planets.at(11);
     EXPECT_GE(p.escape_velocity / p.rms_velocity, 5.0) << "the planet does hold gas";
     EXPECT_FALSE(draws.inventories.empty()) << "no volatile inventory was drawn below zero";

@@ -81,7 +81,7 @@ public:
 enum class Mode { plain, checked, watched, told };
 
 Outcome generate(std::uint32_t seed, Mode mode) {
-    auto g = std::make_unique<Generation>();
+    auto g = std::make_unique<GenerationState>();
     Outcome o;
     StringProgress progress(o.text);
     SilentObserver observer;
@@ -92,7 +92,7 @@ Outcome generate(std::uint32_t seed, Mode mode) {
     // so does telling the accretion to an observer.
     g->accretion.check_invariants = mode == Mode::checked;
     if (mode == Mode::watched) g->random.observer = &observer;
-    run_generation(*g, seed, &progress, mode == Mode::told ? &listener : nullptr);
+    run_stages_for_seed(*g, seed, &progress, mode == Mode::told ? &listener : nullptr);
     g->random.observer = nullptr;
     append_system_report(o.text, g->star, g->planets);
     o.planets = g->planets;

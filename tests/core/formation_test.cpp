@@ -13,7 +13,7 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -37,7 +37,7 @@ struct Draws final : DrawObserver {
 // One observed generation, with its progress lines, its report and
 // (optionally) every draw.
 struct Told {
-    std::unique_ptr<Generation> g = std::make_unique<Generation>();
+    std::unique_ptr<GenerationState> g = std::make_unique<GenerationState>();
     Recorder recorder;
     Draws draws;
     std::string progress;
@@ -45,7 +45,7 @@ struct Told {
     Told(std::uint32_t seed, bool with_draws) {
         StringProgress sink(progress);
         if (with_draws) g->random.observer = &draws;
-        run_generation(*g, seed, &sink, &recorder);
+        run_stages_for_seed(*g, seed, &sink, &recorder);
         g->random.observer = nullptr;
         append_system_report(report, g->star, g->planets);
     }

@@ -10,7 +10,7 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -20,14 +20,14 @@ namespace {
 class GoldenSeed : public ::testing::TestWithParam<std::uint32_t> {};
 
 struct SeedRun {
-    Generation g;
+    GenerationState g;
     std::string progress;
     std::string report;
 };
 
 void run_seed(SeedRun& run, std::uint32_t seed) {
     StringProgress sink(run.progress);
-    run_generation(run.g, seed, &sink);
+    run_stages_for_seed(run.g, seed, &sink);
     append_system_report(run.report, run.g.star, run.g.planets);
 }
 

@@ -18,8 +18,8 @@
 #include "support/scratch_dir.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
-#include "generation/star.h"
+#include "generation/run_stages.h"
+#include "star/star.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -58,7 +58,7 @@ TEST(Star, LuminosityIsOneAndContinuousAtOneSolarMass) {
 
 // Replays the generator to the places where the star draws: its mass is the
 // very first output, its age the first after the accretion stage's last one.
-void expect_star_draws_in_place(const Generation& g, std::uint32_t seed) {
+void expect_star_draws_in_place(const GenerationState& g, std::uint32_t seed) {
     RandomState replay;
     seed_random(replay, seed);
     EXPECT_TRUE(same_double(uniform_between(replay, 0.6, 1.3), g.star.mass_ratio)) << "seed " << seed;
@@ -72,8 +72,8 @@ void expect_star_draws_in_place(const Generation& g, std::uint32_t seed) {
 
 TEST(Star, MassAndAgeComeFromTheirPlacesInTheStream) {
     for (std::uint32_t seed : golden_seeds()) {
-        auto g = std::make_unique<Generation>();
-        run_generation(*g, seed);
+        auto g = std::make_unique<GenerationState>();
+        run_stages_for_seed(*g, seed);
         expect_star_draws_in_place(*g, seed);
         EXPECT_LT(g->star.age, 6e9);
         EXPECT_GT(g->star.age, 1e9);
@@ -85,8 +85,8 @@ TEST(Star, AHeavyStarsAgeIsBoundByItsLifetime) {
     // to fall below six billion years; find one that does.
     for (std::uint32_t seed = 1;; ++seed) {
         ASSERT_LT(seed, 200u) << "no heavy star among the first seeds";
-        auto g = std::make_unique<Generation>();
-        run_generation(*g, seed);
+        auto g = std::make_unique<GenerationState>();
+        run_stages_for_seed(*g, seed);
         if (g->star.mass_ratio < 1.2) continue;
         EXPECT_LT(g->star.main_sequence_life, 6e9);
         EXPECT_LT(g->star.age, g->star.main_sequence_life);

@@ -23,7 +23,8 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "accretion/accretion.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 #include "report_shape.h"
 
@@ -333,12 +334,12 @@ struct SweepFailure {
 };
 
 // Generates one seed's system with the accretion checks on or off.
-void generate(Generation& g, std::uint32_t seed, bool checked, std::string& progress, std::string& report) {
+void generate(GenerationState& g, std::uint32_t seed, bool checked, std::string& progress, std::string& report) {
     progress.clear();
     report.clear();
     StringProgress sink(progress);
     g.accretion.check_invariants = checked;
-    run_generation(g, seed, &sink);
+    run_stages_for_seed(g, seed, &sink);
     append_system_report(report, g.star, g.planets);
 }
 
@@ -350,7 +351,7 @@ struct SeedOutput {
 // Everything one seed's system must satisfy; returns "" when it does. The
 // system is made twice: as users get it, and with the accretion checks on,
 // which must find nothing and change nothing.
-std::string check_seed(Generation& g, std::uint32_t seed, SeedOutput& out) {
+std::string check_seed(GenerationState& g, std::uint32_t seed, SeedOutput& out) {
     try {
         generate(g, seed, false, out.progress, out.report);
     } catch (const std::exception& e) {
@@ -386,7 +387,7 @@ struct SweepTotals {
 // Checks `count` seeds first, first + stride, ... and fails the test for each
 // seed that breaks (the first 20 are named).
 void sweep(std::uint32_t first, std::uint32_t stride, std::uint32_t count) {
-    auto g = std::make_unique<Generation>();
+    auto g = std::make_unique<GenerationState>();
     SeedOutput output;
     std::vector<SweepFailure> failures;
     SweepTotals totals;

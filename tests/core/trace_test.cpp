@@ -14,7 +14,7 @@
 #include "support/golden.h"
 #include <orrery/orrery.h>
 
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 #include "report/report.h"
 
 namespace orrery::testing {
@@ -90,11 +90,11 @@ struct Recorder final : DrawObserver {
 
 TEST(Trace, Seed42MatchesTheReferenceDrawByDraw) {
     const std::vector<Draw> expected = reference_trace();
-    auto g = std::make_unique<Generation>();
+    auto g = std::make_unique<GenerationState>();
     Recorder recorder;
     recorder.random = &g->random;
     g->random.observer = &recorder;
-    run_generation(*g, 42);
+    run_stages_for_seed(*g, 42);
     const std::vector<Draw>& actual = recorder.draws;
 
     ASSERT_FALSE(expected.empty());

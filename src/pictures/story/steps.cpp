@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "accretion/accretion.h"
+#include "accretion/disc_limits.h"
 #include "pictures/story/story.h"
 
 namespace orrery::story {

@@ -1,9 +1,11 @@
-#include "generation/star.h"
+// The star stage: the star drawn before the disc forms, and its lifetime, age
+// and radii once the planets have formed.
+#include "star/star.h"
 
 #include <cmath>
 
-#include "generation/generation.h"
 #include "math/correctly_rounded.h"
+#include "state/generation_state.h"
 
 namespace orrery {
 
@@ -14,14 +16,14 @@ double luminosity_from_mass(double mass) {
     return math::cr_pow(mass, 0.5 * (2.0 - mass) + 4.4);
 }
 
-void form_star(Generation& g) {
+void form_star(GenerationState& g) {
     Star& star = g.star;
     star.mass_ratio = uniform_between(g.random, 0.6, 1.3);
     g.counts.draws_after_star_mass = g.random.outputs;
     star.luminosity_ratio = luminosity_from_mass(star.mass_ratio);
 }
 
-void complete_star(Generation& g) {
+void complete_star(GenerationState& g) {
     Star& star = g.star;
     star.main_sequence_life = (star.mass_ratio / star.luminosity_ratio) * 1e10;
     double upper = 6e9 < star.main_sequence_life ? 6e9 : star.main_sequence_life;

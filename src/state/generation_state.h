@@ -1,5 +1,7 @@
 // One generation: everything a run of the model needs, owned by the caller and
-// passed explicitly, so that a test or a thread can run its own.
+// passed explicitly, so that a test or a thread can run its own. Every stage
+// (star/, accretion/, environment/) is handed this state, and
+// generation/run_stages.h runs the stages in order over it.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +12,9 @@
 #include <orrery/progress.h>
 #include <orrery/system.h>
 
-#include "accretion/accretion.h"
-#include "environment/environment.h"
 #include "random/random.h"
+#include "state/accretion_state.h"
+#include "state/climate_memo.h"
 
 namespace orrery {
 
@@ -25,7 +27,7 @@ struct GenerationCounts {
     std::uint64_t draws_after_pipeline = 0;
 };
 
-struct Generation {
+struct GenerationState {
     RandomState random;
     Star star;
     AccretionState accretion;
@@ -39,25 +41,5 @@ struct Generation {
         if (progress) progress->write(line);
     }
 };
-
-// Puts g back into the state of a fresh process (keeping its buffers) and
-// seeds the random source.
-void start_generation(Generation& g, std::uint32_t seed);
-
-// Draws the star, accretes the planets, completes the star and runs the
-// planet pipeline. g must have been started.
-void generate_system(Generation& g);
-
-// start_generation then generate_system, with progress lines going to
-// `progress` (null: dropped) and the accretion told to `observer` (null:
-// untold) for this run only: both are null again afterwards, also when the
-// run throws.
-void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress = nullptr,
-                    AccretionObserver* observer = nullptr);
-
-// The first half of generate_system, for callers that time or check the
-// stages apart: the star, the accretion stage, then the star's lifetime, age
-// and radii. generate_system is this followed by compute_planet_environment.
-void form_star_and_planets(Generation& g);
 
 }  // namespace orrery

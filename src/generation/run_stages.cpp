@@ -1,13 +1,14 @@
 // The run of the model: the star, the accretion stage, the star's lifetime
 // and age, then every planet's environment, all drawing from one stream.
-#include "generation/generation.h"
+#include "generation/run_stages.h"
 
+#include "accretion/accretion.h"
 #include "environment/environment.h"
-#include "generation/star.h"
+#include "star/star.h"
 
 namespace orrery {
 
-void start_generation(Generation& g, std::uint32_t seed) {
+void reset_state_for_seed(GenerationState& g, std::uint32_t seed) {
     seed_random(g.random, seed);
     g.star = Star{};
     AccretionState& acc = g.accretion;
@@ -28,7 +29,7 @@ void start_generation(Generation& g, std::uint32_t seed) {
     g.planets.reserve(32);
 }
 
-void form_star_and_planets(Generation& g) {
+void run_star_and_accretion(GenerationState& g) {
     form_star(g);
     // The disc runs from the star out to the outer dust limit; the star's age
     // is drawn only after accretion, so every accretion draw comes before it.
@@ -38,15 +39,15 @@ void form_star_and_planets(Generation& g) {
     complete_star(g);
 }
 
-void generate_system(Generation& g) {
-    form_star_and_planets(g);
+void run_all_stages(GenerationState& g) {
+    run_star_and_accretion(g);
     compute_planet_environment(g);
     g.counts.draws_after_pipeline = g.random.outputs;
 }
 
-void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress, AccretionObserver* observer) {
+void run_stages_for_seed(GenerationState& g, std::uint32_t seed, ProgressSink* progress, AccretionObserver* observer) {
     struct SinkFor {
-        Generation& g;
+        GenerationState& g;
         ~SinkFor() {
             g.progress = nullptr;
             g.accretion_observer = nullptr;
@@ -54,8 +55,8 @@ void run_generation(Generation& g, std::uint32_t seed, ProgressSink* progress, A
     } sink{g};
     g.progress = progress;
     g.accretion_observer = observer;
-    start_generation(g, seed);
-    generate_system(g);
+    reset_state_for_seed(g, seed);
+    run_all_stages(g);
 }
 
 }  // namespace orrery

@@ -1,11 +1,11 @@
-// Fills in every derived property of every planet, in list order, making the
-// planet's draws before moving on to the next one.
-#include "generation/generation.h"
+// The environment stage: fills in every derived property of every planet, in
+// list order, making the planet's draws before moving on to the next one.
+#include "state/generation_state.h"
 #include "environment/environment.h"
 
 namespace orrery {
 
-void compute_planet_environment(Generation& g) {
+void compute_planet_environment(GenerationState& g) {
     const Star& star = g.star;
     for (Planet& p : g.planets) {
         p.orbit_zone = compute_orbit_zone(star, p.distance);
