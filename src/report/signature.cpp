@@ -4,8 +4,12 @@
 
 #include <cstdio>
 
+#include <orrery/fields.h>
+
 #include <orrery/progress.h>
 #include <orrery/report.h>
+
+#include "formats/decimal.h"
 
 namespace orrery {
 
@@ -34,6 +38,55 @@ std::uint64_t range_signature(SeedRange range) {
     for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
         text.clear();
         append_signed_text(text, generator, seed, system);
+        hash = fnv1a64(hash, text);
+    }
+    return hash;
+}
+
+namespace {
+
+void append_value(std::string& out, double value) {
+    char buf[64];
+    const auto r = shortest_decimal(buf, buf + sizeof buf, value);
+    out += ' ';
+    out.append(buf, r.ptr);
+}
+
+void append_value(std::string& out, int value) {
+    out += ' ';
+    out += std::to_string(value);
+}
+
+}  // namespace
+
+void append_values_text(std::string& out, const System& system) {
+    out += "seed ";
+    out += std::to_string(system.seed);
+    out += "\nstar";
+    for (const StarField& f : STAR_FIELDS) append_value(out, system.star.*(f.real));
+    out += '\n';
+    for (const Planet& p : system.planets) {
+        out += "planet";
+        for (const PlanetField& f : PLANET_FIELDS) {
+            if (f.real)
+                append_value(out, p.*(f.real));
+            else
+                append_value(out, p.*(f.integer));
+        }
+        out += '\n';
+    }
+}
+
+std::uint64_t values_signature(SeedRange range) {
+    Generator generator;
+    System system;
+    std::string text;
+    std::uint64_t hash = FNV1A64_OFFSET;
+    std::uint32_t seed = range.first;
+    for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
+        text.clear();
+        generator.generate(seed, system, nullptr);
+        append_values_text(text, system);
         hash = fnv1a64(hash, text);
     }
     return hash;
