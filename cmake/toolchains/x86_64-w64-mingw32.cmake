@@ -19,9 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # it but the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Header-only libraries serve every target as they are.
-set(nlohmann_json_DIR /usr/share/cmake/nlohmann_json CACHE PATH "")
-set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "")
+# The host's header-only libraries (JSON, CLI11) are taken by their own
+# directories in the top-level CMakeLists.txt, not by their packages.
 
 # GoogleTest has no Windows build among the host's packages; it is compiled
 # from Debian's sources with this toolchain instead.
