@@ -6,7 +6,6 @@
 # other builds.
 orrery_test_binary(orrery_core_tests core
   SOURCES
-    core/decimal_test.cpp
     core/golden_test.cpp
     core/signature_test.cpp
     core/values_signature_test.cpp

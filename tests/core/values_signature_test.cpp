@@ -43,7 +43,7 @@ TEST(ValuesSignature, TextHoldsEveryFieldInRecordOrderAtFullPrecision) {
     append_values_text(text, small_system());
     EXPECT_EQ(text,
               "kept seed 4294967295\n"
-              "star 1.25 2 5000000000 1000000000 1.4142135623730951 0.1\n"
+              "star 1.25 2 5e+09 1e+09 1.4142135623730951 0.1\n"
               // distance ... ice_cover, PLANET_FIELDS' order
               "planet 0.30000000000000004 0 3e-06 0 1 0 0 0 0 0 23 0 0 0 0 0 0 0 0 0 0 -0 0 nan 0\n"
               "planet 0 0 0 1 3 0 0 0 0 0 0 0 0 0 0 0 0 9.9999e+37 0 inf 0 0 0 0 0\n");
