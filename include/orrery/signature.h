@@ -47,10 +47,10 @@ ORRERY_API std::uint64_t range_signature(SeedRange range);
 // star's six values in record order (STAR_FIELDS), then for each planet in
 // list order "planet" and every planet field in record order (PLANET_FIELDS);
 // each value after one space, each record ending in a newline. A double is
-// the shortest decimal text that reads back as the same double (as JSON
-// writes it, "inf" or "nan" where not finite), an int its decimal digits. A
-// gas giant's surface values are written as they are held (HUGE_VALUE), so
-// that every stored bit counts.
+// written as the 16 lower-case hexadecimal digits of its IEEE 754 binary64
+// bits (1.0 is 3ff0000000000000), an int as its decimal digits. A gas giant's
+// surface values are written as they are held (HUGE_VALUE), so that every
+// stored bit counts.
 ORRERY_API void append_values_text(std::string& out, const System& system);
 
 // The values signature of a whole range, generated in seed order on the

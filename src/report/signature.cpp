@@ -3,13 +3,13 @@
 #include <orrery/signature.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <orrery/fields.h>
 
 #include <orrery/progress.h>
 #include <orrery/report.h>
 
-#include "formats/decimal.h"
 
 namespace orrery {
 
@@ -45,11 +45,17 @@ std::uint64_t range_signature(SeedRange range) {
 
 namespace {
 
+// A double as the 16 hexadecimal digits of its IEEE 754 bits: every bit
+// counts, and the text depends on nothing but the value (not on a C
+// library's number formatting, nor on the machine's byte order).
 void append_value(std::string& out, double value) {
-    char buf[64];
-    const auto r = shortest_decimal(buf, buf + sizeof buf, value);
-    out += ' ';
-    out.append(buf, r.ptr);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    char buf[17];
+    buf[0] = ' ';
+    for (int i = 0; i < 16; ++i) buf[1 + i] = DIGITS[(bits >> (60 - 4 * i)) & 0xf];
+    out.append(buf, sizeof buf);
 }
 
 void append_value(std::string& out, int value) {

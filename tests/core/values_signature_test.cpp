@@ -4,6 +4,7 @@
 // the last bit of any field, and its reference is the value that correctly
 // rounded pow, exp and log give.
 #include <cmath>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,15 +39,17 @@ System small_system() {
     return s;
 }
 
-TEST(ValuesSignature, TextHoldsEveryFieldInRecordOrderAtFullPrecision) {
+TEST(ValuesSignature, TextHoldsEveryFieldInRecordOrderBitForBit) {
     std::string text = "kept ";
     append_values_text(text, small_system());
     EXPECT_EQ(text,
               "kept seed 4294967295\n"
-              "star 1.25 2 5e+09 1e+09 1.4142135623730951 0.1\n"
-              // distance ... ice_cover, PLANET_FIELDS' order
-              "planet 0.30000000000000004 0 3e-06 0 1 0 0 0 0 0 23 0 0 0 0 0 0 0 0 0 0 -0 0 nan 0\n"
-              "planet 0 0 0 1 3 0 0 0 0 0 0 0 0 0 0 0 0 9.9999e+37 0 inf 0 0 0 0 0\n");
+              "star " // 1.25 2 5e9 1e9 sqrt(2) 0.1
+              "3ff4000000000000 4000000000000000 41f2a05f20000000 41cdcd6500000000 3ff6a09e667f3bcd 3fb999999999999a\n"
+              // distance ... ice_cover, PLANET_FIELDS' order: 0.1 + 0.2, 3e-6, -0 and a NaN among them
+              "planet 3fd3333333333334 0000000000000000 3ec92a737110e454 0 1 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0 23 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0 0000000000000000 0000000000000000 8000000000000000 0000000000000000 7ff8000000000000 0000000000000000\n"
+              // a gas giant's surface pressure (HUGE_VALUE) and an infinite boiling point
+              "planet 0000000000000000 0000000000000000 0000000000000000 1 3 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0 0 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 47d2cec6d6a5108e 0 7ff0000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000000000000000\n");
     // One token per field, so that no field is left out or written twice.
     std::istringstream in(text);
     std::string line;
