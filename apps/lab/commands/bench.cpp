@@ -64,8 +64,8 @@ void add_bench_command(CLI::App& app) {
            "The signature the range must give; exit status 1, saying so, when it differs")
         ->type_name("SIGNATURE");
     cmd->add_flag("--values", opt->values,
-                  "Sign every value at full precision instead: each seed's star and planet fields as the "
-                  "shortest text that reads back as the same double, in seed order (the values signature)");
+                  "Sign every value at full precision instead: each seed's star and planet fields, every "
+                  "double by its IEEE 754 bits, in seed order (the values signature)");
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer("Examples:\n"
                 "  orrery-lab bench\n"
