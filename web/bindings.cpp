@@ -108,6 +108,10 @@ std::string range_signature_hex(std::uint32_t first, std::uint32_t last) {
     return orrery::signature_hex(orrery::range_signature({first, last}));
 }
 
+std::string values_signature_hex(std::uint32_t first, std::uint32_t last) {
+    return orrery::signature_hex(orrery::values_signature({first, last}));
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(orrery) {
@@ -137,5 +141,6 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("readSeedRange", &read_seed_range);
     function("seedAt", &seed_at);
     function("rangeSignature", &range_signature_hex);
+    function("valuesSignature", &values_signature_hex);
     function("partsStyle", &orrery::system_parts_style);
 }

@@ -1,7 +1,13 @@
 #include "common/progress_bar.h"
 #include "common/output.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define STDERR_FILENO 2
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cmath>
@@ -80,7 +86,11 @@ void clear_progress_line() {
 void erase_progress_line_on_signal() {
     interrupted.store(true);
     if (!bar_on_screen.exchange(false)) return;
+#ifdef _WIN32
+    const int written = ::_write(STDERR_FILENO, ERASE_LINE, sizeof ERASE_LINE - 1);
+#else
     const ssize_t written = ::write(STDERR_FILENO, ERASE_LINE, sizeof ERASE_LINE - 1);
+#endif
     (void)written;  // nothing more can be done from here
 }
 

@@ -1,5 +1,10 @@
 // orrery-lab: the systems of orrery, named by their seed: one at a time or
 // many at once, as text, JSON or CSV, and searched for the worlds one wants.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <iostream>
 #include <new>
@@ -37,6 +42,11 @@ std::string command_names(CLI::App& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Reports, JSON and CSV end their lines in a newline alone, as on every
+    // other platform: the same bytes whoever runs them.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     CLI::App app{
         "orrery-lab: the planetary systems of orrery, named by their seed. Show one, write many as JSON "
         "or CSV, find the worlds you care about, draw them, watch one form, time the build.",

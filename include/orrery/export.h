@@ -3,7 +3,9 @@
 // link it; everything else stays private to it.
 #pragma once
 
-#if defined(__GNUC__) || defined(__clang__)
+// On Windows the library is built static only, and has no visibility to
+// mark.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define ORRERY_API __attribute__((visibility("default")))
 #else
 #define ORRERY_API

@@ -39,6 +39,26 @@ ORRERY_API void append_signed_text(std::string& out, Generator& generator, std::
 // thread.
 ORRERY_API std::uint64_t range_signature(SeedRange range);
 
+// The values signature: the same hash over every value at full precision
+// rather than over the report's rounded figures, so that it changes when any
+// value changes in its last bit. Each seed appends, to the same FNV-1a 64
+// hash in seed order, the text append_values_text gives for its system.
+//
+// Appends system's values to out as text: "seed S\n", then "star" and the
+// star's six values in record order (STAR_FIELDS), then for each planet in
+// list order "planet" and every planet field in record order (PLANET_FIELDS);
+// each value after one space, each record ending in a newline. A double is
+// written as the 16 lower-case hexadecimal digits of its IEEE 754 binary64
+// bits (1.0 is 3ff0000000000000), an int as its decimal digits. A gas giant's
+// surface values are written as they are held (HUGE_VALUE), so that every
+// stored bit counts.
+ORRERY_API void append_values_text(std::string& out, const System& system);
+
+// The values signature of a whole range, generated in seed order on the
+// calling thread. With pow, exp and log correctly rounded it is the same on
+// every platform; tests/golden/bench-signatures.txt holds the reference.
+ORRERY_API std::uint64_t values_signature(SeedRange range);
+
 // A signature as it is printed: 16 lower-case hex digits.
 ORRERY_API std::string signature_hex(std::uint64_t signature);
 

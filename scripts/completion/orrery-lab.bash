@@ -54,7 +54,7 @@ _orrery_lab() {
         show) options+=" --seed --at --format --output -o --progress" ;;
         batch) options+=" --seeds --format --threads --output -o --quiet -q" ;;
         find) options+=" --seeds $criteria --limit --format --threads --output -o --quiet -q" ;;
-        bench) options+=" --seeds --threads --expect --quiet -q" ;;
+        bench) options+=" --seeds --threads --expect --values --quiet -q" ;;
         draw|page) options+=" --seed --at --output -o" ;;
         stats) options+=" --seeds --format $criteria --threads --output -o --quiet -q" ;;
         story) options+=" --seed --at --format --output -o" ;;

@@ -171,7 +171,9 @@ std::string format_report(const System& system) {
 }
 
 bool write_text_file(const char* path, std::string_view text) {
-    std::FILE* f = std::fopen(path, "w");
+    // Binary: the report's lines end in a newline alone on every platform,
+    // Windows included, so that its bytes are the same everywhere.
+    std::FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (ok && std::fflush(f) != 0) ok = false;

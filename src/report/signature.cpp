@@ -3,9 +3,13 @@
 #include <orrery/signature.h>
 
 #include <cstdio>
+#include <cstring>
+
+#include <orrery/fields.h>
 
 #include <orrery/progress.h>
 #include <orrery/report.h>
+
 
 namespace orrery {
 
@@ -34,6 +38,61 @@ std::uint64_t range_signature(SeedRange range) {
     for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
         text.clear();
         append_signed_text(text, generator, seed, system);
+        hash = fnv1a64(hash, text);
+    }
+    return hash;
+}
+
+namespace {
+
+// A double as the 16 hexadecimal digits of its IEEE 754 bits: every bit
+// counts, and the text depends on nothing but the value (not on a C
+// library's number formatting, nor on the machine's byte order).
+void append_value(std::string& out, double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    char buf[17];
+    buf[0] = ' ';
+    for (int i = 0; i < 16; ++i) buf[1 + i] = DIGITS[(bits >> (60 - 4 * i)) & 0xf];
+    out.append(buf, sizeof buf);
+}
+
+void append_value(std::string& out, int value) {
+    out += ' ';
+    out += std::to_string(value);
+}
+
+}  // namespace
+
+void append_values_text(std::string& out, const System& system) {
+    out += "seed ";
+    out += std::to_string(system.seed);
+    out += "\nstar";
+    for (const StarField& f : STAR_FIELDS) append_value(out, system.star.*(f.real));
+    out += '\n';
+    for (const Planet& p : system.planets) {
+        out += "planet";
+        for (const PlanetField& f : PLANET_FIELDS) {
+            if (f.real)
+                append_value(out, p.*(f.real));
+            else
+                append_value(out, p.*(f.integer));
+        }
+        out += '\n';
+    }
+}
+
+std::uint64_t values_signature(SeedRange range) {
+    Generator generator;
+    System system;
+    std::string text;
+    std::uint64_t hash = FNV1A64_OFFSET;
+    std::uint32_t seed = range.first;
+    for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
+        text.clear();
+        generator.generate(seed, system, nullptr);
+        append_values_text(text, system);
         hash = fnv1a64(hash, text);
     }
     return hash;

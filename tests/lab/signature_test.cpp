@@ -47,6 +47,23 @@ TEST(Signature, DefaultSeedsOfTheBenchKeepTheirSignature) {
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
 }
 
+// Every value at full precision, as anyone checks it with the program: with
+// pow, exp and log correctly rounded, the reference of seeds 1..20000 on every
+// platform, and with FMA off too (the same second run as above).
+TEST(Signature, ValuesOfTheBenchKeepTheirSignature) {
+    ASSERT_EQ(fma_setting_not_taken(), "");
+    ScratchDir dir("values-signature");
+    const std::string want = golden_signature("values 1..20000");
+    auto child = run_child({ORRERY_LAB_BINARY, "bench", "--values", "--seeds", "1..20000", "--expect", want},
+                           {.dir = dir.path()}, std::chrono::minutes(10));
+    ASSERT_TRUE(child->exited()) << child->describe() << "\n" << child->err();
+    EXPECT_NE(child->out().find("seeds 1..20000 on "), std::string::npos) << child->out();
+    EXPECT_NE(child->out().find("\nvalues signature " + want + "\n"), std::string::npos) << child->out();
+    EXPECT_EQ(last_line(child->out()), "matches the expected signature " + want) << child->out();
+    EXPECT_EQ(child->exit_code(), 0) << child->err();
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+}
+
 #endif
 
 }  // namespace

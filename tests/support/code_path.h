@@ -9,7 +9,8 @@
 namespace orrery::testing {
 
 // When GLIBC_TUNABLES turns FMA off (glibc.cpu.hwcaps=-FMA,-AVX2): "" if FMA
-// and AVX2 are off in this process, else which of them is still on. "" when
+// and AVX2 are off in this process and the C library's pow gives its result
+// without FMA on an argument where the two codes differ, else what is wrong. "" when
 // the setting asks nothing of the kind, and on platforms whose C library has no
 // such choice to report (other than x86-64 glibc).
 std::string fma_setting_not_taken();

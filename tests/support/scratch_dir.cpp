@@ -1,6 +1,9 @@
 #include "support/scratch_dir.h"
 
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include <algorithm>
 #include <fstream>
@@ -12,9 +15,24 @@ namespace orrery::testing {
 namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir(const std::string& tag) {
+#ifdef _WIN32
+    // No mkdtemp: a name not yet taken, made by create_directory, which
+    // says whether it made the directory or found one there.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const fs::path p = fs::temp_directory_path() /
+                           ("orrery-" + tag + "-" + std::to_string(_getpid()) + "-" + std::to_string(serial++));
+        if (fs::create_directory(p)) {
+            path_ = p.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch directory for " + tag);
+#else
     std::string pattern = (fs::temp_directory_path() / ("orrery-" + tag + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     path_ = pattern;
+#endif
 }
 
 ScratchDir::~ScratchDir() {

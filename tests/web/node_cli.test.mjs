@@ -66,6 +66,53 @@ test('the bench signs seeds 1 to 5000 as the native bench does', () => {
   assert.equal(lines.length, 4);
 });
 
+// Every value at full precision: the JSON of each reference seed holds the
+// dump's doubles bit for bit (a double's shortest text reads back as itself,
+// so equal numbers are equal bits), and the values signature of seeds
+// 1..20000 is the reference one, that of correctly rounded pow, exp and log.
+function dumpValue(v) {
+  if (v === 'NaN') return NaN;
+  if (v === 'Infinity') return Infinity;
+  if (v === '-Infinity') return -Infinity;
+  return v;
+}
+
+test('the JSON of every reference seed carries every value of its dump, bit for bit', () => {
+  for (const seed of goldenSeeds) {
+    const r = run('show', '--seed', seed, '--format', 'json');
+    assert.equal(r.status, 0, r.stderr);
+    const system = JSON.parse(r.stdout);
+    const dump = JSON.parse(readFileSync(path.join(GOLDEN, `seed-${seed}`, 'dump.json'), 'utf8'));
+    assert.equal(String(system.seed), seed);
+    const starFields = Object.keys(dump.star);
+    assert.equal(starFields.length, 6);
+    for (const f of starFields) assert.ok(Object.is(system.star[f], dumpValue(dump.star[f])), `seed ${seed} star ${f}`);
+    assert.equal(system.planets.length, dump.planets.length, `seed ${seed}`);
+    dump.planets.forEach((want, i) => {
+      const got = system.planets[i];
+      const fields = Object.keys(want);
+      assert.equal(fields.length, 25, `seed ${seed} planet ${i + 1}`);
+      for (const f of fields) {
+        // The JSON has no value (null) for a gas giant's surface or a value
+        // that is not a finite number; the dump holds what the record keeps.
+        const kept = dumpValue(want[f]);
+        if (got[f] === null && (want.is_gas_giant || kept === null || !Number.isFinite(kept))) continue;
+        assert.ok(Object.is(got[f], kept),
+          `seed ${seed} planet ${i + 1} ${f}: ${got[f]}, dump ${want[f]}`);
+      }
+    });
+  }
+});
+
+test('the values signature of seeds 1 to 20000 is the reference one', () => {
+  const r = run('bench', '--seeds', '1..20000', '--values');
+  assert.equal(r.status, 0, r.stderr);
+  const lines = r.stdout.split('\n');
+  assert.match(lines[0], /^seeds 1\.\.20000 on 1 thread: \d+\.\d{3} s$/);
+  assert.equal(lines[2], 'values signature ' + referenceSignature('values 1..20000'));
+  assert.equal(lines.length, 4);
+});
+
 test('bad seeds, moments and commands are refused with what is accepted', () => {
   const cases = [
     [['show', '--seed', '4294967296'], '0 to 4294967295'],
@@ -79,6 +126,8 @@ test('bad seeds, moments and commands are refused with what is accepted', () => 
     [['show', '--seed'], '--seed needs a value'],
     [['bench', '--seeds', '9..1'], 'starts after it ends'],
     [['bench'], 'bench needs --seeds'],
+    [['bench', '--values'], 'bench needs --seeds'],
+    [['bench', '--seeds', '1..2', '--values', '--values'], '--values given twice'],
     [['draw', '--seed', '1'], "unknown command 'draw'"],
     [[], 'no command'],
   ];

@@ -4,10 +4,11 @@
 //
 //   node orrery-node.js show --seed N [--format text|json]
 //   node orrery-node.js show --at "YYYY-MM-DD HH:MM:SS" [--format text|json]
-//   node orrery-node.js bench --seeds A..B
+//   node orrery-node.js bench --seeds A..B [--values]
 //
 // show prints what orrery-lab show prints; bench prints what orrery-lab bench
-// --threads 1 prints, the signature made by the same library function. The
+// --threads 1 prints, the signature (with --values, the values signature)
+// made by the same library function. The
 // module is the page's own, byte for byte, so that what is checked here is
 // what the page runs.
 'use strict';
@@ -15,7 +16,7 @@
 //@ORRERY_MODULE@
 
 const USAGE = `usage: orrery-node.js show (--seed N | --at "YYYY-MM-DD HH:MM:SS") [--format text|json]
-       orrery-node.js bench --seeds A..B
+       orrery-node.js bench --seeds A..B [--values]
 `;
 
 class UsageError extends Error {}
@@ -51,16 +52,31 @@ function show(orrery, args) {
 }
 
 function bench(orrery, args) {
-  const options = readOptions(args, ['--seeds']);
+  // --values is a flag; the other options each take a value.
+  let values = false;
+  const pairs = [];
+  for (let i = 0; i < args.length; ) {
+    if (args[i] === '--values') {
+      if (values) throw new UsageError('--values given twice');
+      values = true;
+      i += 1;
+    } else {
+      pairs.push(...args.slice(i, i + 2));
+      i += 2;
+    }
+  }
+  const options = readOptions(pairs, ['--seeds']);
   if (!('--seeds' in options)) throw new UsageError('bench needs --seeds A..B');
   const range = read(orrery.readSeedRange(options['--seeds']), '--seeds');
   const start = performance.now();
-  const signature = orrery.rangeSignature(range.first, range.last);
+  const signature = values
+    ? orrery.valuesSignature(range.first, range.last)
+    : orrery.rangeSignature(range.first, range.last);
   const seconds = (performance.now() - start) / 1000;
   const count = range.last - range.first + 1;
   return `seeds ${range.first}..${range.last} on 1 thread: ${seconds.toFixed(3)} s\n` +
     `${(seconds > 0 ? count / seconds : 0).toFixed(0)} systems/s\n` +
-    `signature ${signature}\n`;
+    `${values ? 'values signature' : 'signature'} ${signature}\n`;
 }
 
 function main(orrery) {

@@ -26,6 +26,7 @@ void add_bench_command(CLI::App& app) {
         unsigned threads = 1;
         std::optional<std::uint64_t> expect;
         bool quiet = false;
+        bool values = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -44,18 +45,27 @@ void add_bench_command(CLI::App& app) {
            },
            "The signature the range must give; exit status 1, saying so, when it differs")
         ->type_name("SIGNATURE");
+    cmd->add_flag("--values", opt->values,
+                  "Sign every value at full precision instead: each seed's star and planet fields, every "
+                  "double by its IEEE 754 bits, in seed order (the values signature)");
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer("Examples:\n"
                 "  orrery-lab bench\n"
                 "  orrery-lab bench --threads 1\n"
-                "  orrery-lab bench --seeds 0..999 --expect 0123456789abcdef");
+                "  orrery-lab bench --seeds 0..999 --expect 0123456789abcdef\n"
+                "  orrery-lab bench --values --seeds 1..20000");
     cmd->callback([opt] {
         std::uint64_t hash = FNV1A64_OFFSET;
         const auto start = std::chrono::steady_clock::now();
         run_seeds_in_order(
             opt->range, opt->threads,
-            [](Worker& w, std::uint32_t seed, std::string& text) {
-                append_signed_text(text, w.generator, seed, w.system);
+            [values = opt->values](Worker& w, std::uint32_t seed, std::string& text) {
+                if (values) {
+                    w.generator.generate(seed, w.system, nullptr);
+                    append_values_text(text, w.system);
+                } else {
+                    append_signed_text(text, w.generator, seed, w.system);
+                }
             },
             [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); }, !opt->quiet);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -67,8 +77,9 @@ void add_bench_command(CLI::App& app) {
         text += buf;
         std::snprintf(buf, sizeof buf, "%.0f systems/s\n", seconds > 0.0 ? double(n) / seconds : 0.0);
         text += buf;
-        text += "signature " + signature_hex(hash) + "\n";
-        const bool default_range = opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
+        text += std::string(opt->values ? "values signature " : "signature ") + signature_hex(hash) + "\n";
+        // The published signature of the default range is the report's.
+        const bool default_range = !opt->values && opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
         if (opt->expect) {
             text += std::string(*opt->expect == hash ? "matches" : "DIFFERS from") + " the expected signature " +
                     signature_hex(*opt->expect) + "\n";

@@ -45,7 +45,11 @@ void check_plot_directory(const std::string& dir) {
 }
 
 void make_plot_directory(const std::string& dir) {
+#ifdef _WIN32
+    if (::mkdir(dir.c_str()) == 0) return;
+#else
     if (::mkdir(dir.c_str(), 0777) == 0) return;
+#endif
     const int err = errno;
     struct stat st {};
     if (err == EEXIST && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
