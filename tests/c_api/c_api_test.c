@@ -123,7 +123,7 @@ int main(int argc, char **argv) {
         orrery_system_free(s);
     }
     orrery_system_free(NULL);
-    CHECK(strcmp(orrery_version(), "1.0.0") == 0);
+    CHECK(strcmp(orrery_version(), "2.0.0") == 0);
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
     return failures ? 1 : 0;
