@@ -27,7 +27,12 @@ void append_signed_text(std::string& out, Generator& generator, std::uint32_t se
     append_report(out, system);
 }
 
-std::uint64_t range_signature(SeedRange range) {
+namespace {
+
+// FNV-1a 64 over the text `append_text` writes for each seed of the range,
+// in seed order, on the calling thread.
+template <typename AppendText>
+std::uint64_t sign_range(SeedRange range, AppendText append_text) {
     Generator generator;
     System system;
     std::string text;
@@ -37,11 +42,15 @@ std::uint64_t range_signature(SeedRange range) {
     std::uint32_t seed = range.first;
     for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
         text.clear();
-        append_signed_text(text, generator, seed, system);
+        append_text(text, generator, seed, system);
         hash = fnv1a64(hash, text);
     }
     return hash;
 }
+
+}  // namespace
+
+std::uint64_t range_signature(SeedRange range) { return sign_range(range, append_signed_text); }
 
 namespace {
 
@@ -84,18 +93,10 @@ void append_values_text(std::string& out, const System& system) {
 }
 
 std::uint64_t values_signature(SeedRange range) {
-    Generator generator;
-    System system;
-    std::string text;
-    std::uint64_t hash = FNV1A64_OFFSET;
-    std::uint32_t seed = range.first;
-    for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
-        text.clear();
+    return sign_range(range, [](std::string& text, Generator& generator, std::uint32_t seed, System& system) {
         generator.generate(seed, system, nullptr);
         append_values_text(text, system);
-        hash = fnv1a64(hash, text);
-    }
-    return hash;
+    });
 }
 
 std::string signature_hex(std::uint64_t signature) {
