@@ -172,24 +172,33 @@ double cr_pow_minus_three_quarters(double x) {
 // all, and the result is at least r (1 - 2^-47). The test allows 2^-96.
 // Bases outside [2^-300, 2^300], and the rare one the guard or the test
 // turns away, take the general path, which gives the same value.
-double cr_pow_third(double x) {
-    if (!(x >= 0x1p-300 && x <= 0x1p300)) return cr_pow_general(x, 0.3333333333333333);
-    // Cube root.
+namespace {
+
+// The cube root r + corr of x in [2^-300, 2^300] as the comment of
+// cr_pow_third proves it, with r^2 = a.hi + a.lo exactly; false when the
+// guard turns x away.
+[[gnu::always_inline]] inline bool cube_root(double x, double& r, double& corr, DoubleDouble& a) {
     std::uint64_t b = bits_of(x);
-    double r = double_of(b / 3 + 0x2a9f800000000000u);
+    r = double_of(b / 3 + 0x2a9f800000000000u);
     double r3 = r * r * r;
     r = r * ((r3 + 2 * x) / (2 * r3 + x));
     r3 = r * r * r;
     r = r * ((r3 + 2 * x) / (2 * r3 + x));
     r = r - (r * r * r - x) / (3 * (r * r));
-    DoubleDouble a = two_square(r);
+    a = two_square(r);
     DoubleDouble c = two_prod(a.hi, r);
     double d = (x - c.hi) - (c.lo + a.lo * r);
     double abs_d = d < 0 ? -d : d;
-    if (!(abs_d <= 0x1p-48 * x)) return cr_pow_general(x, 0.3333333333333333);
+    if (!(abs_d <= 0x1p-48 * x)) return false;
     double w = (d / c.hi) * 0x1.5555555555555p-2;
-    double corr = r * (w * (1.0 - w));
-    // ln x to about 2^-43.
+    corr = r * (w * (1.0 - w));
+    return true;
+}
+
+// ln x within 2^-43 for x in [2^-300, 2^300], as cr_pow_third's comment
+// proves it.
+[[gnu::always_inline]] inline double log_roughly(double x) {
+    std::uint64_t b = bits_of(x);
     std::uint64_t fraction = b & 0x000fffffffffffffu;
     int i = static_cast<int>(fraction >> 44);
     double m = double_of(fraction | 0x3ff0000000000000u);
@@ -197,13 +206,52 @@ double cr_pow_third(double x) {
     double r1 = m * tables::INV[i] - 1.0;
     double p = r1 + r1 * r1 *
                         (-0.5 + r1 * (0x1.5555555555555p-2 + r1 * (-0.25 + r1 * 0x1.999999999999ap-3)));
-    double l = (static_cast<double>(e1) * 0x1.62e42fefa39efp-1 + tables::LOG[i][0]) + p;
-    double f = 0x1.5555555555555p-56 * l;
+    return (static_cast<double>(e1) * 0x1.62e42fefa39efp-1 + tables::LOG[i][0]) + p;
+}
+
+}  // namespace
+
+double cr_pow_third(double x) {
+    if (!(x >= 0x1p-300 && x <= 0x1p300)) return cr_pow_general(x, 0.3333333333333333);
+    double r, corr;
+    DoubleDouble a;
+    if (!cube_root(x, r, corr, a)) return cr_pow_general(x, 0.3333333333333333);
+    double f = 0x1.5555555555555p-56 * log_roughly(x);
     double t = f * (0.5 * f - 1.0);
     double lo = corr + (r + corr) * t;
     DoubleDouble s = fast_two_sum(r, lo);
     if (rounds_to_hi(s.hi, s.lo, 0x1p-96 * s.hi)) return s.hi;
     return cr_pow_general(x, 0.3333333333333333);
+}
+
+// x^0.6666666666666666 = x^(2/3 - 2 delta) = (cbrt x)^2 e^(-2 delta ln x),
+// from the same cube root and logarithm as x^0.3333333333333333 (for x in
+// [2^-300, 2^300]; the bounds below are relative to R = r^2). (r + corr)^2
+// = a_hi + a_lo + 2 r corr + corr^2 with r^2 = a_hi + a_lo exact: the
+// products r corr and corr^2 round by 2^-102.5 R and 2^-152 R, the two
+// additions (|a_lo| <= 2^-53 R, |2 r corr| < 2^-48.5 R) by 2^-101.4 R
+// each; (cbrt x)^2 differs from (r + corr)^2 by 2 (r + corr) eA + eA^2 <
+// 2^-98.47 R: a_hi + q, q the computed low part, is within 2^-98.05 R of
+// (cbrt x)^2. f2 = fl(2 fl(delta)) ln x is within 2 (2^-98.1) = 2^-97.1 of
+// 2 delta ln x (below 2^-46.88), t2 = f2 (f2/2 - 1) within 2^-52 |t2| <
+// 2^-98.88 more (and f2^3/6 < 2^-140) of e^(-2 delta ln x) - 1: 2^-96.73
+// in all. Assembly as there: lo = q + fl(a_hi + q) t2; the roundings of
+// a_hi + q and of the product give 2^-99.87 R each, the addition to q
+// 2^-99.45 R (|lo| < 2^-46.45 R): a_hi + lo is within (2.41 + 0.97 + 0.55
+// + 0.37) 2^-98 < 2^-95.89 of x^y relative to R, and a_hi + lo >= R (1 -
+// 2^-46). The test allows 2^-95.
+double cr_pow_two_thirds(double x) {
+    if (!(x >= 0x1p-300 && x <= 0x1p300)) return cr_pow_general(x, 0.6666666666666666);
+    double r, corr;
+    DoubleDouble a;
+    if (!cube_root(x, r, corr, a)) return cr_pow_general(x, 0.6666666666666666);
+    double q = a.lo + (2 * (r * corr) + corr * corr);
+    double f = 0x1.5555555555555p-55 * log_roughly(x);
+    double t = f * (0.5 * f - 1.0);
+    double lo = q + (a.hi + q) * t;
+    DoubleDouble s = fast_two_sum(a.hi, lo);
+    if (rounds_to_hi(s.hi, s.lo, 0x1p-95 * s.hi)) return s.hi;
+    return cr_pow_general(x, 0.6666666666666666);
 }
 
 // x^3 for |x| in [2^-300, 2^300] (the result and every partial product
