@@ -35,6 +35,8 @@ double cr_pow_general(double x, double y);
 // rounded and equal bit for bit to cr_pow_general(x, y) for the same y
 // (they are only faster ways to the same value).
 double cr_pow_quarter(double x);        // y = 0.25
+double cr_pow_third(double x);          // y = 0.3333333333333333
+double cr_pow_two_thirds(double x);     // y = 0.6666666666666666
 double cr_pow_eighth(double x);         // y = 0.125
 double cr_pow_minus_three_quarters(double x);  // y = -0.75
 double cr_pow_cube(double x);           // y = 3
@@ -45,10 +47,12 @@ double cr_pow_fifth_power(double x);    // y = 5
 // x^y, correctly rounded. Inline so that a constant exponent at the call site
 // picks its own path at compile time: the comparisons below then fold away.
 // Exponents the model fixes but that have no path of their own
-// (0.3333333333333333, 0.6666666666666666, 1.3333333333333333, 0.2, 0.077)
-// take the general path, which is fast for every exponent.
+// (1.3333333333333333, 0.2, 0.077) take the general path, which is fast for
+// every exponent.
 inline double cr_pow(double x, double y) {
     if (y == 0.25) return detail::cr_pow_quarter(x);
+    if (y == 0.3333333333333333) return detail::cr_pow_third(x);
+    if (y == 0.6666666666666666) return detail::cr_pow_two_thirds(x);
     if (y == 0.125) return detail::cr_pow_eighth(x);
     if (y == -0.75) return detail::cr_pow_minus_three_quarters(x);
     if (y == 3.0) return detail::cr_pow_cube(x);

@@ -7,6 +7,7 @@
 // that is a double or the midpoint of two never passes a test on an interval
 // around an approximation, except that an exact result inside it does.
 #include <cmath>
+#include <cstdint>
 
 #include "math/accurate.h"
 #include "math/correctly_rounded.h"
@@ -128,6 +129,129 @@ double cr_pow_minus_three_quarters(double x) {
     DoubleDouble out = fast_two_sum(r, corr);
     if (rounds_to_hi(out.hi, out.lo, 0x1p-98 * out.hi)) return out.hi;
     return accurate_pow(x, -0.75);
+}
+
+// x^0.3333333333333333. That exponent is not 1/3 but 1/3 - delta with
+// delta = 2^-54/3 exactly, so x^y = cbrt(x) e^(-delta ln x): a cube root
+// corrected exactly, times a factor that moves the result by up to 2^-47.9
+// relatively (an ulp or two over the model's bases, some thirty ulps at the
+// ends of the range) and needs ln x only to about 2^-43.
+//
+// Cube root. r: an initial guess from the bits (the biased exponent divided
+// by 3, the bias put back), two of Halley's steps and one of Newton's, in
+// double (within about 2^-50.4 of the cube root); its accuracy is not relied
+// on, the guard below checks it. r^2 = a_hi + a_lo and a_hi r = c_hi + c_lo
+// exactly, so r^3 = c_hi + c_lo + a_lo r. The guard asks |d| <= 2^-48 x for
+// the computed residual d = (x - c_hi) - (c_lo + a_lo r). If c_hi were
+// outside [x/2, 2x], |x - c_hi| >= max(x, c_hi)/2 and the guard would fail;
+// inside it x - c_hi is exact (Sterbenz), and the roundings of a_lo r, of
+// c_lo + a_lo r and of the last subtraction leave |d error| < 2^-100.8 x.
+// With u = d / r^3 (|u| < 2^-47.99) and w = u/3, cbrt x = r (1 + u)^(1/3)
+// = r (1 + w - w^2 + 5w^3/3 ...), the third-order term below 2^-148 r.
+// c_hi is within 2^-52 of r^3, so d / c_hi is within 2^-98.98 of u with its
+// division's rounding; the product by fl(1/3) brings w within 0.93 * 2^-100;
+// w (1 - w) rounds twice (0.34 * 2^-100), the product by r once (0.17 *
+// 2^-100): |cbrt x - (r + corr)| < 2^-99.48 r, |corr| < 2^-49.5 r.
+//
+// Factor. x = 2^e m as in the log kernel (same tables): ln x = e' ln2 +
+// LOG[i] + log1p(r1), r1 = m c - 1 (|r1| <= 2^-8; m c rounds by 2^-53, the
+// subtraction is exact), log1p to r1^5 (truncation |r1|^6/6 < 2^-50.6). For
+// x in [2^-300, 2^300] (|ln x| < 208, |e'| <= 301): e' fl(ln2) is within
+// 2^-45.8 of e' ln2 and rounds by 2^-45.3, each of the two additions by
+// 2^-45.3, the rest 2^-50: L is within eta = 2^-43 of ln x. f = fl(DELTA L)
+// (DELTA = fl(delta), within 2^-54 relatively) is within delta eta +
+// 2^-52.4 delta |ln x| < 2^-98.6 + 2^-100.3 < 2^-98.1 of delta ln x, which
+// is below 2^-47.88. t = f (f/2 - 1) is e^-f - 1 within f^3/6 (< 2^-146)
+// and two roundings (2^-52 |t| < 2^-99.9): |t - (e^(-delta ln x) - 1)| <
+// 2^-97.7.
+//
+// Assembly: x^y = (r + corr + eA)(1 + T); computed as r + lo, lo = corr +
+// fl(r + corr) t: the errors are eA (2^-99.48 r), (r + corr)(T - t)
+// (2^-97.7 r), the rounding of r + corr times t and of the product (each
+// 2^-100.9 r), of the addition to corr (2^-100.5 r): below 2^-96.9 r in
+// all, and the result is at least r (1 - 2^-47). The test allows 2^-96.
+// Bases outside [2^-300, 2^300], and the rare one the guard or the test
+// turns away, take the general path, which gives the same value.
+namespace {
+
+// The cube root r + corr of x in [2^-300, 2^300] as the comment of
+// cr_pow_third proves it, with r^2 = a.hi + a.lo exactly; false when the
+// guard turns x away.
+[[gnu::always_inline]] inline bool cube_root(double x, double& r, double& corr, DoubleDouble& a) {
+    std::uint64_t b = bits_of(x);
+    r = double_of(b / 3 + 0x2a9f800000000000u);
+    double r3 = r * r * r;
+    r = r * ((r3 + 2 * x) / (2 * r3 + x));
+    r3 = r * r * r;
+    r = r * ((r3 + 2 * x) / (2 * r3 + x));
+    r = r - (r * r * r - x) / (3 * (r * r));
+    a = two_square(r);
+    DoubleDouble c = two_prod(a.hi, r);
+    double d = (x - c.hi) - (c.lo + a.lo * r);
+    double abs_d = d < 0 ? -d : d;
+    if (!(abs_d <= 0x1p-48 * x)) return false;
+    double w = (d / c.hi) * 0x1.5555555555555p-2;
+    corr = r * (w * (1.0 - w));
+    return true;
+}
+
+// ln x within 2^-43 for x in [2^-300, 2^300], as cr_pow_third's comment
+// proves it.
+[[gnu::always_inline]] inline double log_roughly(double x) {
+    std::uint64_t b = bits_of(x);
+    std::uint64_t fraction = b & 0x000fffffffffffffu;
+    int i = static_cast<int>(fraction >> 44);
+    double m = double_of(fraction | 0x3ff0000000000000u);
+    int e1 = static_cast<int>(b >> 52) - 1023 + (i >= tables::HALVED_FROM ? 1 : 0);
+    double r1 = m * tables::INV[i] - 1.0;
+    double p = r1 + r1 * r1 *
+                        (-0.5 + r1 * (0x1.5555555555555p-2 + r1 * (-0.25 + r1 * 0x1.999999999999ap-3)));
+    return (static_cast<double>(e1) * 0x1.62e42fefa39efp-1 + tables::LOG[i][0]) + p;
+}
+
+}  // namespace
+
+double cr_pow_third(double x) {
+    if (!(x >= 0x1p-300 && x <= 0x1p300)) return cr_pow_general(x, 0.3333333333333333);
+    double r, corr;
+    DoubleDouble a;
+    if (!cube_root(x, r, corr, a)) return cr_pow_general(x, 0.3333333333333333);
+    double f = 0x1.5555555555555p-56 * log_roughly(x);
+    double t = f * (0.5 * f - 1.0);
+    double lo = corr + (r + corr) * t;
+    DoubleDouble s = fast_two_sum(r, lo);
+    if (rounds_to_hi(s.hi, s.lo, 0x1p-96 * s.hi)) return s.hi;
+    return cr_pow_general(x, 0.3333333333333333);
+}
+
+// x^0.6666666666666666 = x^(2/3 - 2 delta) = (cbrt x)^2 e^(-2 delta ln x),
+// from the same cube root and logarithm as x^0.3333333333333333 (for x in
+// [2^-300, 2^300]; the bounds below are relative to R = r^2). (r + corr)^2
+// = a_hi + a_lo + 2 r corr + corr^2 with r^2 = a_hi + a_lo exact: the
+// products r corr and corr^2 round by 2^-102.5 R and 2^-152 R, the two
+// additions (|a_lo| <= 2^-53 R, |2 r corr| < 2^-48.5 R) by 2^-101.4 R
+// each; (cbrt x)^2 differs from (r + corr)^2 by 2 (r + corr) eA + eA^2 <
+// 2^-98.47 R: a_hi + q, q the computed low part, is within 2^-98.05 R of
+// (cbrt x)^2. f2 = fl(2 fl(delta)) ln x is within 2 (2^-98.1) = 2^-97.1 of
+// 2 delta ln x (below 2^-46.88), t2 = f2 (f2/2 - 1) within 2^-52 |t2| <
+// 2^-98.88 more (and f2^3/6 < 2^-140) of e^(-2 delta ln x) - 1: 2^-96.73
+// in all. Assembly as there: lo = q + fl(a_hi + q) t2; the roundings of
+// a_hi + q and of the product give 2^-99.87 R each, the addition to q
+// 2^-99.45 R (|lo| < 2^-46.45 R): a_hi + lo is within (2.41 + 0.97 + 0.55
+// + 0.37) 2^-98 < 2^-95.89 of x^y relative to R, and a_hi + lo >= R (1 -
+// 2^-46). The test allows 2^-95.
+double cr_pow_two_thirds(double x) {
+    if (!(x >= 0x1p-300 && x <= 0x1p300)) return cr_pow_general(x, 0.6666666666666666);
+    double r, corr;
+    DoubleDouble a;
+    if (!cube_root(x, r, corr, a)) return cr_pow_general(x, 0.6666666666666666);
+    double q = a.lo + (2 * (r * corr) + corr * corr);
+    double f = 0x1.5555555555555p-55 * log_roughly(x);
+    double t = f * (0.5 * f - 1.0);
+    double lo = q + (a.hi + q) * t;
+    DoubleDouble s = fast_two_sum(a.hi, lo);
+    if (rounds_to_hi(s.hi, s.lo, 0x1p-95 * s.hi)) return s.hi;
+    return cr_pow_general(x, 0.6666666666666666);
 }
 
 // x^3 for |x| in [2^-300, 2^300] (the result and every partial product

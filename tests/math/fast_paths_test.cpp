@@ -194,6 +194,67 @@ TEST(FixedExponents, ExactPowersAndMidpointsOfTheirOwnPaths) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// The cube-root paths of 0.3333333333333333 (1/3 - 2^-54/3) and
+// 0.6666666666666666 (2/3 - 2^-53/3): their factor x^(-2^-54/3) or
+// x^(-2^-53/3) moves results by up to tens of ulps at the ends of their
+// range, so a slip in that factor, in the cube root's correction or in its
+// square shows as a wrong last bit near a midpoint. Results next to
+// midpoints over the paths' whole range [2^-300, 2^300] and beyond it, bases
+// next to exact cubes (where the root alone would be a double and only the
+// factor decides), the borders of the range, and the arguments the paths
+// hand on.
+TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
+    for (double y : {0.3333333333333333, 0.6666666666666666}) {
+        int mismatches = 0;
+        auto check = [&](double x) {
+            double want = mpfr_pow_rn(x, y);
+            double got = pow_fixed(x, y);
+            if ((!same_double(want, got) || !same_double(want, math::detail::cr_pow_general(x, y))) &&
+                ++mismatches <= 10) {
+                ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ") = " << hexf(got) << ", want "
+                              << hexf(want);
+            }
+        };
+        auto inverse = [y](mpfr_t x, const mpfr_t mid) {
+            mpfr_t inv;
+            mpfr_init2(inv, 200);
+            mpfr_set_d(inv, y, MPFR_RNDN);
+            mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
+            mpfr_pow(x, mid, inv, MPFR_RNDN);
+            mpfr_clear(inv);
+        };
+        std::mt19937_64 g(31);
+        for (int i = 0; i < 3000; ++i) {
+            // Results whose bases span the paths' range (2^-300..2^300) and a
+            // little past it.
+            double m = log_uniform(g, 0x1p-102, 0x1p102);
+            if (y > 0.5) m = m * m;
+            for (double x : near_midpoint(m, inverse)) check(x);
+        }
+        for (int k = 1; k < 4000; ++k) {
+            double c = k;
+            double cube = c * c * c;  // exact: below 2^53
+            for (double x : {cube, std::nextafter(cube, 0.0), std::nextafter(cube, INFINITY),
+                             std::ldexp(cube, -297), std::ldexp(cube, 240)}) {
+                check(x);
+            }
+        }
+        for (double edge : {0x1p-300, 0x1p300, 1.0, 0x1p-1022, 0x1p1023, 0x1.fffffffffffffp1023}) {
+            double x = edge;
+            for (int i = 0; i < 3; ++i) x = std::nextafter(x, 0.0);
+            for (int i = 0; i < 7; ++i, x = std::nextafter(x, INFINITY)) check(x);
+        }
+        EXPECT_EQ(mismatches, 0) << "exponent " << y;
+        // Bases that are not positive normal numbers: the paths hand them on
+        // and they come back as pow's special values, the general path's.
+        const double specials[] = {0.0, -0.0, -1.0, -8.0, 0x1p-1074, 0x1p-1030, INFINITY, -INFINITY, NAN};
+        for (double x : specials) {
+            EXPECT_TRUE(same_double(mpfr_pow_rn(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
+            EXPECT_TRUE(same_double(math::detail::cr_pow_general(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
+        }
+    }
+}
+
 // The kernels' errors, measured with MPFR at 300 bits, stay within the
 // bounds the rounding tests use. Arguments over the whole range of each
 // kernel and near its reduction's borders.
