@@ -9,8 +9,8 @@
 //
 // Every function here is pure and thread-safe.
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace orrery::math {
 
@@ -65,8 +65,18 @@ inline DoubleDouble two_square(double a) {
 }
 
 // The raw bits of a double, and back.
-inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
-inline double double_of(std::uint64_t b) { return std::bit_cast<double>(b); }
+// memcpy rather than std::bit_cast, which the WebAssembly build's C++
+// library does not have; compilers turn either into a register move.
+inline std::uint64_t bits_of(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+inline double double_of(std::uint64_t b) {
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
 
 // The rounding test every fast path ends with. The exact result v lies within
 // err of hi + lo, where hi is a double with 2^-1020 <= |hi| < 2^1024 and err >= 0. If every
