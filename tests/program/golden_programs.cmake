@@ -77,7 +77,7 @@ endif()
 if(report MATCHES "\r" OR progress MATCHES "\r")
   fail("orrery wrote carriage returns")
 endif()
-if(NOT progress MATCHES "^(\\.\\. [^\n]*\n)+$")
+if(NOT progress MATCHES "^((\\.\\. [^\n]*|Collision between two planetesimals!)\n)+$")
   fail("orrery's progress lines are not what they should be:\n${progress}")
 endif()
 
