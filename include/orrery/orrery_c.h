@@ -17,7 +17,8 @@
  * ORRERY_HUGE_VALUE.
  *
  * Thread safety: a system is immutable once made; any number of threads may
- * read one at once. orrery_system_new may be called from any thread.
+ * read one at once. orrery_system_new may be called from any thread, and so
+ * may the readers of text and the helpers, which share nothing.
  */
 #ifndef ORRERY_ORRERY_C_H
 #define ORRERY_ORRERY_C_H
