@@ -1,18 +1,22 @@
 // The npm package orrery-<version>.tgz as a user meets it: installed from the
 // tarball into a project of its own (no registry), imported and required
 // from there under node, its report and JSON the native ones, and a small
-// TypeScript file checked against its declarations.
+// TypeScript file checked against its declarations; and bundled for the
+// browser by esbuild, run in Debian's chromium.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 const TARBALL = process.env.ORRERY_NPM_TARBALL;
 const GOLDEN = process.env.ORRERY_GOLDEN_DIR;
 const SCRATCH = process.env.ORRERY_NPM_SCRATCH;
 const TOOLS = process.env.ORRERY_BROWSER_TOOLS;
 const BINDINGS = process.env.ORRERY_WEB_BINDINGS;
+const CHROMIUM = process.env.ORRERY_CHROMIUM || '/usr/bin/chromium';
 
 function run(command, args, what) {
   const r = spawnSync(command, args, { cwd: SCRATCH, encoding: 'utf8', timeout: 300000 });
@@ -152,4 +156,42 @@ orrery.reportOf(42);
   const r = spawnSync(process.execPath, [tsc, '-p', 'tsconfig.wrong.json'], { cwd: SCRATCH, encoding: 'utf8' });
   assert.notEqual(r.status, 0, 'tsc passed a program that gives text to a number');
   assert.match(r.stdout, /TS2322/);
+});
+
+test('a bundler takes the package for the browser, where it gives seed 42', { skip: !existsSync(CHROMIUM) && `no ${CHROMIUM}` }, async () => {
+  const tools = createRequire(path.join(TOOLS, 'package.json'));
+  writeFileSync(path.join(SCRATCH, 'app.mjs'), `
+import { reportOf, readSeed } from 'orrery';
+document.getElementById('report').textContent = reportOf(42);
+document.getElementById('message').textContent = readSeed('x').message;
+`);
+  // Node's fs, path and crypto must stay out of a browser's bundle: a
+  // bundler that would take them fails here.
+  const built = await tools('esbuild').build({
+    entryPoints: [path.join(SCRATCH, 'app.mjs')], absWorkingDir: SCRATCH, bundle: true, platform: 'browser',
+    format: 'esm', write: false, logLevel: 'silent',
+  });
+  const script = built.outputFiles[0].text;
+  assert.ok(!script.includes('</script'), 'the bundle would end its script element');
+  const page = path.join(SCRATCH, 'bundle.html');
+  writeFileSync(page, `<!doctype html><meta charset="utf-8"><pre id="report"></pre><p id="message"></p>
+<script type="module">${script}</script>`);
+  const browser = await tools('puppeteer-core').launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: path.join(SCRATCH, 'chromium-profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--no-first-run', '--disable-sync'],
+  });
+  try {
+    const tab = await browser.newPage();
+    const problems = [];
+    tab.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') problems.push(m.text()); });
+    tab.on('pageerror', (e) => problems.push(String(e)));
+    await tab.goto(pathToFileURL(page).href);
+    await tab.waitForFunction(() => document.getElementById('report').textContent !== '', { timeout: 60000 });
+    assert.equal(await tab.$eval('#report', (e) => e.textContent), golden(42, 'New.System'));
+    assert.match(await tab.$eval('#message', (e) => e.textContent), /not a seed/);
+    assert.deepEqual(problems, []);
+  } finally {
+    await browser.close();
+  }
 });
