@@ -20,7 +20,12 @@ endif()
 install(TARGETS ${orrery_installed_libraries} EXPORT orreryTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_COMPONENT Unspecified
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(WIN32 AND TARGET orrery_shared)
+  # The DLL's exports, for MSVC's lib /def:orrery.def /machine:x64 /out:orrery.lib.
+  install(FILES ${PROJECT_BINARY_DIR}/orrery.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # GCC writes the build directory into the optimiser's (LTO) sections of its
 # objects, whatever the prefix maps say. The installed archive keeps only the
@@ -47,10 +52,25 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/orreryConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/orreryConfig.cmake ${PROJECT_BINARY_DIR}/orreryConfigVersion.cmake
   DESTINATION ${orrery_cmake_dir})
 
+# pkg-config: orrery (the shared library, or with --static and the linker's
+# -static a program linked whole) and orrery-static (the archive, the rest
+# as the compiler links it). pkg-config --static only adds libraries and
+# cannot take the shared one away, hence the second module.
 file(RELATIVE_PATH ORRERY_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" ORRERY_PC_TO_PREFIX "${ORRERY_PC_TO_PREFIX}")
+set(ORRERY_PC_STATIC_LIBS)
+foreach(library IN LISTS ORRERY_STATIC_LINK_LIBRARIES)
+  string(APPEND ORRERY_PC_STATIC_LIBS " -l${library}")
+endforeach()
+if(CMAKE_THREAD_LIBS_INIT)
+  string(APPEND ORRERY_PC_STATIC_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
+endif()
+string(STRIP "${ORRERY_PC_STATIC_LIBS}" ORRERY_PC_STATIC_LIBS)
+set(ORRERY_PC_ARCHIVE ${CMAKE_STATIC_LIBRARY_PREFIX}orrery${CMAKE_STATIC_LIBRARY_SUFFIX})
 configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/orrery.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/orrery-static.pc.in ${PROJECT_BINARY_DIR}/orrery-static.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/orrery.pc ${PROJECT_BINARY_DIR}/orrery-static.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 install(FILES docs/man/orrery.1 docs/man/orrery-lab.1 docs/man/orrery-census.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES scripts/completion/orrery-lab.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
@@ -71,5 +91,12 @@ if(ORRERY_CENSUS_MPI)
   # orrery-census built for MPI loads Open MPI's library.
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libopenmpi3")
 endif()
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+if(WIN32)
+  # cpack -G ZIP: orrery-<version>-win64.zip, the installed tree in a
+  # folder of that name. Programs and DLL are linked whole: they run on a
+  # bare Windows with nothing beside them.
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 include(CPack)

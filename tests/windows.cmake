@@ -35,3 +35,13 @@ if(TARGET orrery AND TARGET orrery-lab)
       -P ${CMAKE_CURRENT_SOURCE_DIR}/program/golden_programs.cmake)
   set_tests_properties(ProgramsGolden.ReportsAndSignaturesOfTheProgramsThemselves PROPERTIES TIMEOUT 900)
 endif()
+
+# The bundle a Windows user unzips: cpack -G ZIP, unpacked elsewhere, built
+# on from C and C++ with mingw-w64 through its CMake package, run under wine.
+if(TARGET orrery AND TARGET orrery-lab AND TARGET orrery_shared)
+  add_test(NAME Install.WindowsZipServesCAndCxxConsumers
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/install/check-windows-zip.sh
+      ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/windows-zip ${PROJECT_VERSION}
+      ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(Install.WindowsZipServesCAndCxxConsumers PROPERTIES TIMEOUT 600)
+endif()

@@ -14,10 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Every program is linked whole: libstdc++, libgcc and winpthread inside the
-# .exe, so that it runs on a bare Windows (and under wine) with no DLL beside
-# it but the system's own.
+# Every program and orrery.dll are linked whole: libstdc++, libgcc and
+# winpthread inside the .exe or .dll, so that it runs on a bare Windows (and
+# under wine) with no DLL beside it but the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 
 # The host's header-only libraries (JSON, CLI11) are taken by their own
 # directories in the top-level CMakeLists.txt, not by their packages.

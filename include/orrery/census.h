@@ -41,14 +41,21 @@ struct CensusPlanet {
     std::uint32_t seed = 0;
     unsigned planet = 0;
     double value = 0.0;
-    friend bool operator==(const CensusPlanet&, const CensusPlanet&) = default;
+    // Written out rather than defaulted, so that the header serves C++17.
+    friend bool operator==(const CensusPlanet& a, const CensusPlanet& b) {
+        return a.seed == b.seed && a.planet == b.planet && a.value == b.value;
+    }
+    friend bool operator!=(const CensusPlanet& a, const CensusPlanet& b) { return !(a == b); }
 };
 
 // The system with the most planets: its seed and its planet count.
 struct CensusSystem {
     std::uint32_t seed = 0;
     unsigned planets = 0;
-    friend bool operator==(const CensusSystem&, const CensusSystem&) = default;
+    friend bool operator==(const CensusSystem& a, const CensusSystem& b) {
+        return a.seed == b.seed && a.planets == b.planets;
+    }
+    friend bool operator!=(const CensusSystem& a, const CensusSystem& b) { return !(a == b); }
 };
 
 class ORRERY_API Census {

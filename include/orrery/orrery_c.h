@@ -25,8 +25,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-/* Exported from the shared library, which hides everything else. */
-#if defined(__GNUC__) || defined(__clang__)
+/* Exported from the shared library, which hides everything else. On
+ * Windows: exported while orrery.dll is built, imported by code that uses
+ * it, and unmarked for code that links the static library, which defines
+ * ORRERY_STATIC (the CMake target orrery::orrery does so for its users). */
+#if defined(_WIN32) || defined(__CYGWIN__)
+#if defined(ORRERY_STATIC)
+#define ORRERY_C_API
+#elif defined(ORRERY_BUILDING_SHARED)
+#define ORRERY_C_API __declspec(dllexport)
+#else
+#define ORRERY_C_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__) || defined(__clang__)
 #define ORRERY_C_API __attribute__((visibility("default")))
 #else
 #define ORRERY_C_API
@@ -36,8 +47,14 @@
 extern "C" {
 #endif
 
-/* Marks a gas giant's surface values as not applicable. */
+/* Marks a gas giant's surface values as not applicable; test a value with
+ * orrery_is_not_applicable. */
 #define ORRERY_HUGE_VALUE 9.9999e37
+
+/* Earth masses in one solar mass, as the model and its report count them:
+ * a planet's mass * ORRERY_EARTH_MASSES_PER_SOLAR_MASS is its mass in Earth
+ * masses. */
+#define ORRERY_EARTH_MASSES_PER_SOLAR_MASS 332775.64
 
 /* One generated system; opaque. */
 typedef struct orrery_system orrery_system;
@@ -73,7 +90,10 @@ typedef struct orrery_planet {
     double min_molecular_weight; /* smallest molecular weight retained */
     double volatile_inventory;   /* Earth-relative */
     double surface_pressure;     /* millibars */
-    int runaway_greenhouse;
+    int runaway_greenhouse;      /* the model's flag, as it stores it: also 1
+                                    on many airless planets, where it means
+                                    nothing; ask
+                                    orrery_planet_has_runaway_greenhouse */
     double boiling_point;        /* kelvin */
     double albedo;
     double surface_temp;         /* kelvin */
@@ -117,6 +137,40 @@ ORRERY_C_API void orrery_system_free(orrery_system *s);
 
 /* The library's version, e.g. "2.0.0". */
 ORRERY_C_API const char *orrery_version(void);
+
+/* Whether the planet has a runaway greenhouse that means something, as the
+ * report marks it: a rocky planet with an atmosphere whose flag is set.
+ * The bare runaway_greenhouse field is 1 on airless planets too (seed 42's
+ * planets 1 and 2, for instance), where the report says nothing of it.
+ * 0 for a null p. */
+ORRERY_C_API int orrery_planet_has_runaway_greenhouse(const orrery_planet *p);
+
+/* Whether value is the ORRERY_HUGE_VALUE marker of a value that does not
+ * apply (a gas giant's surface gravity, pressure, boiling point,
+ * hydrosphere, volatile inventory and surface temperature): 1 or 0. */
+ORRERY_C_API int orrery_is_not_applicable(double value);
+
+/* Reading a user's text. Each returns 0 on success, having stored the
+ * result; otherwise non-zero, the results untouched, with the reason (the
+ * library's message, quoting the text) written into error like snprintf: at most
+ * error_size - 1 bytes and a NUL, nothing when error is NULL or error_size
+ * is 0. On success error holds the empty string. text is NUL-terminated;
+ * a null text or result pointer is a failure too. */
+
+/* A seed in decimal, "0" to "4294967295" (leading zeros allowed; no sign,
+ * space or other character). */
+ORRERY_C_API int orrery_parse_seed(const char *text, uint32_t *seed, char *error, size_t error_size);
+
+/* A range of seeds "A..B" with A <= B, both included, or one seed "A" for
+ * A..A. */
+ORRERY_C_API int orrery_parse_seed_range(const char *text, uint32_t *first, uint32_t *last, char *error,
+                                         size_t error_size);
+
+/* The seed orrery takes in the second "YYYY-MM-DD HH:MM:SS" of UTC (a 'T'
+ * may stand for the space; years 0000 to 9999): the moment's seconds since
+ * 1970-01-01 00:00:00, their low 32 bits. A date or time that does not
+ * exist is a failure. */
+ORRERY_C_API int orrery_seed_from_utc(const char *text, uint32_t *seed, char *error, size_t error_size);
 
 #ifdef __cplusplus
 }

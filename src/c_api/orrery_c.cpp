@@ -5,17 +5,24 @@
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/report.h>
+#include <orrery/seed.h>
+#include <orrery/system.h>
 #include <orrery/version.h>
 
 #include <cstring>
+#include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct orrery_system {
     orrery::System system;
 };
 
 static_assert(ORRERY_HUGE_VALUE == orrery::HUGE_VALUE, "the C marker must be the model's");
+static_assert(ORRERY_EARTH_MASSES_PER_SOLAR_MASS == orrery::EARTH_MASSES_PER_SOLAR_MASS,
+              "the C constant must be the model's");
 
 namespace {
 
@@ -26,6 +33,42 @@ size_t copy_out(const std::string& text, char* buf, size_t size) {
         buf[n] = '\0';
     }
     return text.size();
+}
+
+// Runs a parse of the user's text: 0 and an empty error when it succeeds,
+// otherwise non-zero and the reason in error. parse stores its results only
+// once the whole text has been read, so a failure leaves them untouched.
+template <class Parse>
+int parse_text(const char* text, bool results_given, char* error, size_t error_size, Parse&& parse) {
+    const char* reason = nullptr;
+    std::string message;
+    if (!text) {
+        reason = "no text was given (a null pointer)";
+    } else if (!results_given) {
+        reason = "no place for the result was given (a null pointer)";
+    } else {
+        try {
+            parse(std::string_view(text));
+            copy_out(std::string(), error, error_size);
+            return 0;
+        } catch (const std::exception& e) {
+            try {
+                message = e.what();
+                reason = message.c_str();
+            } catch (...) {
+                reason = "out of memory";
+            }
+        } catch (...) {
+            reason = "the text could not be read";
+        }
+    }
+    if (error_size > 0 && error) {
+        const size_t length = std::strlen(reason);
+        const size_t n = length < error_size - 1 ? length : error_size - 1;
+        std::memcpy(error, reason, n);
+        error[n] = '\0';
+    }
+    return 1;
 }
 
 }  // namespace
@@ -113,5 +156,36 @@ size_t orrery_system_json(const orrery_system* s, char* buf, size_t size) {
 void orrery_system_free(orrery_system* s) { delete s; }
 
 const char* orrery_version(void) { return orrery::version(); }
+
+int orrery_planet_has_runaway_greenhouse(const orrery_planet* p) {
+    if (!p) return 0;
+    // The one rule of the report and every other output, asked of the
+    // fields it reads.
+    orrery::Planet planet;
+    planet.is_gas_giant = p->is_gas_giant;
+    planet.surface_pressure = p->surface_pressure;
+    planet.runaway_greenhouse = p->runaway_greenhouse;
+    return orrery::has_runaway_greenhouse(planet) ? 1 : 0;
+}
+
+int orrery_is_not_applicable(double value) { return value == ORRERY_HUGE_VALUE ? 1 : 0; }
+
+int orrery_parse_seed(const char* text, uint32_t* seed, char* error, size_t error_size) {
+    return parse_text(text, seed != nullptr, error, error_size,
+                      [&](std::string_view t) { *seed = orrery::parse_seed(t); });
+}
+
+int orrery_parse_seed_range(const char* text, uint32_t* first, uint32_t* last, char* error, size_t error_size) {
+    return parse_text(text, first != nullptr && last != nullptr, error, error_size, [&](std::string_view t) {
+        const orrery::SeedRange range = orrery::parse_seed_range(t);
+        *first = range.first;
+        *last = range.last;
+    });
+}
+
+int orrery_seed_from_utc(const char* text, uint32_t* seed, char* error, size_t error_size) {
+    return parse_text(text, seed != nullptr, error, error_size,
+                      [&](std::string_view t) { *seed = orrery::seed_from_utc(t); });
+}
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 /* The C interface from C99: each golden seed's report equals its reference
- * New.System byte for byte, and every misuse is refused with a status. */
+ * New.System byte for byte, what the records hold agrees with what the
+ * report prints, text is read as the library reads it, and every misuse is
+ * refused with a status. */
 #include <orrery/orrery_c.h>
 
 #include <stdio.h>
@@ -33,6 +35,72 @@ static char *read_file(const char *path, size_t *length) {
     if (text) text[n] = '\0';
     *length = (size_t)n;
     return text;
+}
+
+/* The text of planet number `number` (from 1) in a report, up to the next
+ * planet's heading; NULL when there is none. Cut into buf. */
+static const char *planet_section(const char *report, size_t number, char *buf, size_t size) {
+    char heading[32];
+    const char *start, *end;
+    size_t n;
+    sprintf(heading, "Planet #%lu:\n", (unsigned long)number);
+    start = strstr(report, heading);
+    if (!start) return NULL;
+    end = strstr(start + 1, "Planet #");
+    n = end ? (size_t)(end - start) : strlen(start);
+    if (n >= size) n = size - 1;
+    memcpy(buf, start, n);
+    buf[n] = '\0';
+    return buf;
+}
+
+/* What a C user reads from the records, against what the report prints of
+ * the same planets: the runaway greenhouse where the report marks one (not
+ * the bare flag), the markers of values a gas giant has none of, and the
+ * mass in Earth masses by the constant. */
+static void check_planets_against_report(const orrery_system *s, const char *report) {
+    static const char *const surface_names[] = {"surface_gravity", "volatile_inventory", "surface_pressure",
+                                                "boiling_point",   "hydrosphere",        "surface_temp"};
+    size_t i, k, count = orrery_system_planet_count(s);
+    orrery_planet p;
+    char section[4096], mass_line[128];
+    for (i = 0; i < count; ++i) {
+        double surface[6];
+        int marked;
+        CHECK(orrery_system_planet(s, i, &p) == 0);
+        CHECK(planet_section(report, i + 1, section, sizeof section) != NULL);
+        marked = strstr(section, "RUNAWAY GREENHOUSE EFFECT") != NULL;
+        if (orrery_planet_has_runaway_greenhouse(&p) != marked) {
+            fprintf(stderr, "seed %lu planet %lu: runaway greenhouse %d, the report %s\n",
+                    (unsigned long)orrery_system_seed(s), (unsigned long)(i + 1),
+                    orrery_planet_has_runaway_greenhouse(&p), marked ? "marks one" : "marks none");
+            ++failures;
+        }
+        surface[0] = p.surface_gravity;
+        surface[1] = p.volatile_inventory;
+        surface[2] = p.surface_pressure;
+        surface[3] = p.boiling_point;
+        surface[4] = p.hydrosphere;
+        surface[5] = p.surface_temp;
+        for (k = 0; k < 6; ++k) {
+            if (orrery_is_not_applicable(surface[k]) != p.is_gas_giant) {
+                fprintf(stderr, "seed %lu planet %lu (%s): %s is %g, not applicable says %d\n",
+                        (unsigned long)orrery_system_seed(s), (unsigned long)(i + 1),
+                        p.is_gas_giant ? "gas giant" : "rocky", surface_names[k], surface[k],
+                        orrery_is_not_applicable(surface[k]));
+                ++failures;
+            }
+        }
+        CHECK(!orrery_is_not_applicable(p.mass) && !orrery_is_not_applicable(p.radius));
+        /* Every planet's mass line carries its mass in Earth masses. */
+        sprintf(mass_line, "   Mass (in Earth masses):               %7.3f\n",
+                p.mass * ORRERY_EARTH_MASSES_PER_SOLAR_MASS);
+        if (!strstr(section, mass_line)) {
+            fprintf(stderr, "seed %lu planet %lu: no line \"%s\" in its section\n",
+                    (unsigned long)orrery_system_seed(s), (unsigned long)(i + 1), mass_line);
+            ++failures;
+        }
+    }
 }
 
 static void check_golden(const char *golden_dir, uint32_t seed) {
@@ -85,6 +153,8 @@ static void check_golden(const char *golden_dir, uint32_t seed) {
         CHECK(memcmp(&planet, &untouched, sizeof planet) == 0);
     }
 
+    check_planets_against_report(s, want);
+
     length = orrery_system_json(s, NULL, 0);
     CHECK(length > 0);
     got = malloc(length + 1);
@@ -94,6 +164,143 @@ static void check_golden(const char *golden_dir, uint32_t seed) {
 
     free(want);
     orrery_system_free(s);
+}
+
+/* The record keeps the model's flag; the helper gives the report's reading.
+ * Seed 42's first two planets are airless with the flag set: the trap. */
+static void check_runaway_greenhouse_and_markers(void) {
+    static const struct {
+        int is_gas_giant;
+        double surface_pressure;
+        int flag;
+        int want;
+    } cases[] = {
+        {0, 1000.0, 1, 1},              /* an atmosphere and the flag */
+        {0, 2e-5, 1, 1},                /* a thin one still counts */
+        {0, 1e-5, 1, 0},                /* at the threshold: airless */
+        {0, 0.0, 1, 0},                 /* airless, flag set */
+        {0, 1000.0, 0, 0},              /* no flag */
+        {1, ORRERY_HUGE_VALUE, 1, 0},   /* a gas giant has no surface */
+    };
+    static const struct {
+        double value;
+        int want;
+    } markers[] = {
+        {ORRERY_HUGE_VALUE, 1}, {9.9999e37, 1}, {9.9998e37, 0}, {1e38, 0}, {0.0, 0}, {-ORRERY_HUGE_VALUE, 0},
+    };
+    size_t i;
+    orrery_planet p;
+    orrery_system *s = orrery_system_new(42);
+    CHECK(s != NULL);
+    if (s) {
+        for (i = 0; i < 2; ++i) {
+            CHECK(orrery_system_planet(s, i, &p) == 0);
+            CHECK(p.runaway_greenhouse == 1 && !p.is_gas_giant && p.surface_pressure <= 1e-5);
+            CHECK(orrery_planet_has_runaway_greenhouse(&p) == 0);
+        }
+        orrery_system_free(s);
+    }
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        memset(&p, 0, sizeof p);
+        p.is_gas_giant = cases[i].is_gas_giant;
+        p.surface_pressure = cases[i].surface_pressure;
+        p.runaway_greenhouse = cases[i].flag;
+        if (orrery_planet_has_runaway_greenhouse(&p) != cases[i].want) {
+            fprintf(stderr, "runaway greenhouse case %lu: want %d\n", (unsigned long)i, cases[i].want);
+            ++failures;
+        }
+    }
+    CHECK(orrery_planet_has_runaway_greenhouse(NULL) == 0);
+    for (i = 0; i < sizeof markers / sizeof markers[0]; ++i) {
+        if (orrery_is_not_applicable(markers[i].value) != markers[i].want) {
+            fprintf(stderr, "not applicable(%g): want %d\n", markers[i].value, markers[i].want);
+            ++failures;
+        }
+    }
+    /* The constant is the model's: the Sun in Earth masses. */
+    CHECK(ORRERY_EARTH_MASSES_PER_SOLAR_MASS == 332775.64);
+}
+
+/* Seeds, ranges and moments from text: the values, and the library's reason
+ * for every refusal, with the results left as they were. */
+static void check_parsers(void) {
+    enum { SEED, RANGE, UTC };
+    static const struct {
+        int kind;
+        const char *text;
+        uint32_t first, last; /* when it parses */
+        const char *reason;   /* the error when it does not */
+    } cases[] = {
+        {SEED, "0", 0, 0, NULL},
+        {SEED, "42", 42, 42, NULL},
+        {SEED, "0004294967295", 4294967295u, 4294967295u, NULL},
+        {SEED, "4294967296", 0, 0, "'4294967296' is not a seed (a whole number from 0 to 4294967295)"},
+        {SEED, "-1", 0, 0, "'-1' is not a seed (a whole number from 0 to 4294967295)"},
+        {SEED, " 42", 0, 0, "' 42' is not a seed (a whole number from 0 to 4294967295)"},
+        {SEED, "", 0, 0, "'' is not a seed (a whole number from 0 to 4294967295)"},
+        {RANGE, "7", 7, 7, NULL},
+        {RANGE, "10..4294967295", 10, 4294967295u, NULL},
+        {RANGE, "9..3", 0, 0, "seed range '9..3' starts after it ends"},
+        {RANGE, "5..x", 0, 0,
+         "'5..x' is not a seed range A..B ('x' is not a seed (a whole number from 0 to 4294967295))"},
+        {UTC, "1970-01-01 00:00:00", 0, 0, NULL},
+        {UTC, "2026-12-13T12:00:00", 1797163200u, 0, NULL},
+        {UTC, "2000-02-29 23:59:59", 951868799u, 0, NULL},
+        {UTC, "2106-02-07 06:28:15", 4294967295u, 0, NULL},
+        {UTC, "2106-02-07 06:28:16", 0, 0, NULL}, /* the seeds come round again */
+        {UTC, "0000-01-01 00:00:00", 2257290240u, 0, NULL},
+        {UTC, "1900-02-29 00:00:00", 0, 0, "'1900-02-29 00:00:00' is not a date and time that exists"},
+        {UTC, "2026-12-13 24:00:00", 0, 0, "'2026-12-13 24:00:00' is not a date and time that exists"},
+        {UTC, "2026-12-13", 0, 0, "'2026-12-13' is not a moment of the form \"YYYY-MM-DD HH:MM:SS\" (UTC)"},
+    };
+    size_t i;
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        uint32_t first = 12345, last = 67890;
+        char error[256];
+        int status;
+        strcpy(error, "not written");
+        switch (cases[i].kind) {
+        case SEED: status = orrery_parse_seed(cases[i].text, &first, error, sizeof error); break;
+        case RANGE: status = orrery_parse_seed_range(cases[i].text, &first, &last, error, sizeof error); break;
+        default: status = orrery_seed_from_utc(cases[i].text, &first, error, sizeof error); break;
+        }
+        if (cases[i].reason == NULL) {
+            if (status != 0 || first != cases[i].first || error[0] != '\0' ||
+                (cases[i].kind == RANGE && last != cases[i].last)) {
+                fprintf(stderr, "'%s': status %d, %lu..%lu, error '%s'\n", cases[i].text, status,
+                        (unsigned long)first, (unsigned long)last, error);
+                ++failures;
+            }
+        } else if (status == 0 || strcmp(error, cases[i].reason) != 0 || first != 12345 || last != 67890) {
+            fprintf(stderr, "'%s': status %d, %lu..%lu, error '%s', want '%s'\n", cases[i].text, status,
+                    (unsigned long)first, (unsigned long)last, error, cases[i].reason);
+            ++failures;
+        }
+    }
+    {
+        /* The error is cut like snprintf's, may be left out, and a null
+         * text or result is refused with a reason. */
+        uint32_t seed = 5, last = 6;
+        char small[8];
+        memset(small, 'x', sizeof small);
+        CHECK(orrery_parse_seed("abc", &seed, small, sizeof small) != 0);
+        CHECK(strcmp(small, "'abc' i") == 0 && seed == 5);
+        small[0] = 'x';
+        CHECK(orrery_parse_seed("abc", &seed, small, 0) != 0 && small[0] == 'x');
+        CHECK(orrery_parse_seed("abc", &seed, NULL, 100) != 0);
+        CHECK(orrery_parse_seed("17", &seed, NULL, 0) == 0 && seed == 17);
+        {
+            char error[128] = "";
+            CHECK(orrery_parse_seed(NULL, &seed, error, sizeof error) != 0 && error[0] != '\0');
+            error[0] = '\0';
+            CHECK(orrery_parse_seed("17", NULL, error, sizeof error) != 0 && error[0] != '\0');
+            error[0] = '\0';
+            CHECK(orrery_parse_seed_range("1..2", &seed, NULL, error, sizeof error) != 0 && error[0] != '\0');
+            error[0] = '\0';
+            CHECK(orrery_seed_from_utc(NULL, &seed, error, sizeof error) != 0 && error[0] != '\0');
+            CHECK(seed == 17 && last == 6);
+        }
+    }
 }
 
 int main(int argc, char **argv) {
@@ -124,6 +331,9 @@ int main(int argc, char **argv) {
     }
     orrery_system_free(NULL);
     CHECK(strcmp(orrery_version(), "2.0.0") == 0);
+
+    check_runaway_greenhouse_and_markers();
+    check_parsers();
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
     return failures ? 1 : 0;

@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs the build into a prefix, moves the installed tree elsewhere, and
-# builds on it as users do: find_package, pkg-config, a C program, Python's
-# ctypes, and the Python package when PYTHON (the interpreter it was built
-# for) is given. Checks the man pages, the bash completion and the Debian
-# package.
+# builds on it as users do: the table of consumers below (CMake's
+# find_package from C++17, C++20 and C, static and shared; pkg-config with
+# and without --static), Python's ctypes, and the Python package when PYTHON
+# (the interpreter it was built for) is given. Checks the man pages, the bash
+# completion and the Debian package.
 # Usage: check-install.sh BUILD_DIR SOURCE_DIR WORK_DIR [PYTHON]
 set -eu
 build=$1 source=$2 work=$3 python=${4:-}
@@ -18,7 +19,7 @@ p=$work/moved
 
 for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
          lib/liborrery.so.2 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
-         lib/pkgconfig/orrery.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
+         lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/doc/orrery/system.schema.json; do
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
@@ -38,25 +39,60 @@ same_as_golden() {  # seed file what
     cmp -s "$golden/seed-$1/New.System" "$2" || fail "$3: the report of seed $1 differs from the reference"
 }
 
-# find_package, against the moved tree.
-cmake -S "$source/tests/install/find_package" -B "$work/fp" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/fp" >/dev/null
-"$work/fp/report_of_seed" 42 >"$work/fp.txt"
-same_as_golden 42 "$work/fp.txt" "find_package"
+# The consumer table: each row a program built outside the tree against the
+# moved prefix, run without LD_LIBRARY_PATH unless the row says so, and
+# printing the report of seed 42. Built by CMake (find_package): C++17 and
+# C++20 on the static and the shared library, and a C project (no C++
+# compiler enabled) on each; by pkg-config as a Makefile would: the shared
+# library found by the rpath its libdir gives, or by LD_LIBRARY_PATH; a
+# program linked whole (--static and -static); the archive (orrery-static).
+cmake -S "$source/tests/install/find_package" -B "$work/fp" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
+    >"$work/fp.log" 2>&1 && cmake --build "$work/fp" -j2 >>"$work/fp.log" 2>&1 \
+    || { cat "$work/fp.log" >&2; fail "the C++ project does not build on the installed package"; }
+cmake -S "$source/tests/install/c_project" -B "$work/cp" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
+    >"$work/cp.log" 2>&1 && cmake --build "$work/cp" -j2 >>"$work/cp.log" 2>&1 \
+    || { cat "$work/cp.log" >&2; fail "the C project does not build on the installed package"; }
 
-# pkg-config, as a Makefile would use it.
 export PKG_CONFIG_PATH="$p/lib/pkgconfig"
-# shellcheck disable=SC2046
-g++ -std=c++20 -o "$work/pc" "$source/tests/install/report_of_seed.cpp" $(pkg-config --cflags --libs orrery)
-LD_LIBRARY_PATH="$p/lib" "$work/pc" 1546 >"$work/pc.txt"
-same_as_golden 1546 "$work/pc.txt" "pkg-config"
-
-# A C program, strict C99.
-# shellcheck disable=SC2046
-gcc -std=c99 -Wall -Wextra -Werror -pedantic -o "$work/c" "$source/tests/install/report_of_seed.c" \
-    $(pkg-config --cflags --libs orrery)
-LD_LIBRARY_PATH="$p/lib" "$work/c" 21 >"$work/c.txt"
-same_as_golden 21 "$work/c.txt" "C"
+libdir=$(pkg-config --variable=libdir orrery)
+[ "$(cd "$libdir" && pwd -P)" = "$(cd "$p/lib" && pwd -P)" ] || fail "pkg-config's libdir $libdir is not the moved tree's"
+c_flags="-std=c99 -Wall -Wextra -Werror -pedantic"
+cxx_flags="-std=c++17 -Wall -Wextra -Werror -pedantic"
+pc=$source/tests/install
+# name | recipe: how it is built ("cmake" rows were built above) | how the shared library is found (rpath, LD_LIBRARY_PATH, none: linked in)
+while IFS="|" read -r name recipe found; do
+    [ -n "$name" ] || continue
+    program=$work/$name
+    case $recipe in
+        cmake:*) program=$work/${recipe#cmake:} ;;
+        *) sh -c "$recipe" >"$work/$name.log" 2>&1 || { cat "$work/$name.log" >&2; fail "$name: does not build: $recipe"; } ;;
+    esac
+    needs_shared=$(readelf -d "$program" | grep -c 'NEEDED.*liborrery' || true)
+    case $found in
+        none) [ "$needs_shared" = 0 ] || fail "$name: linked with the shared library, not the static one"
+              env -u LD_LIBRARY_PATH "$program" 42 >"$work/$name.txt" || fail "$name: did not run" ;;
+        rpath) [ "$needs_shared" = 1 ] || fail "$name: not linked with the shared library"
+              env -u LD_LIBRARY_PATH "$program" 42 >"$work/$name.txt" || fail "$name: did not start without LD_LIBRARY_PATH" ;;
+        LD_LIBRARY_PATH) [ "$needs_shared" = 1 ] || fail "$name: not linked with the shared library"
+              LD_LIBRARY_PATH="$p/lib" "$program" 42 >"$work/$name.txt" || fail "$name: did not run" ;;
+        *) fail "$name: no way of finding the library named: $found" ;;
+    esac
+    same_as_golden 42 "$work/$name.txt" "$name"
+done <<ROWS
+cmake-c++17-static|cmake:fp/report_cxx17_static|none
+cmake-c++20-static|cmake:fp/report_cxx20_static|none
+cmake-c++17-shared|cmake:fp/report_cxx17_shared|rpath
+cmake-c++20-shared|cmake:fp/report_cxx20_shared|rpath
+cmake-c-static|cmake:cp/report_c_static|none
+cmake-c-shared|cmake:cp/report_c_shared|rpath
+pkg-config-c++17-rpath|g++ $cxx_flags -DORRERY_EXPECT_CPLUSPLUS=201703L -o $work/pkg-config-c++17-rpath $pc/report_of_seed.cpp \$(pkg-config --cflags --libs orrery) -Wl,-rpath,$libdir|rpath
+pkg-config-c-ld-library-path|gcc $c_flags -o $work/pkg-config-c-ld-library-path $pc/report_of_seed.c \$(pkg-config --cflags --libs orrery)|LD_LIBRARY_PATH
+pkg-config-c-static-whole|gcc $c_flags -static -o $work/pkg-config-c-static-whole $pc/report_of_seed.c \$(pkg-config --static --cflags --libs orrery)|none
+pkg-config-c-archive|gcc $c_flags -o $work/pkg-config-c-archive $pc/report_of_seed.c \$(pkg-config --cflags --libs orrery-static)|none
+pkg-config-c++20-archive|g++ -std=c++20 -Wall -Wextra -Werror -pedantic -o $work/pkg-config-c++20-archive $pc/report_of_seed.cpp \$(pkg-config --static --cflags --libs orrery-static)|none
+ROWS
+# The fully static program has no dynamic section at all.
+! readelf -d "$work/pkg-config-c-static-whole" | grep -q NEEDED || fail "pkg-config --static with -static left a shared library"
 
 # Python's ctypes.
 if command -v python3 >/dev/null; then
@@ -140,4 +176,4 @@ packaged="./usr/bin/orrery ./usr/bin/orrery-lab ./usr/bin/orrery-census ./usr/in
 for f in $packaged; do
     printf '%s\n' "$contents" | grep -qF " $f" || fail "the package lacks $f"
 done
-echo "check-install: installed tree moved and used by find_package, pkg-config, C, ctypes${python:+ and the Python package}; man pages, completion and package checked"
+echo "check-install: installed tree moved and used by every consumer of the table, ctypes${python:+ and the Python package}; man pages, completion and package checked"
