@@ -155,13 +155,7 @@ namespace Orrery
             Hydrosphere = surface ? p.hydrosphere : (double?)null;
             CloudCover = surface ? p.cloud_cover : (double?)null;
             IceCover = surface ? p.ice_cover : (double?)null;
-#if ORRERY_C_HELPERS
             HasRunawayGreenhouse = Native.orrery_planet_has_runaway_greenhouse(ref p) != 0;
-#else
-            // The library's rule, until its C interface has it
-            // (orrery_planet_has_runaway_greenhouse).
-            HasRunawayGreenhouse = surface && p.surface_pressure > 1e-5 && p.runaway_greenhouse != 0;
-#endif
         }
     }
 
@@ -264,7 +258,6 @@ namespace Orrery
         /// surface values): Planet gives null there instead.</summary>
         public const double NotApplicableMarker = 9.9999e37;
 
-#if ORRERY_C_HELPERS
         /// <summary>A seed as the programs read it. Throws FormatException with the
         /// library's message for text that is not one.</summary>
         public static uint ParseSeed(string text)
@@ -313,7 +306,6 @@ namespace Orrery
             int end = Array.IndexOf(error, (byte)0);
             return Encoding.UTF8.GetString(error, 0, end < 0 ? error.Length : end);
         }
-#endif
     }
 
     // The C interface as declared in orrery_c.h.
@@ -367,12 +359,10 @@ namespace Orrery
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_json(SafeHandle s, byte[] buf, UIntPtr size);
         [DllImport(Lib)] internal static extern void orrery_system_free(IntPtr s);
         [DllImport(Lib)] internal static extern IntPtr orrery_version();
-#if ORRERY_C_HELPERS
         [DllImport(Lib)] internal static extern int orrery_parse_seed(byte[] text, out uint seed, byte[] error, UIntPtr size);
         [DllImport(Lib)] internal static extern int orrery_parse_seed_range(byte[] text, out uint first, out uint last,
                                                                             byte[] error, UIntPtr size);
         [DllImport(Lib)] internal static extern int orrery_seed_from_utc(byte[] text, out uint seed, byte[] error, UIntPtr size);
         [DllImport(Lib)] internal static extern int orrery_planet_has_runaway_greenhouse(ref Planet p);
-#endif
     }
 }

@@ -53,6 +53,23 @@ static class OrreryTest
                     Check(s.Report() == File.ReadAllText(Path.Combine(golden, $"seed-{seed}", "New.System")),
                           $"seed {seed}: report differs from the reference");
         });
+        Case("RunawayGreenhouseAsTheReportSaysIt", () => {
+            // The model's flag is also set on airless planets (seed 42's
+            // planets 1 and 2); the report marks only planets with air.
+            foreach (uint seed in seeds)
+                using (var s = new PlanetarySystem(seed))
+                {
+                    int marked = 0;
+                    foreach (Planet p in s.Planets) if (p.HasRunawayGreenhouse) marked++;
+                    string report = s.Report();
+                    int inReport = (report.Length - report.Replace("RUNAWAY GREENHOUSE EFFECT", "").Length) / 25;
+                    Check(marked == inReport, $"seed {seed}: {marked} planets with a runaway greenhouse, the report {inReport}");
+                }
+            using (var s = new PlanetarySystem(42))
+                for (int i = 0; i < 2; i++)
+                    Check(s.Planets[i].RunawayGreenhouseFlag && !s.Planets[i].HasRunawayGreenhouse,
+                          $"seed 42 planet {i + 1}: the flag without air");
+        });
         Case("BadUseRaises", BadUseRaises);
         Case("TenThousandSystemsLeaveNoNativeMemoryBehind", NoLeak);
 
@@ -144,7 +161,6 @@ static class OrreryTest
         Throws<ObjectDisposedException>(() => { var x = s.Star; }, "the star of a disposed system");
         Throws<ObjectDisposedException>(() => { var x = s.Seed; }, "the seed of a disposed system");
         Check(Library.Version.Length > 0 && Library.Version.Split('.').Length == 3, $"version {Library.Version}");
-#if ORRERY_C_HELPERS
         Check(Library.ParseSeed("4294967295") == uint.MaxValue, "the largest seed");
         Check(Library.ParseSeedRange("3..17").Equals((3u, 17u)), "a range");
         foreach (string bad in new[] { "", "abc", "-1", "4294967296", "1.5", "42x" })
@@ -156,7 +172,6 @@ static class OrreryTest
         Throws<FormatException>(() => Library.SeedFromUtc("2026-13-01 00:00:00"), "month 13");
         Throws<FormatException>(() => Library.ParseSeed("4\02"), "a NUL inside the text");
         Throws<ArgumentNullException>(() => Library.ParseSeed(null), "null text");
-#endif
     }
 
     [StructLayout(LayoutKind.Sequential)]
