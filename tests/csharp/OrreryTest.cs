@@ -1,0 +1,304 @@
+// The C# binding under mono, against liborrery.so: seed by seed the values
+// equal the library's JSON and the report the reference report, bad use
+// raises, and ten thousand systems leave no native memory behind.
+//   mono orrery-csharp-test.exe <tests/golden> <seed>...
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using System.Runtime.InteropServices;
+using System.Text;
+using Orrery;
+
+static class OrreryTest
+{
+    static int passed, failed;
+
+    static void Check(bool ok, string what)
+    {
+        if (ok) return;
+        failed++;
+        Console.WriteLine("FAILED: " + what);
+    }
+
+    static void Case(string name, Action body)
+    {
+        int before = failed;
+        try { body(); }
+        catch (Exception e) { failed++; Console.WriteLine($"FAILED: {name}: {e}"); }
+        if (failed == before) { passed++; Console.WriteLine("ok " + name); }
+        else Console.WriteLine("not ok " + name);
+    }
+
+    static void Throws<T>(Action body, string what) where T : Exception
+    {
+        try { body(); }
+        catch (T) { return; }
+        catch (Exception e) { Check(false, $"{what}: threw {e.GetType().Name}, not {typeof(T).Name}"); return; }
+        Check(false, $"{what}: threw nothing, not {typeof(T).Name}");
+    }
+
+    static int Main(string[] args)
+    {
+        string golden = args[0];
+        var seeds = new List<uint>();
+        for (int i = 1; i < args.Length; i++) seeds.Add(uint.Parse(args[i], CultureInfo.InvariantCulture));
+
+        Case("EveryValueEqualsTheJsonOfTheLibrary", () => {
+            foreach (uint seed in seeds) ValuesEqualJson(seed);
+        });
+        Case("ReportIsTheReferenceReport", () => {
+            foreach (uint seed in seeds)
+                using (var s = new PlanetarySystem(seed))
+                    Check(s.Report() == File.ReadAllText(Path.Combine(golden, $"seed-{seed}", "New.System")),
+                          $"seed {seed}: report differs from the reference");
+        });
+        Case("RunawayGreenhouseAsTheReportSaysIt", () => {
+            // The model's flag is also set on airless planets (seed 42's
+            // planets 1 and 2); the report marks only planets with air.
+            foreach (uint seed in seeds)
+                using (var s = new PlanetarySystem(seed))
+                {
+                    int marked = 0;
+                    foreach (Planet p in s.Planets) if (p.HasRunawayGreenhouse) marked++;
+                    string report = s.Report();
+                    int inReport = (report.Length - report.Replace("RUNAWAY GREENHOUSE EFFECT", "").Length) / 25;
+                    Check(marked == inReport, $"seed {seed}: {marked} planets with a runaway greenhouse, the report {inReport}");
+                }
+            using (var s = new PlanetarySystem(42))
+                for (int i = 0; i < 2; i++)
+                    Check(s.Planets[i].RunawayGreenhouseFlag && !s.Planets[i].HasRunawayGreenhouse,
+                          $"seed 42 planet {i + 1}: the flag without air");
+        });
+        Case("BadUseRaises", BadUseRaises);
+        Case("TenThousandSystemsLeaveNoNativeMemoryBehind", NoLeak);
+
+        Console.WriteLine($"{passed} passed, {failed} failed");
+        return failed == 0 ? 0 : 1;
+    }
+
+    // Every field of the star and of each planet against the library's own
+    // JSON of the same system: a field read from the wrong place of the C
+    // record (order, size, alignment) shows as a different value.
+    static void ValuesEqualJson(uint seed)
+    {
+        using (var s = new PlanetarySystem(seed))
+        {
+            var json = (Dictionary<string, object>)MiniJson.Parse(s.Json());
+            Check(Convert.ToUInt32(json["seed"]) == seed && s.Seed == seed, $"seed {seed}: seed");
+            var star = (Dictionary<string, object>)json["star"];
+            Star st = s.Star;
+            Same(seed, "star", star, "mass_ratio", st.MassRatio);
+            Same(seed, "star", star, "luminosity_ratio", st.LuminosityRatio);
+            Same(seed, "star", star, "main_sequence_life", st.MainSequenceLife);
+            Same(seed, "star", star, "age", st.Age);
+            Same(seed, "star", star, "ecosphere_radius", st.EcosphereRadius);
+            Same(seed, "star", star, "greenhouse_radius", st.GreenhouseRadius);
+            Check(star.Count == 6, $"seed {seed}: the star has {star.Count} values, the binding 6");
+
+            var planets = (List<object>)json["planets"];
+            Check(planets.Count == s.Planets.Count, $"seed {seed}: {planets.Count} planets in JSON, {s.Planets.Count} here");
+            for (int i = 0; i < Math.Min(planets.Count, s.Planets.Count); i++)
+            {
+                var j = (Dictionary<string, object>)planets[i];
+                Planet p = s.Planets[i];
+                string at = $"planet {i + 1}";
+                Check((string)j["kind"] == (p.IsGasGiant ? "gas giant" : "rocky"), $"seed {seed} {at}: kind");
+                var fields = new Dictionary<string, object> {
+                    ["distance"] = p.Distance, ["eccentricity"] = p.Eccentricity, ["mass"] = p.Mass,
+                    ["is_gas_giant"] = p.IsGasGiant ? 1 : 0, ["orbit_zone"] = p.OrbitZone,
+                    ["radius"] = p.Radius, ["density"] = p.Density, ["year_days"] = p.YearDays,
+                    ["day_hours"] = p.DayHours, ["in_resonance"] = p.InResonance ? 1 : 0,
+                    ["axial_tilt"] = p.AxialTilt, ["escape_velocity"] = p.EscapeVelocity,
+                    ["surface_accel"] = p.SurfaceAccel, ["surface_gravity"] = p.SurfaceGravity,
+                    ["rms_velocity"] = p.RmsVelocity, ["min_molecular_weight"] = p.MinMolecularWeight,
+                    ["volatile_inventory"] = p.VolatileInventory, ["surface_pressure"] = p.SurfacePressure,
+                    ["runaway_greenhouse"] = p.RunawayGreenhouseFlag ? 1 : 0,
+                    ["boiling_point"] = p.BoilingPoint, ["albedo"] = p.Albedo, ["surface_temp"] = p.SurfaceTemp,
+                    ["hydrosphere"] = p.Hydrosphere, ["cloud_cover"] = p.CloudCover, ["ice_cover"] = p.IceCover,
+                };
+                Check(j.Count == fields.Count + 2, $"seed {seed} {at}: JSON has {j.Count - 2} fields, the binding {fields.Count}");
+                foreach (var f in fields)
+                {
+                    if (f.Value is int n) Check(j[f.Key] is string t && t == n.ToString(CultureInfo.InvariantCulture),
+                                                $"seed {seed} {at}: {f.Key} {n}, JSON {j[f.Key]}");
+                    else Same(seed, at, j, f.Key, (double?)f.Value);
+                }
+                // The runaway greenhouse of the report: never on a planet without air.
+                if (p.HasRunawayGreenhouse) Check(!p.IsGasGiant && p.SurfacePressure > 1e-5, $"seed {seed} {at}: greenhouse without air");
+            }
+        }
+    }
+
+    // JSON writes a value that does not apply (or is not finite) as null;
+    // every other number at full precision, which must read back as the
+    // very bits the binding holds.
+    static void Same(uint seed, string where, Dictionary<string, object> j, string key, double? value)
+    {
+        if (!j.TryGetValue(key, out object text)) { Check(false, $"seed {seed} {where}: no {key} in JSON"); return; }
+        if (text == null)
+        {
+            Check(value == null || double.IsNaN(value.Value) || double.IsInfinity(value.Value),
+                  $"seed {seed} {where}: {key} is {value}, JSON null");
+            return;
+        }
+        double expected = double.Parse((string)text, NumberStyles.Float, CultureInfo.InvariantCulture);
+        Check(value.HasValue && BitConverter.DoubleToInt64Bits(value.Value) == BitConverter.DoubleToInt64Bits(expected),
+              $"seed {seed} {where}: {key} is {value:R}, JSON {text}");
+    }
+
+    static void BadUseRaises()
+    {
+        var s = new PlanetarySystem(42);
+        int count = s.Planets.Count;
+        Throws<ArgumentOutOfRangeException>(() => { var p = s.Planets[count]; }, "a planet past the last");
+        Throws<ArgumentOutOfRangeException>(() => { var p = s.Planets[-1]; }, "planet -1");
+        Throws<NotSupportedException>(() => ((IList<Planet>)s.Planets)[0] = default(Planet), "writing a planet");
+        s.Dispose();
+        s.Dispose();  // twice is fine
+        Throws<ObjectDisposedException>(() => s.Report(), "the report of a disposed system");
+        Throws<ObjectDisposedException>(() => s.Json(), "the JSON of a disposed system");
+        Throws<ObjectDisposedException>(() => { var x = s.Star; }, "the star of a disposed system");
+        Throws<ObjectDisposedException>(() => { var x = s.Seed; }, "the seed of a disposed system");
+        Check(Library.Version.Length > 0 && Library.Version.Split('.').Length == 3, $"version {Library.Version}");
+        Check(Library.ParseSeed("4294967295") == uint.MaxValue, "the largest seed");
+        Check(Library.ParseSeedRange("3..17").Equals((3u, 17u)), "a range");
+        foreach (string bad in new[] { "", "abc", "-1", "4294967296", "1.5", "42x" })
+        {
+            try { Library.ParseSeed(bad); Check(false, $"seed '{bad}' taken"); }
+            catch (FormatException e) { Check(e.Message.Length > 0, $"seed '{bad}': an empty message"); }
+        }
+        Throws<FormatException>(() => Library.ParseSeedRange("17..3"), "a range backwards");
+        Throws<FormatException>(() => Library.SeedFromUtc("2026-13-01 00:00:00"), "month 13");
+        Throws<FormatException>(() => Library.ParseSeed("4\02"), "a NUL inside the text");
+        Throws<ArgumentNullException>(() => Library.ParseSeed(null), "null text");
+    }
+
+    [StructLayout(LayoutKind.Sequential)]
+    struct MallInfo2
+    {
+        public UIntPtr arena, ordblks, smblks, hblks, hblkhd, usmblks, fsmblks, uordblks, fordblks, keepcost;
+    }
+
+    [DllImport("libc.so.6")] static extern MallInfo2 mallinfo2();
+
+    // Bytes the C library's allocator has handed out and not had back: what
+    // a native system not freed would add to.
+    static long NativeBytesInUse()
+    {
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
+        GC.Collect();
+        return (long)(ulong)mallinfo2().uordblks;
+    }
+
+    static long ResidentBytes() =>
+        long.Parse(File.ReadAllText("/proc/self/statm").Split(' ')[1], CultureInfo.InvariantCulture) * Environment.SystemPageSize;
+
+    // Disposed by using, and left to the finaliser: either way every native
+    // system goes. One system kept costs some kilobytes, so ten thousand
+    // kept would show as tens of megabytes.
+    static void NoLeak()
+    {
+        const int n = 10000;
+        for (uint i = 0; i < 200; i++) using (var s = new PlanetarySystem(i)) { s.Report(); s.Json(); var p = s.Planets; }
+        long heap = NativeBytesInUse(), rss = ResidentBytes();
+        long kept = 0;
+        for (uint i = 0; i < n; i++)
+            using (var s = new PlanetarySystem(i)) { kept += s.Report().Length + s.Json().Length + s.Planets.Count; }
+        for (uint i = 0; i < n; i++) { var s = new PlanetarySystem(i); kept += s.Planets.Count; }
+        long heapGrowth = NativeBytesInUse() - heap, rssGrowth = ResidentBytes() - rss;
+        Console.WriteLine($"# {2 * n} systems: native heap in use {heapGrowth:+#;-#;0} bytes, resident {rssGrowth / 1024:+#;-#;0} KiB");
+        Check(heapGrowth < 256 * 1024, $"native heap grew {heapGrowth} bytes over {2 * n} systems");
+        Check(rssGrowth < 16 * 1024 * 1024, $"resident memory grew {rssGrowth} bytes over {2 * n} systems");
+
+        // The measure itself: systems kept alive must show.
+        var alive = new List<PlanetarySystem>();
+        heap = NativeBytesInUse();
+        for (uint i = 0; i < 1000; i++) alive.Add(new PlanetarySystem(i));
+        long aliveGrowth = NativeBytesInUse() - heap;
+        Check(aliveGrowth > 256 * 1024, $"1000 live systems hold only {aliveGrowth} bytes: the measure sees no system");
+        foreach (var s in alive) s.Dispose();
+    }
+}
+
+// Just enough JSON for the library's own: numbers are kept as their text, so
+// that they are read once, exactly, where they are compared.
+static class MiniJson
+{
+    public static object Parse(string text)
+    {
+        int at = 0;
+        object v = Value(text, ref at);
+        Space(text, ref at);
+        if (at != text.Length) throw new FormatException($"JSON: text after the value at {at}");
+        return v;
+    }
+
+    static void Space(string t, ref int at) { while (at < t.Length && char.IsWhiteSpace(t[at])) at++; }
+
+    static object Value(string t, ref int at)
+    {
+        Space(t, ref at);
+        char c = t[at];
+        if (c == '{')
+        {
+            var o = new Dictionary<string, object>();
+            at++;
+            Space(t, ref at);
+            if (t[at] == '}') { at++; return o; }
+            while (true)
+            {
+                Space(t, ref at);
+                string key = Str(t, ref at);
+                Space(t, ref at);
+                Expect(t, ref at, ':');
+                o.Add(key, Value(t, ref at));
+                Space(t, ref at);
+                if (t[at] == ',') { at++; continue; }
+                Expect(t, ref at, '}');
+                return o;
+            }
+        }
+        if (c == '[')
+        {
+            var a = new List<object>();
+            at++;
+            Space(t, ref at);
+            if (t[at] == ']') { at++; return a; }
+            while (true)
+            {
+                a.Add(Value(t, ref at));
+                Space(t, ref at);
+                if (t[at] == ',') { at++; continue; }
+                Expect(t, ref at, ']');
+                return a;
+            }
+        }
+        if (c == '"') return Str(t, ref at);
+        if (t.Substring(at).StartsWith("null")) { at += 4; return null; }
+        int start = at;
+        while (at < t.Length && "+-0123456789.eE".IndexOf(t[at]) >= 0) at++;
+        if (at == start) throw new FormatException($"JSON: unexpected '{c}' at {at}");
+        return t.Substring(start, at - start);
+    }
+
+    static string Str(string t, ref int at)
+    {
+        Expect(t, ref at, '"');
+        var b = new StringBuilder();
+        while (t[at] != '"')
+        {
+            if (t[at] == '\\') throw new FormatException("JSON: escapes are not expected in the library's JSON");
+            b.Append(t[at++]);
+        }
+        at++;
+        return b.ToString();
+    }
+
+    static void Expect(string t, ref int at, char c)
+    {
+        if (at >= t.Length || t[at] != c) throw new FormatException($"JSON: expected '{c}' at {at}");
+        at++;
+    }
+}

@@ -1,0 +1,71 @@
+// Types of the Orrery library compiled to WebAssembly. Seeds are whole
+// numbers from 0 to 4294967295; every text is made by the library itself,
+// the same bytes the native programs write.
+
+/** Everything a page shows of one system, from one generation. */
+export interface ShownSystem {
+  /** The seed the system grew from. */
+  seed: number;
+  /** The report, byte for byte the program orrery's New.System. */
+  report: string;
+  /** The system as an indented JSON document (orrery-lab show --format json): each number at
+   * full precision, null where a value does not apply (a gas giant's surface). */
+  json: string;
+  /** The diagram: a <figure> with the SVG inline. */
+  diagram: string;
+  /** The star as HTML: <dl class="star">. */
+  star: string;
+  /** The planets as an HTML table, or a sentence when there are none. */
+  planets: string;
+}
+
+/** How the system formed, from one generation watched step by step. */
+export interface ShownFormation {
+  seed: number;
+  /** The story page of orrery-lab story, whole, its player inside it. */
+  page: string;
+  /** The events as JSON lines (orrery-lab story --format jsonl). */
+  events: string;
+}
+
+/** What a reader typed, read as the library reads it. */
+export interface ReadSeeds {
+  /** true when the text was read; first and last are then the seeds (equal for one seed). */
+  ok: boolean;
+  first: number;
+  last: number;
+  /** When ok is false, the library's message saying what is accepted; otherwise empty. */
+  message: string;
+}
+
+/** The library's calls. Each is synchronous and pure: the same arguments give the same text. */
+export interface Orrery {
+  /** The report, JSON, diagram, star and planets of the seed's system. */
+  showSystem(seed: number): ShownSystem;
+  /** The story page and the event lines of the seed's formation. */
+  showFormation(seed: number): ShownFormation;
+  /** The report of the seed's system (New.System). */
+  reportOf(seed: number): string;
+  /** The seed's system as an indented JSON document. */
+  jsonOf(seed: number): string;
+  /** A seed as the programs read it: a whole number from 0 to 4294967295 in decimal; never throws. */
+  readSeed(text: string): ReadSeeds;
+  /** The seed of a moment, "YYYY-MM-DD HH:MM:SS" (or with T for the space) in UTC; never throws. */
+  readMoment(text: string): ReadSeeds;
+  /** A range of seeds, "A..B" or one seed, both ends included; never throws. */
+  readSeedRange(text: string): ReadSeeds;
+  /** The seed of a moment given as seconds since 1970-01-01 00:00:00 UTC (Date.now() / 1000). */
+  seedAt(seconds: number): number;
+  /** The signature of the systems of seeds first to last (orrery-lab bench), in hexadecimal. */
+  rangeSignature(first: number, last: number): string;
+  /** The signature of every value of those systems (orrery-lab bench --values), in hexadecimal. */
+  valuesSignature(first: number, last: number): string;
+  /** The style sheet the page's parts (diagram, star, planets) need. */
+  partsStyle(): string;
+}
+
+/** The library, once its WebAssembly is compiled: one instance, shared by every call. */
+export function load(): Promise<Orrery>;
+
+/** The names of the library's calls. */
+export const CALLS: readonly (keyof Orrery)[];

@@ -1,0 +1,21 @@
+// Types of the Orrery library for import: the calls themselves, ready at
+// import, and the same as one object (the default export, or load()).
+import type { Orrery } from './index.cjs';
+
+export type { Orrery, ReadSeeds, ShownFormation, ShownSystem } from './index.cjs';
+export { CALLS, load } from './index.cjs';
+
+declare const orrery: Orrery;
+export default orrery;
+
+export declare const showSystem: Orrery['showSystem'];
+export declare const showFormation: Orrery['showFormation'];
+export declare const reportOf: Orrery['reportOf'];
+export declare const jsonOf: Orrery['jsonOf'];
+export declare const readSeed: Orrery['readSeed'];
+export declare const readMoment: Orrery['readMoment'];
+export declare const readSeedRange: Orrery['readSeedRange'];
+export declare const seedAt: Orrery['seedAt'];
+export declare const rangeSignature: Orrery['rangeSignature'];
+export declare const valuesSignature: Orrery['valuesSignature'];
+export declare const partsStyle: Orrery['partsStyle'];

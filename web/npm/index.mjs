@@ -1,0 +1,15 @@
+// The Orrery library compiled to WebAssembly, for import:
+//   import { reportOf, jsonOf } from 'orrery';
+//   process.stdout.write(reportOf(42));
+// The module compiles its WebAssembly once, as it is imported (a top-level
+// await); load() gives the same calls as one object.
+import loader from './index.cjs';
+
+export const { load, CALLS } = loader;
+
+const orrery = await load();
+export default orrery;
+export const {
+  showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
+  seedAt, rangeSignature, valuesSignature, partsStyle,
+} = orrery;
