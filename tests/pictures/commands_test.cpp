@@ -140,7 +140,7 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
             found = found || meets(p, s.star, Criteria{});
             warm_giant = warm_giant || (p.is_gas_giant && p.distance <= 1.5);
         }
-        reference.add(sample_system(s, found));
+        reference.add(sample_system(s, Criteria{}));
         per_system.push_back(unsigned(s.planets.size()));
         warm_giants += warm_giant;
         planets += s.planets.size(), giants += g, earth_like += found;
