@@ -345,6 +345,83 @@ TEST(CensusProgram, AnswersFindsQuestionWithItsPlanetsAndStatssRates) {
     }
 }
 
+// The JSON the census and orrery-lab's find and stats write, against the
+// schemas in docs/ (which refer to one another and to system.schema.json),
+// and documents with a fault that the schemas must refuse.
+TEST(CensusProgram, JsonOutputsValidateAgainstTheirSchemas) {
+    const std::string python = find_on_path("python3");
+    if (python.empty() ||
+        run_child({python, "-c", "import jsonschema, referencing"}, {.dir = fs::temp_directory_path()})->describe() !=
+            "exit 0")
+        GTEST_SKIP() << "python3 with the jsonschema module is not installed";
+    ScratchDir dir("census-schemas");
+    const std::vector<std::string> question = {"--no-defaults", "--kind", "gas-giant", "--distance", ":2"};
+    auto plain = census(dir.path(), {"--seeds", "0..300", "-o", "plain"});
+    std::vector<std::string> asked = {"--seeds", "0..300", "-o", "asked", "--top", "5", "--rank-by", "star_age",
+                                      "--catalogue", "jsonl"};
+    asked.insert(asked.end(), question.begin(), question.end());
+    auto asking = census(dir.path(), asked);
+    std::vector<std::string> stats_asked = {"stats", "--seeds", "0..300", "--format", "json", "-q"};
+    stats_asked.insert(stats_asked.end(), question.begin(), question.end());
+    auto stats = lab(dir.path(), {"stats", "--seeds", "0..300", "--format", "json", "-q"});
+    auto stats_other = lab(dir.path(), stats_asked);
+    auto empty_stats = lab(dir.path(), {"stats", "--seeds", "5..5", "--format", "json", "-q", "--no-defaults",
+                                        "--star-mass", "50:"});
+    auto find = lab(dir.path(), {"find", "--seeds", "0..2000", "--format", "jsonl", "-q"});
+    for (const auto* c : {&plain, &asking, &stats, &stats_other, &empty_stats, &find})
+        ASSERT_EQ((*c)->describe(), "exit 0") << (*c)->err();
+    write_file(dir / "stats.json", stats->out());
+    write_file(dir / "stats-other.json", stats_other->out());
+    write_file(dir / "stats-empty.json", empty_stats->out());
+    write_file(dir / "find.jsonl", find->out());
+    const std::string script = R"(
+import copy, json, sys, jsonschema, referencing
+from referencing.jsonschema import DRAFT202012
+docs = sys.argv[1]
+def load(name):
+    with open(docs + "/" + name) as f:
+        return json.load(f)
+names = ["system.schema.json", "stats.schema.json", "find.schema.json", "summary.schema.json"]
+registry = referencing.Registry().with_resources([(n, DRAFT202012.create_resource(load(n))) for n in names])
+def validator(name):
+    schema = load(name)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return jsonschema.Draft202012Validator(schema, registry=registry)
+summary, stats, find = validator("summary.schema.json"), validator("stats.schema.json"), validator("find.schema.json")
+docs_to_check = [(summary, "plain/summary.json"), (summary, "asked/summary.json"), (stats, "stats.json"),
+                 (stats, "stats-other.json"), (stats, "stats-empty.json")]
+lines = [(find, "find.jsonl"), (find, "asked/catalogue.jsonl")]
+checked = 0
+for v, name in docs_to_check:
+    v.validate(json.load(open(name)))
+    checked += 1
+for v, name in lines:
+    n = 0
+    for line in open(name):
+        v.validate(json.loads(line))
+        n += 1
+    assert n > 0, name + " holds no line"
+    checked += n
+# Faults the schemas must catch.
+good = json.load(open("asked/summary.json"))
+line = json.loads(open("find.jsonl").readline())
+bad = []
+d = copy.deepcopy(good); del d["rates"]["overall"]["share"]; bad.append((summary, d, "a rate without its share"))
+d = copy.deepcopy(good); d["top"]["planets"][0]["record"]["mass"] = "heavy"; bad.append((summary, d, "a record's mass as text"))
+d = copy.deepcopy(good); d["histograms"]["star_mass"] = [{"from": 0.6, "to": 0.65, "planets": 3}]; bad.append((summary, d, "the other histogram layout"))
+d = json.load(open("stats.json")); d["rates"]["share_interval"] = "Wald"; bad.append((stats, d, "another interval"))
+d = copy.deepcopy(line); del d["planet"]["kind"]; bad.append((find, d, "a planet without its kind"))
+for v, doc, what in bad:
+    assert not v.is_valid(doc), what + " passed"
+print("valid", checked, "refused", len(bad))
+)";
+    write_file(dir / "check.py", script);
+    auto check = run_child({python, (dir / "check.py").string(), std::string(ORRERY_SOURCE_DIR) + "/docs"},
+                           {.dir = dir.path()});
+    EXPECT_EQ(check->describe(), "exit 0") << check->err();
+    EXPECT_EQ(check->out().rfind("valid ", 0), 0u) << check->out();
+}
+
 // ---------------------------------------------------------------------------
 // The same bytes however the work is split
 
