@@ -162,8 +162,8 @@ void add_options(CLI::App& app, Options& opt) {
                else
                    throw UsageError("--catalogue: '" + s + "' is not a catalogue format: choose jsonl or csv");
            },
-           "Also write every matching planet, in seed order, to DIR/catalogue.jsonl (orrery-lab find --format "
-           "jsonl's lines) or DIR/catalogue.csv (find --format csv's rows, star included)")
+           "Also write every matching planet, in seed order, to DIR/catalogue.jsonl (the lines orrery-lab find "
+           "writes as jsonl) or DIR/catalogue.csv (find's csv rows, star included)")
         ->type_name("jsonl|csv")
         ->group("Top list");
 }
