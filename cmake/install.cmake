@@ -75,6 +75,8 @@ install(FILES ${PROJECT_BINARY_DIR}/orrery.pc ${PROJECT_BINARY_DIR}/orrery-stati
 install(FILES docs/man/orrery.1 docs/man/orrery-lab.1 docs/man/orrery-census.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES scripts/completion/orrery-lab.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME orrery-lab)
+install(FILES scripts/completion/orrery-census.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME orrery-census)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
   FILES_MATCHING PATTERN "*.md" PATTERN "*.json" PATTERN "*.svg" PATTERN "*.png" PATTERN "man" EXCLUDE)

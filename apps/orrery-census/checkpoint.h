@@ -4,13 +4,16 @@
 // that a checkpoint is either whole or absent whatever happens to the
 // process or the machine.
 //
-//   DIR/manifest               what the census covers: seeds, chunk size, version
-//   DIR/chunks/chunk-0000000007 the census of chunk 7's seeds, with a checksum
+//   DIR/manifest               what the census covers: seeds, chunk size, version,
+//                              criteria, top list, catalogue format
+//   DIR/chunks/chunk-0000000007 the census of chunk 7's seeds and its part of the
+//                              catalogue, with its length and a checksum
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <orrery/census.h>
@@ -36,14 +39,29 @@ std::uint64_t default_chunk_size(SeedRange range);
 // mix two models' systems.
 std::string program_version();
 
-// What a manifest records.
+// What a manifest records. questions: the census's options as the
+// manifest's lines give them (criteria_lines).
 struct Manifest {
     Layout layout;
     std::string version;
+    std::string questions;
 };
 
-// "seeds A..B in chunks of K seeds, by orrery-census V", for messages.
+// The options as lines of the manifest: "criteria ...", "top N", "rank-by
+// F", "order highest|lowest", "catalogue none|jsonl|csv". A census of
+// another question cannot be resumed into this one.
+std::string criteria_lines(const CensusOptions& options);
+
+// "seeds A..B in chunks of K seeds, by orrery-census V", for messages, and
+// the questions on one line.
 std::string describe(const Manifest& m);
+std::string describe_questions(const std::string& questions);
+
+// One chunk as its checkpoint holds it.
+struct Chunk {
+    Census census;
+    std::string catalogue;  // its part of the catalogue, in seed order
+};
 
 class CensusDir {
 public:
@@ -61,18 +79,26 @@ public:
     Manifest read_manifest() const;
     void write_manifest(const Manifest& m) const;
 
+    // The manifest that the checkpoints imply, for a census of `range` whose
+    // manifest is lost or damaged: every checkpoint names its chunk, the
+    // chunk size, its seeds, the version and the census's options. The first
+    // sound checkpoint (in chunk order) that fits the range gives them;
+    // nothing when none does. count: how many checkpoint files there are.
+    std::optional<Manifest> manifest_from_checkpoints(SeedRange range, std::size_t& count) const;
+
     // Which chunks have a sound checkpoint. Temporary files that a killed
     // run left are removed; a checkpoint that does not check out (another
     // layout, a bad checksum) is reported on standard error and removed, so
     // that its seeds are counted again.
-    std::vector<bool> finished_chunks(const Layout& layout) const;
+    // A checkpoint must hold a census of `questions` (criteria_lines).
+    std::vector<bool> finished_chunks(const Layout& layout, const std::string& questions) const;
 
-    // Writes chunk c's census; throws OutputError.
-    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census) const;
+    // Writes chunk c's census and catalogue part; throws OutputError.
+    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census, std::string_view catalogue) const;
 
-    // Reads chunk c's census back; throws OutputError when it is missing or
-    // does not check out.
-    Census read_chunk(const Layout& layout, std::uint64_t c) const;
+    // Reads chunk c back; throws OutputError when it is missing or does not
+    // check out.
+    Chunk read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions) const;
 
 private:
     std::string path_;

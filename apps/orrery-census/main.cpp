@@ -1,12 +1,16 @@
 // orrery-census: counts every system of a range of seeds (up to all 2^32 of
 // them) into one summary, on the cores of one machine or the ranks of an MPI
 // job, with a checkpoint per chunk of seeds so that an interrupted run picks
-// up where it stopped. The counting, the summaries and the plots are the
+// up where it stopped. It asks find's questions (the same criteria options),
+// and answers with rates, a top list and a catalogue of every match. The
+// counting, the summaries, the catalogue's lines and the plots are the
 // library's; this program cuts the range into chunks, hands them out, keeps
 // the checkpoints and writes the files.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -17,12 +21,14 @@
 #include <CLI/CLI.hpp>
 
 #include <orrery/census.h>
+#include <orrery/formats.h>
 #include <orrery/version.h>
 
 #include "orrery-census/checkpoint.h"
 #include "orrery-census/progress_line.h"
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/team.h"
+#include "common/criteria_options.h"
 #include "common/errors.h"
 #include "common/parse.h"
 #include "common/output.h"
@@ -43,7 +49,13 @@ struct Options {
     unsigned threads = 0;         // 0: the team's default
     std::uint64_t chunk_size = 0;  // 0: the manifest's when resuming, else the default
     bool resume = false;
+    common::CriteriaChoice criteria;
+    CensusOptions census;  // its criteria set from `criteria` once the command line is read
 };
+
+const char* catalogue_file(CatalogueFormat f) {
+    return f == CatalogueFormat::csv ? "catalogue.csv" : f == CatalogueFormat::jsonl ? "catalogue.jsonl" : nullptr;
+}
 
 // A whole number from 1 to `most`, or a usage error naming the option.
 std::uint64_t parse_count(const std::string& option, const std::string& s, std::uint64_t most, const char* what) {
@@ -105,7 +117,66 @@ void add_options(CLI::App& app, Options& opt) {
         ->type_name("K");
     app.add_flag("--resume", opt.resume,
                  "Continue the census in DIR: finished chunks are kept, the others counted; refused unless DIR holds "
-                 "a census of the same range and chunk size by the same version");
+                 "a census of the same range, chunk size, criteria, top list and catalogue by the same version. A "
+                 "lost or damaged manifest is recovered from the checkpoints");
+    common::add_criteria_options(app, &opt.criteria,
+                                 "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)");
+    app.add_option_function<std::string>(
+           "--top",
+           [&opt](const std::string& s) {
+               if (s == "0") {
+                   opt.census.top_size = 0;
+                   return;
+               }
+               opt.census.top_size = static_cast<std::size_t>(
+                   parse_count("--top", s, CensusOptions::MAX_TOP_SIZE, "a number of planets"));
+           },
+           "Length of the list of the best matching planets, 0 to 100000 (default 100); each entry carries the "
+           "planet's record and its star")
+        ->type_name("N")
+        ->group("Top list");
+    std::string fields;
+    for (const std::string& f : census_rank_fields()) fields += (fields.empty() ? "" : ", ") + f;
+    app.add_option_function<std::string>(
+           "--rank-by",
+           [&opt](const std::string& s) {
+               const std::vector<std::string> names = census_rank_fields();
+               if (std::find(names.begin(), names.end(), s) == names.end())
+                   throw UsageError("--rank-by: '" + s + "' is not a value to rank planets by; see --help");
+               opt.census.rank_by = s;
+           },
+           "What the top list ranks by (default esi, the Earth Similarity Index): " + fields +
+               " (the record's fields and units, as batch writes them)")
+        ->type_name("FIELD")
+        ->group("Top list");
+    app.add_flag("--lowest-first", opt.census.lowest_first,
+                 "Rank the lowest values first (default: the highest)")
+        ->group("Top list");
+    app.add_option_function<std::string>(
+           "--catalogue",
+           [&opt](const std::string& s) {
+               if (s == "jsonl")
+                   opt.census.catalogue = CatalogueFormat::jsonl;
+               else if (s == "csv")
+                   opt.census.catalogue = CatalogueFormat::csv;
+               else
+                   throw UsageError("--catalogue: '" + s + "' is not a catalogue format: choose jsonl or csv");
+           },
+           "Also write every matching planet, in seed order, to DIR/catalogue.jsonl (the lines orrery-lab find "
+           "writes as jsonl) or DIR/catalogue.csv (find's csv rows, star included)")
+        ->type_name("jsonl|csv")
+        ->group("Top list");
+}
+
+// The manifest of a directory whose own is lost or damaged (`why`), from
+// its checkpoints, said on standard error; nothing when they give none.
+std::optional<Manifest> recover_manifest(const Options& opt, const CensusDir& dir, const std::string& why) {
+    std::size_t checkpoints = 0;
+    std::optional<Manifest> m = dir.manifest_from_checkpoints(opt.range, checkpoints);
+    if (m)
+        std::cerr << "orrery-census: " << why << "; recovered from the checkpoints in '" << opt.dir
+                  << "/chunks' (" << describe(*m) << ")\n";
+    return m;
 }
 
 // The leader's preparation: the directory, the manifest, and which chunks
@@ -114,25 +185,47 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
     dir.create();
     layout.range = opt.range;
     layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range);
-    const bool resuming = dir.has_manifest();
+    const std::string questions = criteria_lines(opt.census);
+    std::optional<Manifest> found;
+    bool recovered = false;
+    if (dir.has_manifest()) {
+        try {
+            found = dir.read_manifest();
+        } catch (const UsageError&) {
+            if (!opt.resume) throw;
+            found = recover_manifest(opt, dir, dir.manifest_path() + " is damaged");
+            // An empty manifest with nothing to recover from is a census that
+            // never got going; anything else is not this program's to replace.
+            if (!found && std::filesystem::file_size(dir.manifest_path()) != 0) throw;
+            recovered = true;
+        }
+    } else if (opt.resume) {
+        found = recover_manifest(opt, dir, dir.manifest_path() + " is missing");
+        recovered = true;
+    }
+    const bool resuming = found.has_value();
     if (resuming) {
-        const Manifest found = dir.read_manifest();
         if (!opt.resume)
-            throw UsageError("'" + opt.dir + "' already holds a census (" + describe(found) +
+            throw UsageError("'" + opt.dir + "' already holds a census (" + describe(*found) +
                              "); add --resume to continue it, or choose another directory");
-        if (!opt.chunk_size) layout.chunk_size = found.layout.chunk_size;
-        const Manifest wanted{layout, program_version()};
-        if (found.layout.range.first != layout.range.first || found.layout.range.last != layout.range.last ||
-            found.layout.chunk_size != layout.chunk_size || found.version != wanted.version)
-            throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " + describe(found) +
+        if (!opt.chunk_size) layout.chunk_size = found->layout.chunk_size;
+        const Manifest wanted{layout, program_version(), questions};
+        if (found->layout.range.first != layout.range.first || found->layout.range.last != layout.range.last ||
+            found->layout.chunk_size != layout.chunk_size || found->version != wanted.version)
+            throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " + describe(*found) +
                              ", and this run asks for " + describe(wanted) +
                              "; resume with the same range and chunk size, or choose another directory");
-    } else {
-        dir.write_manifest({layout, program_version()});
+        if (found->questions != questions)
+            throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " +
+                             describe_questions(found->questions) + ", and this run asks for " +
+                             describe_questions(questions) +
+                             "; resume with the same criteria, top list and catalogue, or choose another directory");
     }
+    // Written again when recovered, so that the next run reads it.
+    if (!resuming || recovered) dir.write_manifest({layout, program_version(), questions});
     std::vector<std::uint64_t> todo;
     if (resuming) {
-        const std::vector<bool> done = dir.finished_chunks(layout);
+        const std::vector<bool> done = dir.finished_chunks(layout, questions);
         for (std::uint64_t c = 0; c < done.size(); ++c)
             if (!done[c]) todo.push_back(c);
     } else {
@@ -141,10 +234,23 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
     return todo;
 }
 
-// Every chunk's census merged in chunk order, and the files written from it.
+// Every chunk's census merged in chunk order, its catalogue part written
+// after the last one, and the files written from it.
 void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
-    Census total;
-    for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) total.merge(dir.read_chunk(layout, c));
+    Census total(opt.census);
+    const std::string questions = criteria_lines(opt.census);
+    const char* catalogue_name = catalogue_file(opt.census.catalogue);
+    std::optional<common::Output> catalogue;
+    if (catalogue_name) {
+        catalogue.emplace(opt.dir + "/" + catalogue_name);
+        if (opt.census.catalogue == CatalogueFormat::csv) catalogue->write(csv_header());
+    }
+    for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
+        const Chunk chunk = dir.read_chunk(layout, c, questions);
+        total.merge(chunk.census);
+        if (catalogue) catalogue->write(chunk.catalogue);
+    }
+    if (catalogue) catalogue->commit();
     auto write = [&](const std::string& name, const std::string& text) {
         common::Output out(opt.dir + "/" + name);
         out.write(text);
@@ -153,10 +259,10 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
     const std::string range_text = std::to_string(layout.range.first) + ".." + std::to_string(layout.range.last);
     const std::vector<PlotFile> plots = total.stats().plots();
     for (const PlotFile& p : plots) write(p.name, p.svg);
-    write("index.html", total.stats().index_html(range_text, plots));
+    write("index.html", total.stats().index_html(range_text, plots, opt.census.criteria));
     write("summary.json", total.summary_json(layout.range));
     write("summary.txt", total.summary_text(layout.range));
-    std::fputs(total.stats().summary(range_text).c_str(), stdout);
+    std::fputs(total.stats().summary(range_text, opt.census.criteria).c_str(), stdout);
 }
 
 void print_usage_error(bool leader, const std::string& message) {
@@ -170,7 +276,8 @@ void print_usage_error(bool leader, const std::string& message) {
 std::optional<int> parse(int argc, char** argv, Options& opt) {
     CLI::App app{
         "orrery-census: counts every system of a range of seeds into a summary (counts, extremes, the planets "
-        "most like Earth) and the plots of orrery-lab stats, on all cores or under mpirun on many machines. "
+        "most like Earth, the planets that meet find's criteria: their rates with 95% intervals, a top list and "
+        "a catalogue) and the plots of orrery-lab stats, on all cores or under mpirun on many machines. "
         "Each finished chunk of seeds is kept in DIR, so an interrupted census continues with --resume.",
         "orrery-census"};
     app.set_version_flag("--version", std::string("orrery-census ") + version());
@@ -185,6 +292,12 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
         }
         print_usage_error(leader, e.what());
         return EXIT_USAGE;
+    } catch (const UsageError& e) {
+        print_usage_error(leader, e.what());
+        return EXIT_USAGE;
+    }
+    try {
+        opt.census.criteria = opt.criteria.criteria();
     } catch (const UsageError& e) {
         print_usage_error(leader, e.what());
         return EXIT_USAGE;
@@ -233,17 +346,18 @@ int run(Team& team, const Options& opt) {
     catch_stop_signals();
     const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
         const SeedRange seeds = layout.chunk(c);
-        Census census;
+        Census census(opt.census);
+        std::string catalogue;
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            census.add(w.generate(static_cast<std::uint32_t>(s)));
+            census.add(w.generate(static_cast<std::uint32_t>(s)), &catalogue);
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;
             }
         }
-        dir.write_chunk(layout, c, census);
+        dir.write_chunk(layout, c, census, catalogue);
         progress.add(unreported);
         return true;
     };

@@ -1,5 +1,7 @@
 // A census of many systems: counts, the distributions of orrery-lab stats,
-// the extremes and the planets most like Earth. Every part is a count, a set
+// the planets that meet a search's criteria (how often, with 95% intervals,
+// and the best of them by a value of one's choice), the extremes and the
+// planets most like Earth. Every part is a count, a set
 // or an ordered list with a strict order, so censuses of parts of a range
 // merge into exactly the census of the whole, in any order and grouping:
 // a census can be split over threads, processes and machines, kept as
@@ -15,6 +17,12 @@
 //   }
 //   std::string json = census.summary_json({1, 1000});
 //
+// A census asks find's questions: CensusOptions holds the criteria (by
+// default find's Earth-like ones), the length of the top list and the value
+// it ranks by, and the format of the catalogue of every matching planet,
+// which add() writes, system by system, for the caller to keep in seed
+// order.
+//
 // Thread safety: a Census is a plain value that one thread at a time may add
 // to or merge into; different Census values share nothing.
 #pragma once
@@ -28,11 +36,40 @@
 #include <string_view>
 #include <vector>
 
+#include <orrery/criteria.h>
 #include <orrery/seed.h>
 #include <orrery/stats.h>
 #include <orrery/system.h>
 
 namespace orrery {
+
+// The catalogue of matching planets: none, or one line per planet in the
+// format of orrery-lab find (--format jsonl: seed, number and the planet's
+// record; --format csv: batch's row, star included, under csv_header()).
+enum class CatalogueFormat { none, jsonl, csv };
+
+// What a census looks for and keeps.
+struct CensusOptions {
+    // The planets counted as matches: find's Earth-like defaults unless
+    // chosen otherwise.
+    Criteria criteria;
+    // The length of the list of the best matching planets, 0 to
+    // MAX_TOP_SIZE.
+    std::size_t top_size = 100;
+    // What the list ranks by: "esi" (the Earth Similarity Index), a field of
+    // the planet record ("mass", "surface_temp", ..., as in JSON and CSV, in
+    // the record's units) or of its star ("star_mass_ratio", ..., as CSV
+    // names them). Planets without a value for it are left out of the list.
+    std::string rank_by = "esi";
+    // The lowest values first instead of the highest.
+    bool lowest_first = false;
+    CatalogueFormat catalogue = CatalogueFormat::none;
+
+    static constexpr std::size_t MAX_TOP_SIZE = 100000;
+};
+
+// The names CensusOptions::rank_by takes, in record order after "esi".
+ORRERY_API std::vector<std::string> census_rank_fields();
 
 // A planet picked out of the census: its system's seed, its number in the
 // system's planet list (from 1, as in the report) and the value it was picked
@@ -64,12 +101,25 @@ public:
     // Similarity Index.
     static constexpr std::size_t TOP_ESI_SIZE = 100;
 
+    // A census with find's Earth-like criteria and a top list of 100 by
+    // the Earth Similarity Index, no catalogue.
+    Census();
+    // Throws std::invalid_argument when rank_by names no value or top_size
+    // exceeds MAX_TOP_SIZE.
+    explicit Census(CensusOptions options);
+
+    const CensusOptions& options() const { return options_; }
+
     // Counts one system. Systems may come in any order; the census of a set
-    // of systems does not depend on it.
-    void add(const System& system);
+    // of systems does not depend on it. With a catalogue format, the lines
+    // of the system's matching planets are appended to *catalogue: the
+    // catalogue of a range is those of its systems in
+    // seed order. A null catalogue leaves the lines out.
+    void add(const System& system, std::string* catalogue = nullptr);
 
     // Adds other's systems. The two must hold different seeds (parts of a
-    // range), or systems are counted twice.
+    // range), or systems are counted twice. Throws std::invalid_argument
+    // when other was made with other options.
     void merge(const Census& other);
 
     // The census as bytes, and back: what a long run keeps on disk between
@@ -86,10 +136,23 @@ public:
     std::uint64_t planets() const { return stats_.planets(); }
     std::uint64_t rocky() const { return stats_.planets() - stats_.gas_giants(); }
     std::uint64_t gas_giants() const { return stats_.gas_giants(); }
-    // Systems with, and planets that are, an Earth-like world by find's
-    // default Criteria.
-    std::uint64_t earth_like_systems() const { return stats_.earth_like_systems(); }
-    std::uint64_t earth_like_planets() const { return earth_like_planets_; }
+    // Systems with, and planets that are, a match for the options' criteria
+    // (an Earth-like world by find's defaults unless chosen otherwise).
+    std::uint64_t matching_systems() const { return stats_.earth_like_systems(); }
+    std::uint64_t matching_planets() const { return stats_.matching_planets(); }
+    // The same under their former names.
+    std::uint64_t earth_like_systems() const { return matching_systems(); }
+    std::uint64_t earth_like_planets() const { return matching_planets(); }
+
+    // The share of systems with a match and the matches per system, with
+    // their 95% intervals, overall and per band of star mass: the same
+    // figures as orrery-lab stats gives (SystemStats::rates).
+    RatesTable rates() const { return stats_.rates(); }
+
+    // The matching planets with the best values of options().rank_by (value:
+    // that value), best first by options().lowest_first, ties by seed then
+    // planet number; at most options().top_size of them.
+    const std::vector<CensusPlanet>& top() const { return top_; }
 
     // The extremes; empty when no system (or no planet of that kind) has been
     // counted. Ties go to the lower seed, then the lower planet number.
@@ -105,20 +168,28 @@ public:
     // TOP_ESI_SIZE of them.
     const std::vector<CensusPlanet>& top_esi() const { return top_esi_; }
 
-    // The summary as a JSON document (newline-terminated): first_seed,
-    // last_seed, the counts, the extremes, the histograms of the plots and
-    // top_esi. range names the seeds the census covers.
+    // The summary as a JSON document (newline-terminated; its schema is
+    // docs/summary.schema.json): first_seed, last_seed, the counts, the
+    // criteria and the rates, the extremes, the histograms of the plots,
+    // top_esi and the top list, each entry with its planet's record and
+    // star (those systems are made again, a few microseconds each). range
+    // names the seeds the census covers.
     std::string summary_json(SeedRange range) const;
 
-    // The same for people to read: orrery-lab stats's summary, the extremes
-    // and the top of the Earth Similarity Index list.
+    // The same for people to read: orrery-lab stats's summary with its
+    // rates, the extremes, and the top of both lists.
     std::string summary_text(SeedRange range) const;
 
 private:
     bool too_far_from_earth(double surface_temp);
+    bool same_options(const Census& other) const;
 
+    CensusOptions options_;
+    // Which value the top list ranks by: options_.rank_by's place in
+    // census_rank_fields().
+    std::size_t rank_field_ = 0;
+    std::vector<CensusPlanet> top_;  // best first
     SystemStats stats_;
-    std::uint64_t earth_like_planets_ = 0;
     std::optional<CensusSystem> most_planets_;
     std::optional<CensusPlanet> hottest_rocky_, coldest_rocky_, heaviest_gas_giant_;
     std::vector<CensusPlanet> top_esi_;  // best first

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/rates.h>
 #include <orrery/system.h>
 
 namespace orrery {
@@ -38,14 +39,15 @@ struct SystemSample {
     // defaults unless the run chose others).
     bool earth_like = false;
     std::vector<PlanetSample> planets;
+    // How many of its planets meet the criteria.
+    std::uint32_t matching_planets = 0;
 };
 
-// earth_like: whether the system holds a planet the run's criteria accept
-// (any_planet_meets).
-ORRERY_API SystemSample sample_system(const System& system, bool earth_like);
-// The same into `out`, whose planet list keeps its room from one system to
-// the next.
-ORRERY_API void sample_system(const System& system, bool earth_like, SystemSample& out);
+// The sample of a system whose planets the run's criteria were tried on:
+// matching_planets of them meet the criteria (earth_like: at least one).
+ORRERY_API void sample_system(const System& system, std::uint32_t matching_planets, SystemSample& out);
+// The same, the criteria tried here (meets, planet by planet).
+ORRERY_API SystemSample sample_system(const System& system, const Criteria& criteria);
 
 // A sample as bytes and back, to carry it from a worker thread to the
 // in-order reduction.
@@ -85,6 +87,15 @@ public:
     std::uint64_t planets() const { return planets_; }
     std::uint64_t gas_giants() const { return gas_giants_; }
     std::uint64_t earth_like_systems() const { return earth_like_; }
+    // Planets that meet the run's criteria (the samples' matching_planets).
+    std::uint64_t matching_planets() const { return matching_planets_; }
+
+    // The share of systems with a planet that meets the run's criteria and
+    // the matching planets per system, with their 95% intervals (see
+    // <orrery/rates.h>), over every system and per band of STAR_BAND solar
+    // masses. Systems whose star mass is not a finite number count only in
+    // the overall rates.
+    RatesTable rates() const;
     unsigned min_planets() const { return min_planets_; }
     unsigned max_planets() const { return max_planets_; }
     unsigned min_gas_giants() const { return min_gas_giants_; }
@@ -107,8 +118,9 @@ public:
     // `criteria` are those the samples' earth_like was decided by.
     std::string summary(std::string_view range, const Criteria& criteria = Criteria{}) const;
 
-    // The summary, every histogram (bin edges and counts) and the quantiles
-    // as one JSON document, newline-terminated.
+    // The summary, the rates with their intervals, every histogram (bin
+    // edges and counts) and the quantiles as one JSON document,
+    // newline-terminated (docs/stats.schema.json).
     std::string to_json(std::string_view range, const Criteria& criteria = Criteria{}) const;
 
     // The five plots. Beyond DENSITY_FROM points, the two scatter plots
@@ -141,6 +153,8 @@ public:
     std::uint64_t unplotted_temperature() const { return unplotted_temperature_; }
     // Per star-mass band k (star masses in [k, k+1) * STAR_BAND): systems, planets.
     const std::map<int, std::pair<std::uint64_t, std::uint64_t>>& star_bands() const { return star_bands_; }
+    std::vector<std::pair<int, std::uint64_t>> rocky_by_mass() const;
+    std::vector<std::pair<int, std::uint64_t>> giants_by_mass() const;
 
     // A plain value: copies hold their own counts, a move takes them along.
     SystemStats() noexcept;
@@ -185,6 +199,10 @@ private:
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
     // Per star-mass band the count of systems and the sum of their planets.
     std::map<int, std::pair<std::uint64_t, std::uint64_t>> star_bands_;
+    // Per star-mass band the systems with a matching planet and the matching
+    // planets; a band without a match has no entry.
+    std::map<int, std::pair<std::uint64_t, std::uint64_t>> matches_by_band_;
+    std::uint64_t matching_planets_ = 0;
     double star_mass_min_ = HUGE_VAL, star_mass_max_ = -HUGE_VAL;
 
 public:

@@ -28,11 +28,13 @@ from ._orrery import (
     systems,
 )
 from . import _orrery
+from .census import Census, read_census
 
 if TYPE_CHECKING:
     import pandas
 
 __all__ = [
+    "Census",
     "EARTH_MASSES_PER_SOLAR_MASS",
     "Planet",
     "Star",
@@ -41,6 +43,7 @@ __all__ = [
     "__version__",
     "find",
     "planets_frame",
+    "read_census",
     "stars_frame",
     "system",
     "system_at",

@@ -1,14 +1,19 @@
-// Counting systems into a census. Each pick (an extreme, a place in the
-// Earth-likeness list) is decided by a strict order on (value, seed, planet
-// number), so the same systems give the same census however they were split
-// into parts and in whatever order the parts were merged.
+// Counting systems into a census. Each pick (an extreme, a place in a list)
+// is decided by a strict order on (value, seed, planet number), so the same
+// systems give the same census however they were split into parts and in
+// whatever order the parts were merged.
 #include <orrery/census.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
 
 #include <orrery/criteria.h>
 #include <orrery/esi.h>
+#include <orrery/fields.h>
+#include <orrery/formats.h>
 
 #include "census/planet_order.h"
 #include "math/correctly_rounded.h"
@@ -17,23 +22,74 @@ namespace orrery {
 
 namespace {
 
-// find's defaults: what "Earth-like" means in every front end.
-const Criteria EARTH_LIKE{};
+constexpr std::size_t PLANET_FIELD_COUNT = std::size(PLANET_FIELDS);
+constexpr std::size_t STAR_FIELD_COUNT = std::size(STAR_FIELDS);
+
+// Field f of census_rank_fields() for this planet: NaN when it has none.
+double rank_value(std::size_t f, const Star& star, const Planet& p) {
+    if (f == 0) return earth_similarity(p);
+    if (f <= PLANET_FIELD_COUNT) {
+        const PlanetField& field = PLANET_FIELDS[f - 1];
+        if (!has_value(p, field)) return std::numeric_limits<double>::quiet_NaN();
+        const double v = field.integer ? double(p.*(field.integer)) : p.*(field.real);
+        return v == HUGE_VALUE ? std::numeric_limits<double>::quiet_NaN() : v;
+    }
+    return star.*(STAR_FIELDS[f - 1 - PLANET_FIELD_COUNT].real);
+}
 
 }  // namespace
 
-void Census::add(const System& system) {
-    bool earth_like_system = false;
+std::vector<std::string> census_rank_fields() {
+    std::vector<std::string> names{"esi"};
+    for (const PlanetField& f : PLANET_FIELDS) names.emplace_back(f.name);
+    for (const StarField& f : STAR_FIELDS) names.push_back(std::string("star_") + f.name);
+    return names;
+}
+
+Census::Census() : Census(CensusOptions{}) {}
+
+Census::Census(CensusOptions options) : options_(std::move(options)) {
+    const std::vector<std::string> names = census_rank_fields();
+    const auto it = std::find(names.begin(), names.end(), options_.rank_by);
+    if (it == names.end()) {
+        std::string all;
+        for (const std::string& n : names) all += (all.empty() ? "" : ", ") + n;
+        throw std::invalid_argument("'" + options_.rank_by + "' is not a value to rank planets by: choose " + all);
+    }
+    rank_field_ = static_cast<std::size_t>(it - names.begin());
+    if (options_.top_size > CensusOptions::MAX_TOP_SIZE)
+        throw std::invalid_argument("a top list of " + std::to_string(options_.top_size) + " planets is longer than " +
+                                    std::to_string(CensusOptions::MAX_TOP_SIZE));
+}
+
+void Census::add(const System& system, std::string* catalogue) {
+    const Criteria& criteria = options_.criteria;
+    std::uint32_t matching = 0;
     unsigned number = 0;
     for (const Planet& p : system.planets) {
         ++number;
+        if (meets(p, system.star, criteria)) {
+            ++matching;
+            if (catalogue == nullptr) {
+            } else if (options_.catalogue == CatalogueFormat::jsonl) {
+                *catalogue += found_planet_json(system.seed, static_cast<int>(number), p);
+                *catalogue += '\n';
+            } else if (options_.catalogue == CatalogueFormat::csv) {
+                append_csv_row(*catalogue, system, number - 1);
+            }
+            if (options_.top_size > 0) {
+                const double v = rank_value(rank_field_, system.star, p);
+                if (!std::isnan(v)) {
+                    if (options_.lowest_first)
+                        offer_to_top(top_, {system.seed, number, v}, options_.top_size, lower_first);
+                    else
+                        offer_to_top(top_, {system.seed, number, v}, options_.top_size, higher_first);
+                }
+            }
+        }
         if (p.is_gas_giant) {
             if (!std::isnan(p.mass)) keep_if_first(heaviest_gas_giant_, {system.seed, number, p.mass}, higher_first);
             continue;
-        }
-        if (meets(p, system.star, EARTH_LIKE)) {
-            ++earth_like_planets_;
-            earth_like_system = true;
         }
         if (!std::isnan(p.surface_temp)) {
             keep_if_first(hottest_rocky_, {system.seed, number, p.surface_temp}, higher_first);
@@ -41,13 +97,13 @@ void Census::add(const System& system) {
         }
         if (top_esi_.size() == TOP_ESI_SIZE && too_far_from_earth(p.surface_temp)) continue;
         const double esi = earth_similarity(p);
-        if (!std::isnan(esi)) offer_to_top(top_esi_, {system.seed, number, esi}, TOP_ESI_SIZE);
+        if (!std::isnan(esi)) offer_to_top(top_esi_, {system.seed, number, esi}, TOP_ESI_SIZE, higher_first);
     }
     const auto count = static_cast<unsigned>(system.planets.size());
     if (!most_planets_ || count > most_planets_->planets ||
         (count == most_planets_->planets && system.seed < most_planets_->seed))
         most_planets_ = CensusSystem{system.seed, count};
-    sample_system(system, earth_like_system, sample_);
+    sample_system(system, matching, sample_);
     stats_.add(sample_);
 }
 
@@ -72,8 +128,8 @@ void Census::merge(const Census& o) {
         merge(copy);
         return;
     }
+    if (!same_options(o)) throw std::invalid_argument("a census of other criteria or another top list cannot be merged");
     stats_.merge(o.stats_);
-    earth_like_planets_ += o.earth_like_planets_;
     if (o.most_planets_ &&
         (!most_planets_ || o.most_planets_->planets > most_planets_->planets ||
          (o.most_planets_->planets == most_planets_->planets && o.most_planets_->seed < most_planets_->seed)))
@@ -81,7 +137,13 @@ void Census::merge(const Census& o) {
     if (o.hottest_rocky_) keep_if_first(hottest_rocky_, *o.hottest_rocky_, higher_first);
     if (o.coldest_rocky_) keep_if_first(coldest_rocky_, *o.coldest_rocky_, lower_first);
     if (o.heaviest_gas_giant_) keep_if_first(heaviest_gas_giant_, *o.heaviest_gas_giant_, higher_first);
-    for (const CensusPlanet& c : o.top_esi_) offer_to_top(top_esi_, c, TOP_ESI_SIZE);
+    for (const CensusPlanet& c : o.top_esi_) offer_to_top(top_esi_, c, TOP_ESI_SIZE, higher_first);
+    for (const CensusPlanet& c : o.top_) {
+        if (options_.lowest_first)
+            offer_to_top(top_, c, options_.top_size, lower_first);
+        else
+            offer_to_top(top_, c, options_.top_size, higher_first);
+    }
 }
 
 }  // namespace orrery

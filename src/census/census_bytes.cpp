@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+
+#include <orrery/criteria.h>
 
 #include "census/planet_order.h"
 #include "formats/portable_bytes.h"
@@ -14,7 +17,50 @@ namespace orrery {
 
 namespace {
 
-constexpr char TAG[] = {'O', 'C', 'N', '1'};  // Orrery census, layout 1
+// Layout 2 adds the options (criteria, top list, catalogue format) and the
+// top list; the matching planets are the statistics' (their layout 3).
+constexpr char TAG[] = {'O', 'C', 'N', '2'};  // Orrery census, layout 2
+
+void put_options(bytes::Writer& w, const CensusOptions& o) {
+    w.u8(static_cast<std::uint8_t>(o.criteria.kind));
+    for (const IntervalCriterion& c : interval_criteria()) {
+        w.f64((o.criteria.*(c.interval)).lo);
+        w.f64((o.criteria.*(c.interval)).hi);
+    }
+    w.u8(o.criteria.allow_runaway_greenhouse);
+    w.varint(o.top_size);
+    w.varint(o.rank_by.size());
+    w.raw(o.rank_by);
+    w.u8(o.lowest_first);
+    w.u8(static_cast<std::uint8_t>(o.catalogue));
+}
+
+std::uint8_t take_flag(bytes::Reader& r) {
+    const std::uint8_t v = r.u8();
+    if (v > 1) r.fail("holds a malformed flag");
+    return v;
+}
+
+CensusOptions take_options(bytes::Reader& r) {
+    CensusOptions o;
+    const std::uint8_t kind = r.u8();
+    if (kind > static_cast<std::uint8_t>(PlanetKind::any)) r.fail("holds an unknown kind of planet");
+    o.criteria.kind = static_cast<PlanetKind>(kind);
+    for (const IntervalCriterion& c : interval_criteria()) {
+        Interval& i = o.criteria.*(c.interval);
+        i.lo = r.f64();
+        i.hi = r.f64();
+        if (!(i.lo <= i.hi)) r.fail("holds an interval that is empty");
+    }
+    o.criteria.allow_runaway_greenhouse = take_flag(r);
+    o.top_size = static_cast<std::size_t>(r.varint_at_most(CensusOptions::MAX_TOP_SIZE));
+    o.rank_by = std::string(r.raw(static_cast<std::size_t>(r.varint_at_most(64))));
+    o.lowest_first = take_flag(r);
+    const std::uint8_t catalogue = r.u8();
+    if (catalogue > static_cast<std::uint8_t>(CatalogueFormat::csv)) r.fail("holds an unknown catalogue format");
+    o.catalogue = static_cast<CatalogueFormat>(catalogue);
+    return o;
+}
 
 void put_planet(bytes::Writer& w, const std::optional<CensusPlanet>& p) {
     w.u8(p.has_value());
@@ -43,10 +89,17 @@ std::optional<CensusPlanet> take_optional_planet(bytes::Reader& r) {
 
 }  // namespace
 
+bool Census::same_options(const Census& other) const {
+    bytes::Writer mine, theirs;
+    put_options(mine, options_);
+    put_options(theirs, other.options_);
+    return mine.take() == theirs.take();
+}
+
 std::string Census::serialise() const {
     bytes::Writer w;
     w.raw(std::string_view(TAG, sizeof TAG));
-    w.varint(earth_like_planets_);
+    put_options(w, options_);
     w.u8(most_planets_.has_value());
     if (most_planets_) {
         w.u32(most_planets_->seed);
@@ -61,15 +114,29 @@ std::string Census::serialise() const {
         w.varint(p.planet);
         w.f64(p.value);
     }
+    w.varint(top_.size());
+    for (const CensusPlanet& p : top_) {
+        w.u32(p.seed);
+        w.varint(p.planet);
+        w.f64(p.value);
+    }
     w.raw(stats_.serialise());
     return w.take();
 }
 
 Census Census::deserialise(std::string_view in) {
     bytes::Reader r(in, "serialised census");
-    if (r.raw(sizeof TAG) != std::string_view(TAG, sizeof TAG)) r.fail("does not start with its tag");
-    Census c;
-    c.earth_like_planets_ = r.varint();
+    const std::string_view tag = r.raw(sizeof TAG);
+    if (tag == "OCN1") r.fail("is of an older layout, without its criteria");
+    if (tag != std::string_view(TAG, sizeof TAG)) r.fail("does not start with its tag");
+    CensusOptions options = take_options(r);
+    Census c = [&] {
+        try {
+            return Census(std::move(options));
+        } catch (const std::invalid_argument&) {
+            r.fail("ranks by no known value");
+        }
+    }();
     const std::uint8_t has_most = r.u8();
     if (has_most > 1) r.fail("holds a malformed flag");
     if (has_most) {
@@ -87,8 +154,16 @@ Census Census::deserialise(std::string_view in) {
         if (!c.top_esi_.empty() && !higher_first(c.top_esi_.back(), p)) r.fail("holds a list out of order");
         c.top_esi_.push_back(p);
     }
+    const std::uint64_t m = r.varint_at_most(c.options_.top_size);
+    for (std::uint64_t i = 0; i < m; ++i) {
+        CensusPlanet p = take_planet(r);
+        if (!c.top_.empty() &&
+            !(c.options_.lowest_first ? lower_first(c.top_.back(), p) : higher_first(c.top_.back(), p)))
+            r.fail("holds a list out of order");
+        c.top_.push_back(p);
+    }
     c.stats_ = SystemStats::deserialise(in.substr(in.size() - r.left()));
-    if (c.stats_.systems() == 0 && (c.most_planets_ || c.earth_like_planets_ || !c.top_esi_.empty()))
+    if (c.stats_.systems() == 0 && (c.most_planets_ || !c.top_.empty() || !c.top_esi_.empty()))
         r.fail("holds planets but no systems");
     return c;
 }

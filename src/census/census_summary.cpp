@@ -8,7 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "math/correctly_rounded.h"
+#include <orrery/criteria.h>
+#include <orrery/formats.h>
+#include <orrery/generator.h>
+
+#include "formats/json_number.h"
+#include "formats/stats_json.h"
 #include "text/fixed_decimals.h"
 
 namespace orrery {
@@ -26,57 +31,6 @@ Json planet_json(const std::optional<CensusPlanet>& p, const char* value_name) {
     j["planet"] = p->planet;
     j[value_name] = p->value;
     return j;
-}
-
-// A distance bin k holds [10^(k/B), 10^((k+1)/B)) AU, as the plot draws it.
-Json distance_bins(const std::vector<std::pair<int, std::uint64_t>>& bins) {
-    constexpr double B = SystemStats::DISTANCE_BINS_PER_DECADE;
-    Json list = Json::array();
-    for (auto [k, c] : bins)
-        list.push_back({{"from", math::cr_pow(10.0, double(k) / B)}, {"to", math::cr_pow(10.0, double(k + 1) / B)},
-                        {"planets", c}});
-    return list;
-}
-
-Json histograms_json(const SystemStats& st) {
-    Json planets = Json::array();
-    for (auto [n, c] : st.systems_by_planets()) planets.push_back({{"planets", n}, {"systems", c}});
-
-    Json distance = Json::object();
-    distance["bins_per_decade"] = SystemStats::DISTANCE_BINS_PER_DECADE;
-    distance["rocky"] = distance_bins(st.rocky_by_distance());
-    distance["gas_giants"] = distance_bins(st.giants_by_distance());
-    distance["not_a_number"] = st.unplotted_distance();
-
-    Json temperature = Json::object();
-    temperature["bin_width"] = SystemStats::TEMP_BIN;
-    Json bins = Json::array();
-    for (auto [k, c] : st.temperature_bins())
-        bins.push_back({{"from", double(k) * SystemStats::TEMP_BIN},
-                        {"to", double(k + 1) * SystemStats::TEMP_BIN},
-                        {"planets", c}});
-    temperature["bins"] = std::move(bins);
-    temperature["not_a_number"] = st.unplotted_temperature();
-
-    // Band k holds star masses m with floor(m / STAR_BAND) = k; its edges are
-    // written as k / (1 / STAR_BAND) so that 0.6 reads 0.6.
-    constexpr double BANDS_PER_SOLAR_MASS = 1.0 / SystemStats::STAR_BAND;
-    Json star = Json::object();
-    star["band_width"] = SystemStats::STAR_BAND;
-    Json bands = Json::array();
-    for (auto& [k, cs] : st.star_bands())
-        bands.push_back({{"from", double(k) / BANDS_PER_SOLAR_MASS},
-                         {"to", double(k + 1) / BANDS_PER_SOLAR_MASS},
-                         {"systems", cs.first},
-                         {"planets", cs.second}});
-    star["bands"] = std::move(bands);
-
-    Json h = Json::object();
-    h["planets_per_system"] = std::move(planets);
-    h["distance_au"] = std::move(distance);
-    h["rocky_surface_temp_c"] = std::move(temperature);
-    h["star_mass"] = std::move(star);
-    return h;
 }
 
 // Indented for people, but a list entry or an object of plain values stays
@@ -103,6 +57,15 @@ void write_json(const Json& j, int indent, std::string& out) {
     out += object ? '}' : ']';
 }
 
+const char* catalogue_name(CatalogueFormat f) {
+    switch (f) {
+        case CatalogueFormat::jsonl: return "jsonl";
+        case CatalogueFormat::csv: return "csv";
+        case CatalogueFormat::none: break;
+    }
+    return nullptr;
+}
+
 std::string seed_planet(const CensusPlanet& p) {
     return "seed " + std::to_string(p.seed) + " planet " + std::to_string(p.planet);
 }
@@ -117,8 +80,12 @@ std::string Census::summary_json(SeedRange range) const {
     j["planets"] = planets();
     j["rocky"] = rocky();
     j["gas_giants"] = gas_giants();
-    j["earth_like_systems"] = earth_like_systems();
-    j["earth_like_planets"] = earth_like_planets();
+    // The criteria as find's options; "" is find's Earth-like defaults.
+    const std::string criteria = criteria_arguments(options_.criteria);
+    j["criteria"] = criteria;
+    j["matching_systems"] = matching_systems();
+    j["matching_planets"] = matching_planets();
+    j["rates"] = rates_json(rates(), criteria);
     Json extremes = Json::object();
     extremes["most_planets"] =
         most_planets_ ? Json{{"seed", most_planets_->seed}, {"planets", most_planets_->planets}} : Json(nullptr);
@@ -128,10 +95,34 @@ std::string Census::summary_json(SeedRange range) const {
     if (heaviest_gas_giant_) heaviest["earth_masses"] = heaviest_gas_giant_->value * EARTH_MASSES_PER_SOLAR_MASS;
     extremes["heaviest_gas_giant"] = std::move(heaviest);
     j["extremes"] = std::move(extremes);
-    j["histograms"] = histograms_json(stats_);
-    Json top = Json::array();
-    for (const CensusPlanet& p : top_esi_) top.push_back({{"seed", p.seed}, {"planet", p.planet}, {"esi", p.value}});
-    j["top_esi"] = std::move(top);
+    j["histograms"] = stats_histograms_json(stats_);
+    Json top_esi = Json::array();
+    for (const CensusPlanet& p : top_esi_) top_esi.push_back({{"seed", p.seed}, {"planet", p.planet}, {"esi", p.value}});
+    j["top_esi"] = std::move(top_esi);
+
+    // Each entry of the top list with its planet's record and its star, as
+    // orrery-lab show --format json gives them: the system made again.
+    Json top = Json::object();
+    top["rank_by"] = options_.rank_by;
+    top["order"] = options_.lowest_first ? "lowest first" : "highest first";
+    top["size"] = options_.top_size;
+    Json entries = Json::array();
+    Generator generator;
+    System system;
+    for (const CensusPlanet& p : top_) {
+        generator.generate(p.seed, system);
+        const Json record = Json::parse(to_json(system));
+        Json e = Json::object();
+        e["seed"] = p.seed;
+        e["planet"] = p.planet;
+        e["value"] = p.value;
+        e["star"] = record.at("star");
+        e["record"] = record.at("planets").at(p.planet - 1);
+        entries.push_back(std::move(e));
+    }
+    top["planets"] = std::move(entries);
+    j["top"] = std::move(top);
+    j["catalogue"] = catalogue_name(options_.catalogue) ? Json(catalogue_name(options_.catalogue)) : Json(nullptr);
     std::string text;
     write_json(j, 0, text);
     text += '\n';
@@ -139,9 +130,7 @@ std::string Census::summary_json(SeedRange range) const {
 }
 
 std::string Census::summary_text(SeedRange range) const {
-    std::string s = stats_.summary(range_text(range));
-    s += "rocky planets: " + std::to_string(rocky()) + ", of which Earth-like (find's defaults): " +
-         std::to_string(earth_like_planets_) + "\n";
+    std::string s = stats_.summary(range_text(range), options_.criteria);
     if (most_planets_)
         s += "most planets in a system: " + std::to_string(most_planets_->planets) + ", seed " +
              std::to_string(most_planets_->seed) + "\n";
@@ -161,6 +150,17 @@ std::string Census::summary_text(SeedRange range) const {
             char line[96];
             std::snprintf(line, sizeof line, "%4d. seed %10u planet %2u  %s\n", ++rank, p.seed, p.planet,
                           fixed(p.value, 6).c_str());
+            s += line;
+        }
+    }
+    if (!top_.empty()) {
+        s += "matching planets by " + options_.rank_by + ", " +
+             (options_.lowest_first ? "lowest first" : "highest first") + ":\n";
+        int rank = 0;
+        for (const CensusPlanet& p : top_) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%4d. seed %10u planet %2u  %s\n", ++rank, p.seed, p.planet,
+                          Json(p.value).dump().c_str());
             s += line;
         }
     }

@@ -31,11 +31,12 @@ void keep_if_first(std::optional<CensusPlanet>& kept, const CensusPlanet& candid
     if (!kept || first(candidate, *kept)) kept = candidate;
 }
 
-// Puts candidate into a list kept in higher_first order, if it ranks among
-// the first `size`.
-inline void offer_to_top(std::vector<CensusPlanet>& top, const CensusPlanet& candidate, std::size_t size) {
-    if (top.size() == size && !higher_first(candidate, top.back())) return;
-    top.insert(std::lower_bound(top.begin(), top.end(), candidate, higher_first), candidate);
+// Puts candidate into a list kept in `first` order, if it ranks among the
+// first `size`.
+template <class Order>
+void offer_to_top(std::vector<CensusPlanet>& top, const CensusPlanet& candidate, std::size_t size, Order first) {
+    if (size == 0 || (top.size() == size && !first(candidate, top.back()))) return;
+    top.insert(std::lower_bound(top.begin(), top.end(), candidate, first), candidate);
     if (top.size() > size) top.pop_back();
 }
 

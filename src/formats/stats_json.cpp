@@ -12,7 +12,7 @@
 #include "math/correctly_rounded.h"
 
 #include "formats/json_number.h"
-#include "statistics/counts.h"
+#include "formats/stats_json.h"
 
 namespace orrery {
 
@@ -67,7 +67,67 @@ Json per_system(std::uint64_t total, std::uint64_t systems, unsigned min, unsign
     return j;
 }
 
+Json estimate_json(const Estimate& e) {
+    Json j = Json::object();
+    j["value"] = number_or_null(e.value);
+    j["low"] = number_or_null(e.low);
+    j["high"] = number_or_null(e.high);
+    return j;
+}
+
+Json group_json(const CriteriaRates& r, bool band) {
+    Json j = Json::object();
+    if (band) {
+        j["from"] = r.star_mass_from;
+        j["to"] = r.star_mass_to;
+    }
+    j["systems"] = r.systems;
+    j["matching_systems"] = r.matching_systems;
+    j["matching_planets"] = r.matching_planets;
+    j["share"] = estimate_json(r.share);
+    j["per_system"] = estimate_json(r.per_system);
+    return j;
+}
+
 }  // namespace
+
+Json rates_json(const RatesTable& rates, const std::string& criteria_arguments) {
+    Json j = Json::object();
+    j["criteria"] = criteria_arguments;
+    j["confidence"] = 0.95;
+    j["share_interval"] = "Wilson score";
+    j["per_system_interval"] = "Poisson score";
+    j["overall"] = group_json(rates.overall, false);
+    Json bands = Json::array();
+    for (const CriteriaRates& r : rates.by_star_mass) bands.push_back(group_json(r, true));
+    Json by_star_mass = Json::object();
+    by_star_mass["unit"] = "solar masses";
+    by_star_mass["band_width"] = SystemStats::STAR_BAND;
+    by_star_mass["bands"] = std::move(bands);
+    j["by_star_mass"] = std::move(by_star_mass);
+    return j;
+}
+
+Json stats_histograms_json(const SystemStats& st) {
+    constexpr int B = SystemStats::DISTANCE_BINS_PER_DECADE;
+    auto log_edge = [](int k) { return math::cr_pow(10.0, double(k) / B); };
+    Json histograms = Json::object();
+    histograms["planets_per_system"] =
+        histogram(st.systems_by_planets(), "planets", "linear", [](unsigned n) { return double(n); });
+    histograms["distance_rocky"] = histogram(st.rocky_by_distance(), "AU", "log", log_edge);
+    histograms["distance_gas_giant"] = histogram(st.giants_by_distance(), "AU", "log", log_edge);
+    histograms["planet_mass_rocky"] = histogram(st.rocky_by_mass(), "Earth masses", "log", log_edge);
+    histograms["planet_mass_gas_giant"] = histogram(st.giants_by_mass(), "Earth masses", "log", log_edge);
+    histograms["rocky_surface_temperature"] =
+        histogram(st.temperature_bins(), "degrees C", "linear", [](int k) { return double(k) * SystemStats::TEMP_BIN; });
+    // Band edges as k / (1 / STAR_BAND), so that 0.6 reads 0.6.
+    constexpr double BANDS_PER_SOLAR_MASS = 1.0 / SystemStats::STAR_BAND;
+    std::map<int, std::uint64_t> star_systems;
+    for (const auto& [band, count_sum] : st.star_bands()) star_systems[band] = count_sum.first;
+    histograms["star_mass"] = histogram(star_systems, "solar masses", "linear",
+                                        [](int k) { return double(k) / BANDS_PER_SOLAR_MASS; });
+    return histograms;
+}
 
 std::string SystemStats::to_json(std::string_view range, const Criteria& criteria) const {
     Json doc = Json::object();
@@ -99,23 +159,8 @@ std::string SystemStats::to_json(std::string_view range, const Criteria& criteri
     quantiles["rocky_surface_temperature"] = quantiles_json(rocky_temperature_quantiles(), "degrees C", temp_precision);
     doc["quantiles"] = std::move(quantiles);
 
-    const Counters& c = counters();
-    constexpr int B = DISTANCE_BINS_PER_DECADE;
-    auto log_edge = [](int k) { return math::cr_pow(10.0, double(k) / B); };
-    Json histograms = Json::object();
-    histograms["planets_per_system"] =
-        histogram(systems_by_planets_, "planets", "linear", [](unsigned n) { return double(n); });
-    histograms["distance_rocky"] = histogram(c.rocky_by_distance.sorted(), "AU", "log", log_edge);
-    histograms["distance_gas_giant"] = histogram(c.giants_by_distance.sorted(), "AU", "log", log_edge);
-    histograms["planet_mass_rocky"] = histogram(c.rocky_by_mass.sorted(), "Earth masses", "log", log_edge);
-    histograms["planet_mass_gas_giant"] = histogram(c.giants_by_mass.sorted(), "Earth masses", "log", log_edge);
-    histograms["rocky_surface_temperature"] = histogram(c.temperature_bins.sorted(), "degrees C", "linear",
-                                                        [](int k) { return double(k) * TEMP_BIN; });
-    std::map<int, std::uint64_t> star_systems;
-    for (const auto& [band, count_sum] : star_bands_) star_systems[band] = count_sum.first;
-    histograms["star_mass"] =
-        histogram(star_systems, "solar masses", "linear", [](int k) { return double(k) * STAR_BAND; });
-    doc["histograms"] = std::move(histograms);
+    doc["rates"] = rates_json(rates(), criteria_arguments(criteria));
+    doc["histograms"] = stats_histograms_json(*this);
 
     std::string text = doc.dump(2);
     text += '\n';

@@ -32,6 +32,12 @@ void SystemStats::merge(const SystemStats& o) {
     planets_ += o.planets_;
     gas_giants_ += o.gas_giants_;
     earth_like_ += o.earth_like_;
+    matching_planets_ += o.matching_planets_;
+    for (auto& [k, matches] : o.matches_by_band_) {
+        auto& mine = matches_by_band_[k];
+        mine.first += matches.first;
+        mine.second += matches.second;
+    }
     min_planets_ = std::min(min_planets_, o.min_planets_);
     max_planets_ = std::max(max_planets_, o.max_planets_);
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
@@ -66,8 +72,10 @@ namespace {
 
 // Layout 2 keeps counts per cell where layout 1 kept occupied cells, and
 // adds the mass histograms, the fine quantile histograms and the systems by
-// star mass and planet count.
-constexpr char TAG[] = {'O', 'S', 'S', '2'};  // Orrery SystemStats, layout 2
+// star mass and planet count. Layout 3 adds the planets that meet the
+// criteria, in all and per star-mass band, which the rates are made of; the
+// older layouts lack them and are refused, not read as if no planet matched.
+constexpr char TAG[] = {'O', 'S', 'S', '3'};  // Orrery SystemStats, layout 3
 constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
 constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
 
@@ -120,6 +128,7 @@ std::string SystemStats::serialise() const {
     w.varint(planets_);
     w.varint(gas_giants_);
     w.varint(earth_like_);
+    w.varint(matching_planets_);
     w.varint(min_planets_);
     w.varint(max_planets_);
     w.varint(min_gas_giants_);
@@ -156,6 +165,18 @@ std::string SystemStats::serialise() const {
         first = false;
         previous = k;
     }
+    w.varint(matches_by_band_.size());
+    first = true;
+    for (auto& [k, matches] : matches_by_band_) {
+        if (first)
+            w.svarint(k);
+        else
+            w.varint(static_cast<std::uint64_t>(std::int64_t(k) - previous));
+        w.varint(matches.first);
+        w.varint(matches.second);
+        first = false;
+        previous = k;
+    }
     w.f64(star_mass_min_);
     w.f64(star_mass_max_);
     cells.clear();
@@ -171,7 +192,9 @@ std::string SystemStats::serialise() const {
 
 SystemStats SystemStats::deserialise(std::string_view in) {
     bytes::Reader r(in, "serialised statistics");
-    if (r.raw(sizeof TAG) != std::string_view(TAG, sizeof TAG)) r.fail("do not start with their tag");
+    const std::string_view tag = r.raw(sizeof TAG);
+    if (tag == "OSS1" || tag == "OSS2") r.fail("are of an older layout, without the planets that meet the criteria");
+    if (tag != std::string_view(TAG, sizeof TAG)) r.fail("do not start with their tag");
     constexpr std::uint64_t UINT_HI = std::numeric_limits<unsigned>::max();
     SystemStats s;
     Counters& c = s.counters();
@@ -179,6 +202,7 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.planets_ = r.varint();
     s.gas_giants_ = r.varint();
     s.earth_like_ = r.varint();
+    s.matching_planets_ = r.varint();
     s.min_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
@@ -208,6 +232,22 @@ SystemStats SystemStats::deserialise(std::string_view in) {
         const std::uint64_t sum = r.varint();
         if (count == 0) r.fail("holds a star band without systems");
         s.star_bands_.emplace_hint(s.star_bands_.end(), static_cast<int>(k), std::make_pair(count, sum));
+    }
+    const std::uint64_t matched_bands = r.varint_at_most(r.left());
+    for (std::uint64_t i = 0; i < matched_bands; ++i) {
+        if (i == 0) {
+            k = r.svarint_in(INT_LO, INT_HI);
+        } else {
+            const std::uint64_t step = r.varint_at_most(std::uint64_t(INT_HI - k));
+            if (step == 0) r.fail("holds a star band twice");
+            k += static_cast<std::int64_t>(step);
+        }
+        const std::uint64_t with_match = r.varint();
+        const std::uint64_t matching = r.varint();
+        const auto band = s.star_bands_.find(static_cast<int>(k));
+        if ((with_match == 0 && matching == 0) || band == s.star_bands_.end() || with_match > band->second.first)
+            r.fail("holds matches in a star band that cannot have them");
+        s.matches_by_band_.emplace_hint(s.matches_by_band_.end(), static_cast<int>(k), std::make_pair(with_match, matching));
     }
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();

@@ -21,18 +21,21 @@
 
 namespace orrery {
 
-SystemSample sample_system(const System& system, bool earth_like) {
+SystemSample sample_system(const System& system, const Criteria& criteria) {
+    std::uint32_t matching = 0;
+    for (const Planet& p : system.planets) matching += meets(p, system.star, criteria);
     SystemSample s;
-    sample_system(system, earth_like, s);
+    sample_system(system, matching, s);
     return s;
 }
 
-void sample_system(const System& system, bool earth_like, SystemSample& s) {
+void sample_system(const System& system, std::uint32_t matching_planets, SystemSample& s) {
     const Star& star = system.star;
     const std::vector<Planet>& planets = system.planets;
     s.seed = system.seed;
     s.star_mass = star.mass_ratio;
-    s.earth_like = earth_like;
+    s.earth_like = matching_planets > 0;
+    s.matching_planets = matching_planets;
     s.planets.clear();
     s.planets.reserve(planets.size());
     for (const Planet& p : planets) {
@@ -68,10 +71,11 @@ T take(std::string_view& in) {
 
 std::string encode_sample(const SystemSample& s) {
     std::string out;
-    out.reserve(17 + s.planets.size() * 25);
+    out.reserve(21 + s.planets.size() * 25);
     put(out, s.seed);
     put(out, s.star_mass);
     put(out, static_cast<unsigned char>(s.earth_like));
+    put(out, s.matching_planets);
     put(out, static_cast<std::uint32_t>(s.planets.size()));
     for (const PlanetSample& p : s.planets) {
         put(out, p.distance);
@@ -87,6 +91,7 @@ SystemSample decode_sample(std::string_view in) {
     s.seed = take<std::uint32_t>(in);
     s.star_mass = take<double>(in);
     s.earth_like = take<unsigned char>(in) != 0;
+    s.matching_planets = take<std::uint32_t>(in);
     auto n = take<std::uint32_t>(in);
     if (in.size() != std::size_t(n) * 25) throw std::runtime_error("malformed system sample");
     s.planets.resize(n);
@@ -138,6 +143,16 @@ namespace {
 // Shortest plural handling the summary needs: "1 system", "2 systems".
 std::string count_of(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "6.15% to 79.23%"
+std::string percent_interval(const Estimate& e) {
+    return fixed(100.0 * e.low, 2) + "% to " + fixed(100.0 * e.high, 2) + "%";
+}
+
+// "0.0733 [0.0712, 0.0755]"
+std::string rate_text(const Estimate& e) {
+    return fixed(e.value, 4) + " [" + fixed(e.low, 4) + ", " + fixed(e.high, 4) + "]";
 }
 
 // The value of rank ceil(pct/100 * n) (from 1) in ascending order, read from
@@ -222,6 +237,29 @@ std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_distance() con
     return counters().giants_by_distance.sorted();
 }
 
+std::vector<std::pair<int, std::uint64_t>> SystemStats::rocky_by_mass() const {
+    return counters().rocky_by_mass.sorted();
+}
+
+std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_mass() const {
+    return counters().giants_by_mass.sorted();
+}
+
+RatesTable SystemStats::rates() const {
+    RatesTable t;
+    t.overall = rates_of(-HUGE_VAL, HUGE_VAL, systems_, earth_like_, matching_planets_);
+    // Band edges as k / (1 / STAR_BAND), so that band 12's lower edge reads 0.6.
+    constexpr double BANDS_PER_SOLAR_MASS = 1.0 / STAR_BAND;
+    for (const auto& [band, systems_planets] : star_bands_) {
+        const auto m = matches_by_band_.find(band);
+        const std::uint64_t systems = systems_planets.first;
+        t.by_star_mass.push_back(rates_of(double(band) / BANDS_PER_SOLAR_MASS, double(band + 1) / BANDS_PER_SOLAR_MASS,
+                                          systems, m == matches_by_band_.end() ? 0 : m->second.first,
+                                          m == matches_by_band_.end() ? 0 : m->second.second));
+    }
+    return t;
+}
+
 std::vector<std::pair<int, std::uint64_t>> SystemStats::temperature_bins() const {
     return counters().temperature_bins.sorted();
 }
@@ -239,6 +277,7 @@ void SystemStats::add(const SystemSample& s) {
     planets_ += n;
     gas_giants_ += giants;
     earth_like_ += s.earth_like;
+    matching_planets_ += s.matching_planets;
     min_planets_ = std::min(min_planets_, n);
     max_planets_ = std::max(max_planets_, n);
     min_gas_giants_ = std::min(min_gas_giants_, giants);
@@ -288,6 +327,11 @@ void SystemStats::add(const SystemSample& s) {
         auto& [count, sum] = star_bands_[band];
         ++count;
         sum += n;
+        if (s.earth_like || s.matching_planets) {
+            auto& [with_match, matching] = matches_by_band_[band];
+            with_match += s.earth_like;
+            matching += s.matching_planets;
+        }
         c.star_cells.add({cell_of(s.star_mass, 1.0 / STAR_CELL), cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
         c.systems_by_star_and_planets.add({cell_of(s.star_mass, 1.0 / STAR_DENSITY_CELL), static_cast<int>(n)});
     }
@@ -314,6 +358,17 @@ std::string SystemStats::summary(std::string_view range, const Criteria& criteri
                             : "systems with a planet that meets " + arguments + ": ") +
          std::to_string(earth_like_) + " of " + std::to_string(systems_) + " (" +
          (systems_ ? fixed(100.0 * double(earth_like_) / double(systems_), 2) : std::string("n/a")) + "%)\n";
+    if (systems_ == 0) return s;
+    const RatesTable rates = this->rates();
+    s += "  95% interval of the share (Wilson score): " + percent_interval(rates.overall.share) + "\n";
+    s += "matching planets: " + std::to_string(matching_planets_) + ", per system " +
+         rate_text(rates.overall.per_system) + " (95% interval, Poisson score)\n";
+    s += "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
+         "[95% interval]\n";
+    for (const CriteriaRates& band : rates.by_star_mass)
+        s += "  " + fixed(band.star_mass_from, 2) + "-" + fixed(band.star_mass_to, 2) + ": " +
+             std::to_string(band.systems) + ", " + fixed(100.0 * band.share.value, 2) + "% [" +
+             percent_interval(band.share) + "], " + rate_text(band.per_system) + "\n";
     return s;
 }
 

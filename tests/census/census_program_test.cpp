@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,12 +120,21 @@ std::vector<std::string> temporary_files(const fs::path& chunks) {
 
 // The census every long test compares with: one uninterrupted run, made once.
 // Long enough (several seconds' work for one thread) to be stopped part-way.
+// It asks its own question, and writes a catalogue: both must come through a
+// stop and a resume whole.
 const char* const LONG_RANGE = "1..12000";
+const std::vector<std::string> QUESTION = {"--temp-c", "-10:40", "--catalogue", "jsonl", "--top", "20",
+                                           "--rank-by", "surface_temp", "--lowest-first"};
+
+std::vector<std::string> with_question(std::vector<std::string> args) {
+    args.insert(args.end(), QUESTION.begin(), QUESTION.end());
+    return args;
+}
 
 const Tree& uninterrupted() {
     static ScratchDir dir("census-reference");
     static const Tree results = [] {
-        auto run = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250"}, 300s);
+        auto run = census(dir.path(), with_question({"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250"}), 300s);
         EXPECT_EQ(run->describe(), "exit 0") << run->err();
         return results_of(dir / "out");
     }();
@@ -177,7 +187,7 @@ TEST_F(CensusResults, CountsAndPlotsAreThoseOfStats) {
          << " planets (" << s["rocky"].get<std::uint64_t>() << " rocky, " << s["gas_giants"].get<std::uint64_t>()
          << " gas giants)\n";
     EXPECT_EQ(stats->out().rfind(line.str(), 0), 0u) << stats->out();
-    EXPECT_NE(stats->out().find(": " + std::to_string(s["earth_like_systems"].get<std::uint64_t>()) + " of 1500 ("),
+    EXPECT_NE(stats->out().find(": " + std::to_string(s["matching_systems"].get<std::uint64_t>()) + " of 1500 ("),
               std::string::npos);
     EXPECT_EQ(s["first_seed"], 1);
     EXPECT_EQ(s["last_seed"], 1500);
@@ -196,8 +206,9 @@ TEST_F(CensusResults, EarthLikeWorldsAreThoseFindFinds) {
         ++planets;
     }
     EXPECT_GT(planets, 0u);
-    EXPECT_EQ(summary()["earth_like_planets"], planets);
-    EXPECT_EQ(summary()["earth_like_systems"], seeds.size());
+    EXPECT_EQ(summary()["matching_planets"], planets);
+    EXPECT_EQ(summary()["matching_systems"], seeds.size());
+    EXPECT_EQ(summary()["criteria"], "");
 }
 
 // The published formula, on the values orrery-lab prints (escape velocity in
@@ -272,6 +283,145 @@ TEST_F(CensusResults, TopEsiAndExtremesAreTheBestOfEveryPlanetOfBatch) {
     EXPECT_EQ(x["heaviest_gas_giant"]["mass"].get<double>(), -std::get<0>(heaviest));
 }
 
+// A question of one's own: gas giants within 2 AU, the lightest first, and
+// their catalogue. The answers are find's planets and stats's rates over the
+// same seeds.
+TEST(CensusProgram, AnswersFindsQuestionWithItsPlanetsAndStatssRates) {
+    ScratchDir dir("census-question");
+    const std::vector<std::string> criteria = {"--no-defaults", "--kind", "gas-giant", "--distance", ":2"};
+    auto with = [&](std::vector<std::string> args) {
+        args.insert(args.end(), criteria.begin(), criteria.end());
+        return args;
+    };
+    auto run = census(dir.path(), with({"--seeds", "1..1500", "-o", "out", "--chunk", "300", "--catalogue", "csv",
+                                        "--top", "7", "--rank-by", "mass", "--lowest-first"}));
+    ASSERT_EQ(run->describe(), "exit 0") << run->err();
+    auto csv = lab(dir.path(), with({"find", "--seeds", "1..1500", "--format", "csv", "-q"}));
+    auto jsonl = lab(dir.path(), with({"find", "--seeds", "1..1500", "--format", "jsonl", "-q"}));
+    auto stats = lab(dir.path(), with({"stats", "--seeds", "1..1500", "--format", "json", "-q"}));
+    auto stats_text = lab(dir.path(), with({"stats", "--seeds", "1..1500", "-q"}));
+    for (const auto* c : {&csv, &jsonl, &stats, &stats_text}) ASSERT_EQ((*c)->describe(), "exit 0") << (*c)->err();
+
+    EXPECT_TRUE(read_file(dir / "out/catalogue.csv") == csv->out()) << "the catalogue is find's, byte for byte";
+    EXPECT_EQ(run->out(), stats_text->out());
+    const Json summary = Json::parse(read_file(dir / "out/summary.json"));
+    EXPECT_EQ(summary["criteria"], "--no-defaults --kind gas-giant --distance :2");
+    EXPECT_EQ(summary["rates"], Json::parse(stats->out())["rates"]);
+    EXPECT_EQ(summary["histograms"], Json::parse(stats->out())["histograms"]) << "one layout of the histograms";
+
+    // Every planet find found, the lightest first (ties by seed, then planet).
+    std::vector<std::tuple<double, std::uint32_t, unsigned, Json>> found;
+    std::set<std::uint32_t> seeds;
+    std::istringstream lines(jsonl->out());
+    for (std::string l; std::getline(lines, l);) {
+        const Json j = Json::parse(l);
+        found.emplace_back(j["planet"]["mass"].get<double>(), j["seed"].get<std::uint32_t>(),
+                           j["planet"]["number"].get<unsigned>(), j["planet"]);
+        seeds.insert(j["seed"].get<std::uint32_t>());
+    }
+    ASSERT_GT(found.size(), 7u);
+    EXPECT_EQ(summary["matching_planets"], found.size());
+    EXPECT_EQ(summary["matching_systems"], seeds.size());
+    EXPECT_EQ(summary["rates"]["overall"]["matching_planets"], found.size());
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+               std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+    });
+    const Json& top = summary["top"];
+    EXPECT_EQ(top["rank_by"], "mass");
+    EXPECT_EQ(top["order"], "lowest first");
+    ASSERT_EQ(top["planets"].size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const Json& entry = top["planets"][i];
+        const auto& [mass, seed, number, planet] = found[i];
+        EXPECT_EQ(entry["seed"], seed);
+        EXPECT_EQ(entry["planet"], number);
+        EXPECT_EQ(entry["value"].get<double>(), mass);
+        EXPECT_EQ(entry["record"], planet);
+        auto show = lab(dir.path(), {"show", "--seed", std::to_string(seed), "--format", "json"});
+        ASSERT_EQ(show->describe(), "exit 0") << show->err();
+        EXPECT_EQ(entry["star"], Json::parse(show->out())["star"]);
+    }
+}
+
+// The JSON the census and orrery-lab's find and stats write, against the
+// schemas in docs/ (which refer to one another and to system.schema.json),
+// and documents with a fault that the schemas must refuse.
+TEST(CensusProgram, JsonOutputsValidateAgainstTheirSchemas) {
+    const std::string python = find_on_path("python3");
+    if (python.empty() ||
+        run_child({python, "-c", "import jsonschema, referencing"}, {.dir = fs::temp_directory_path()})->describe() !=
+            "exit 0")
+        GTEST_SKIP() << "python3 with the jsonschema module is not installed";
+    ScratchDir dir("census-schemas");
+    const std::vector<std::string> question = {"--no-defaults", "--kind", "gas-giant", "--distance", ":2"};
+    auto plain = census(dir.path(), {"--seeds", "0..300", "-o", "plain"});
+    std::vector<std::string> asked = {"--seeds", "0..300", "-o", "asked", "--top", "5", "--rank-by", "star_age",
+                                      "--catalogue", "jsonl"};
+    asked.insert(asked.end(), question.begin(), question.end());
+    auto asking = census(dir.path(), asked);
+    std::vector<std::string> stats_asked = {"stats", "--seeds", "0..300", "--format", "json", "-q"};
+    stats_asked.insert(stats_asked.end(), question.begin(), question.end());
+    auto stats = lab(dir.path(), {"stats", "--seeds", "0..300", "--format", "json", "-q"});
+    auto stats_other = lab(dir.path(), stats_asked);
+    auto empty_stats = lab(dir.path(), {"stats", "--seeds", "5..5", "--format", "json", "-q", "--no-defaults",
+                                        "--star-mass", "50:"});
+    auto find = lab(dir.path(), {"find", "--seeds", "0..2000", "--format", "jsonl", "-q"});
+    for (const auto* c : {&plain, &asking, &stats, &stats_other, &empty_stats, &find})
+        ASSERT_EQ((*c)->describe(), "exit 0") << (*c)->err();
+    write_file(dir / "stats.json", stats->out());
+    write_file(dir / "stats-other.json", stats_other->out());
+    write_file(dir / "stats-empty.json", empty_stats->out());
+    write_file(dir / "find.jsonl", find->out());
+    const std::string script = R"(
+import copy, json, sys, jsonschema, referencing
+from referencing.jsonschema import DRAFT202012
+docs = sys.argv[1]
+def load(name):
+    with open(docs + "/" + name) as f:
+        return json.load(f)
+names = ["system.schema.json", "stats.schema.json", "find.schema.json", "summary.schema.json"]
+registry = referencing.Registry().with_resources([(n, DRAFT202012.create_resource(load(n))) for n in names])
+def validator(name):
+    schema = load(name)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return jsonschema.Draft202012Validator(schema, registry=registry)
+summary, stats, find = validator("summary.schema.json"), validator("stats.schema.json"), validator("find.schema.json")
+docs_to_check = [(summary, "plain/summary.json"), (summary, "asked/summary.json"), (stats, "stats.json"),
+                 (stats, "stats-other.json"), (stats, "stats-empty.json")]
+lines = [(find, "find.jsonl"), (find, "asked/catalogue.jsonl")]
+checked = 0
+for v, name in docs_to_check:
+    v.validate(json.load(open(name)))
+    checked += 1
+for v, name in lines:
+    n = 0
+    for line in open(name):
+        v.validate(json.loads(line))
+        n += 1
+    assert n > 0, name + " holds no line"
+    checked += n
+# Faults the schemas must catch.
+good = json.load(open("asked/summary.json"))
+line = json.loads(open("find.jsonl").readline())
+bad = []
+d = copy.deepcopy(good); del d["rates"]["overall"]["share"]; bad.append((summary, d, "a rate without its share"))
+d = copy.deepcopy(good); d["top"]["planets"][0]["record"]["mass"] = "heavy"; bad.append((summary, d, "a record's mass as text"))
+d = copy.deepcopy(good); d["histograms"]["star_mass"] = [{"from": 0.6, "to": 0.65, "planets": 3}]; bad.append((summary, d, "the other histogram layout"))
+d = json.load(open("stats.json")); d["rates"]["share_interval"] = "Wald"; bad.append((stats, d, "another interval"))
+d = copy.deepcopy(line); del d["planet"]["kind"]; bad.append((find, d, "a planet without its kind"))
+for v, doc, what in bad:
+    assert not v.is_valid(doc), what + " passed"
+print("valid", checked, "refused", len(bad))
+)";
+    write_file(dir / "check.py", script);
+    auto check = run_child({python, (dir / "check.py").string(), std::string(ORRERY_SOURCE_DIR) + "/docs"},
+                           {.dir = dir.path()});
+    EXPECT_EQ(check->describe(), "exit 0") << check->err();
+    EXPECT_EQ(check->out().rfind("valid ", 0), 0u) << check->out();
+}
+
 // ---------------------------------------------------------------------------
 // The same bytes however the work is split
 
@@ -305,19 +455,26 @@ TEST(CensusProgram, TwoMpiRanksWriteTheBytesOfOneProcess) {
     const std::string mpirun = find_on_path("mpirun");
     if (mpirun.empty()) GTEST_SKIP() << "mpirun is not installed (Debian: openmpi-bin; scripts/setup-deps installs it)";
     ScratchDir dir("census-mpi");
-    auto alone = census(dir.path(), {"--seeds", "1..2500", "-o", "alone", "--chunk", "100", "--threads", "2"});
+    const std::vector<std::string> question = {"--no-defaults", "--kind", "gas-giant", "--distance", ":2",
+                                               "--catalogue", "csv", "--top", "10", "--rank-by", "star_mass_ratio"};
+    std::vector<std::string> args = {"--seeds", "1..2500", "-o", "alone", "--chunk", "100", "--threads", "2"};
+    args.insert(args.end(), question.begin(), question.end());
+    auto alone = census(dir.path(), args);
     ASSERT_EQ(alone->describe(), "exit 0") << alone->err();
     // Open MPI refuses root unless told twice; two ranks on fewer cores need
     // --oversubscribe.
-    auto ranks = run_child({mpirun, "-np", "2", "--oversubscribe", CENSUS, "--seeds", "1..2500", "-o", "ranks",
-                            "--chunk", "100", "--threads", "1"},
+    std::vector<std::string> ranks_args = {mpirun, "-np", "2", "--oversubscribe", CENSUS, "--seeds", "1..2500", "-o",
+                                           "ranks", "--chunk", "100", "--threads", "1"};
+    ranks_args.insert(ranks_args.end(), question.begin(), question.end());
+    auto ranks = run_child(ranks_args,
                            {.dir = dir.path(),
                             .extra_env = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"}},
                            120s);
     ASSERT_EQ(ranks->describe(), "exit 0") << ranks->err();
     EXPECT_EQ(ranks->out(), alone->out());
-    // Everything: results, manifest and every checkpoint.
+    // Everything: results, catalogue, manifest and every checkpoint.
     expect_same_tree(tree_of(dir / "ranks"), tree_of(dir / "alone"));
+    EXPECT_GT(read_file(dir / "alone/catalogue.csv").size(), 10000u) << "the question must find planets";
 }
 
 // ---------------------------------------------------------------------------
@@ -327,7 +484,7 @@ TEST(CensusProgram, TwoMpiRanksWriteTheBytesOfOneProcess) {
 // Returns the stopped child.
 std::unique_ptr<Child> stopped_census(const ScratchDir& dir, int sig) {
     auto child = std::make_unique<Child>(
-        std::vector<std::string>{CENSUS, "--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--threads", "1"},
+        with_question({CENSUS, "--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--threads", "1"}),
         Child::Options{.dir = dir.path()});
     const bool started = child->wait_until([&] { return chunk_files(dir / "out/chunks") >= 3; }, 120s);
     EXPECT_TRUE(started) << child->describe() << "\n" << child->err();
@@ -345,7 +502,7 @@ TEST(CensusProgram, KilledRunResumesToTheBytesOfAnUninterruptedOne) {
     const std::size_t kept = chunk_files(dir / "out/chunks");
     EXPECT_LT(kept, 48u) << "killed part-way";
     const auto finished = inodes_of(dir / "out/chunks");
-    auto resumed = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--resume"}, 300s);
+    auto resumed = census(dir.path(), with_question({"--seeds", LONG_RANGE, "-o", "out", "--resume"}), 300s);
     ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
     // Every checkpoint left by the killed run was whole: none was recounted.
     EXPECT_EQ(resumed->err(), "");
@@ -367,7 +524,8 @@ TEST(CensusProgram, InterruptedRunStopsCleanlyAndResumes) {
         EXPECT_FALSE(fs::exists(dir / "out/summary.json"));
         const auto finished = inodes_of(dir / "out/chunks");
         EXPECT_FALSE(finished.empty());
-        auto resumed = census(dir.path(), {"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--resume"}, 300s);
+        auto resumed =
+            census(dir.path(), with_question({"--seeds", LONG_RANGE, "-o", "out", "--chunk", "250", "--resume"}), 300s);
         ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
         EXPECT_EQ(resumed->err(), "");
         expect_same_tree(results_of(dir / "out"), want);
@@ -395,8 +553,67 @@ TEST(CensusProgram, DamagedCheckpointsAreCountedAgain) {
                        "counted again"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find("out/chunks/chunk-0000000005: "), std::string::npos) << err;
+    EXPECT_NE(err.find("out/chunks/chunk-0000000005: cut short: " + std::to_string(whole.size() / 3) + " of its " +
+                       std::to_string(whole.size()) + " bytes; its seeds are counted again"),
+              std::string::npos)
+        << err;
     expect_same_tree(tree_of(dir / "out"), before);
+}
+
+// The manifest lost, emptied or damaged: the checkpoints say which chunk,
+// chunk size, version and question they hold, so --resume rebuilds the
+// manifest from them and keeps every finished chunk.
+TEST(CensusProgram, DamagedManifestIsRecoveredFromTheCheckpoints) {
+    ScratchDir dir("census-manifest");
+    auto first = census(dir.path(), with_question({"--seeds", "1..800", "-o", "whole", "--chunk", "100"}));
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "whole");
+    const std::string manifest = before.at("manifest");
+    struct Case {
+        const char* what;
+        std::optional<std::string> manifest;  // none: removed
+    };
+    const std::vector<Case> cases = {
+        {"emptied", std::string()},
+        {"cut short", manifest.substr(0, manifest.size() / 2)},
+        {"overwritten", std::string("a shopping list\n")},
+        {"removed", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir / (std::string("out-") + c.what);
+        fs::copy(dir / "whole", out, fs::copy_options::recursive);
+        if (c.manifest)
+            write_file(out / "manifest", *c.manifest);
+        else
+            fs::remove(out / "manifest");
+        fs::remove(out / "summary.json");
+        const auto finished = inodes_of(out / "chunks");
+        auto resumed = census(dir.path(), with_question({"--seeds", "1..800", "-o", out.filename().string(), "--resume"}));
+        ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+        EXPECT_NE(resumed->err().find("; recovered from the checkpoints in"), std::string::npos) << resumed->err();
+        EXPECT_NE(resumed->err().find("in chunks of 100 seeds"), std::string::npos) << resumed->err();
+        expect_same_tree(tree_of(out), before);
+        expect_kept(finished, out / "chunks");
+    }
+    // Without --resume a damaged manifest is refused, naming the way out.
+    write_file(dir / "whole/manifest", "");
+    auto refused = census(dir.path(), with_question({"--seeds", "1..800", "-o", "whole"}));
+    EXPECT_EQ(refused->describe(), "exit 2");
+    EXPECT_NE(refused->err().find("add --resume to recover the census from its checkpoints"), std::string::npos)
+        << refused->err();
+    // A recovered census of another question is not resumed into this one.
+    auto other = census(dir.path(), {"--seeds", "1..800", "-o", "whole", "--resume"});
+    EXPECT_EQ(other->describe(), "exit 2");
+    EXPECT_NE(other->err().find("cannot resume"), std::string::npos) << other->err();
+    EXPECT_EQ(read_file(dir / "whole/manifest"), "");
+    // Another program's file named manifest, and no checkpoint to recover
+    // from: left alone.
+    fs::create_directories(dir / "foreign");
+    write_file(dir / "foreign/manifest", "my notes\n");
+    auto foreign = census(dir.path(), {"--seeds", "1..800", "-o", "foreign", "--resume"});
+    EXPECT_EQ(foreign->describe(), "exit 2");
+    EXPECT_EQ(read_file(dir / "foreign/manifest"), "my notes\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -420,7 +637,13 @@ TEST(CensusProgram, ResumeOfAnotherCensusIsRefused) {
         {{"--seeds", "1..300", "--chunk", "50", "--resume"}, "", "asks for seeds 1..300 in chunks of 50"},
         {{"--seeds", "1..300", "--resume"}, other_version, "by orrery-census 0.9.0"},
         {{"--seeds", "1..300", "--chunk", "100"}, "", "'out' already holds a census (seeds 1..300 in chunks of 100"},
-        {{"--seeds", "1..300", "--resume"}, "a shopping list\n", "out/manifest is not a census manifest"},
+        {{"--seeds", "1..300", "--chunk", "100"}, "a shopping list\n", "out/manifest is not a census manifest"},
+        {{"--seeds", "1..300", "--resume", "--temp-c", "5:25"}, "",
+         "holds a census of criteria: find's Earth-like defaults, top 100, rank-by esi, order highest, catalogue "
+         "none, and this run asks for criteria --temp-c 5:25"},
+        {{"--seeds", "1..300", "--resume", "--catalogue", "csv"}, "", "this run asks for criteria: find's Earth-like "
+                                                                      "defaults, top 100, rank-by esi, order highest, "
+                                                                      "catalogue csv"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -109,7 +109,7 @@ TEST(Census, CountsAgreeWithTheSystemsAndWithTheStatistics) {
             }
         }
         earth_like_systems += any;
-        stats.add(sample_system(s, any));
+        stats.add(sample_system(s, earth_like));
     }
     EXPECT_EQ(c.systems(), systems().size());
     EXPECT_EQ(c.planets(), planets);

@@ -20,7 +20,9 @@ p=$work/moved
 for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
          lib/liborrery.so.2 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
          lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
-         share/bash-completion/completions/orrery-lab share/doc/orrery/system.schema.json; do
+         share/bash-completion/completions/orrery-lab share/bash-completion/completions/orrery-census \
+         share/doc/orrery/system.schema.json share/doc/orrery/summary.schema.json share/doc/orrery/stats.schema.json \
+         share/doc/orrery/find.schema.json; do
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$p/include/accretion" ] || fail "internal headers are installed"
@@ -151,8 +153,10 @@ for command in $commands; do
 done
 
 census_man=$(MANWIDTH=200 man -l "$p/share/man/man1/orrery-census.1" 2>/dev/null)
+census_completion=$p/share/bash-completion/completions/orrery-census
 for option in $("$p/bin/orrery-census" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     printf '%s\n' "$census_man" | grep -qF -- "$option" || fail "man orrery-census does not name $option"
+    grep -qF -- "$option" "$census_completion" || fail "the census's completion does not offer $option"
 done
 
 # The completion completes commands and --format values.
@@ -166,6 +170,18 @@ complete_words() {
 [ "$(complete_words orrery-lab find --format '')" = "text jsonl csv" ] || fail "completion of find --format"
 [ "$(complete_words orrery-lab find --kind '')" = "rocky gas-giant any" ] || fail "completion of find --kind"
 [ "$(complete_words orrery-lab help fi)" = "find" ] || fail "completion of help fi"
+census_words() {
+    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orrery_census; echo "${COMPREPLY[*]}"' \
+        _ "$census_completion" "$@"
+}
+[ "$(census_words orrery-census --catalogue '')" = "jsonl csv" ] || fail "completion of --catalogue"
+[ "$(census_words orrery-census --kind g)" = "gas-giant" ] || fail "completion of the census's --kind"
+[ "$(census_words orrery-census --lo)" = "--lowest-first" ] || fail "completion of --lo"
+# --rank-by offers exactly the values --help names.
+wanted=$("$p/bin/orrery-census" --help | tr -d '\n' | sed 's/  */ /g' | grep -oE ': esi, [a-z_, ]+' | head -1 |
+    tr -d ',:' | tr ' ' '\n' | grep -v '^$' | sort | tr '\n' ' ')
+offered=$(census_words orrery-census --rank-by '' | tr ' ' '\n' | sort | tr '\n' ' ')
+[ -n "$wanted" ] && [ "$wanted" = "$offered" ] || fail "completion of --rank-by: '$offered', --help: '$wanted'"
 
 # The Debian package holds the same tree under /usr.
 (cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)

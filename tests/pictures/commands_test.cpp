@@ -127,7 +127,7 @@ TEST(PicturesCommands, UnwritableOutputNamesTheFileWithStatus1) {
 TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) {
     const std::uint32_t first = 1, last = 300;
     // The summary, counted straight from the systems.
-    std::uint64_t planets = 0, giants = 0, earth_like = 0, warm_giants = 0;
+    std::uint64_t planets = 0, giants = 0, earth_like = 0, warm_giants = 0, matching = 0;
     unsigned min_p = ~0u, max_p = 0, min_g = ~0u, max_g = 0;
     std::vector<unsigned> per_system;
     SystemStats reference;  // for the medians, whose precision is checked elsewhere
@@ -138,9 +138,10 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         for (const Planet& p : s.planets) {
             g += p.is_gas_giant != 0;
             found = found || meets(p, s.star, Criteria{});
+            matching += meets(p, s.star, Criteria{});
             warm_giant = warm_giant || (p.is_gas_giant && p.distance <= 1.5);
         }
-        reference.add(sample_system(s, found));
+        reference.add(sample_system(s, Criteria{}));
         per_system.push_back(unsigned(s.planets.size()));
         warm_giants += warm_giant;
         planets += s.planets.size(), giants += g, earth_like += found;
@@ -161,6 +162,13 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         " AU, rocky surface temperature " + fixed(reference.rocky_temperature_quantiles().median, 1) + " C\n" +
         "systems with an Earth-like planet (find's defaults): " + std::to_string(earth_like) + " of 300 (" +
         fixed(100.0 * double(earth_like) / n, 2) + "%)\n";
+    // Then the rates with their intervals, and per band of star mass those
+    // of the reference counted from the same systems.
+    const Estimate share = share_with_interval(earth_like, 300), per = rate_with_interval(matching, 300);
+    const std::string rates = "  95% interval of the share (Wilson score): " + fixed(100.0 * share.low, 2) + "% to " +
+                              fixed(100.0 * share.high, 2) + "%\nmatching planets: " + std::to_string(matching) +
+                              ", per system " + fixed(per.value, 4) + " [" + fixed(per.low, 4) + ", " +
+                              fixed(per.high, 4) + "] (95% interval, Poisson score)\n";
 
     ScratchDir dir("stats");
     std::map<std::string, std::string> first_run;
@@ -170,7 +178,8 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         auto run = lab_run({"stats", "--seeds", "1..300", "--threads", threads, "-o", out_dir}, dir.path());
         ASSERT_EQ(run->exit_code(), 0) << run->err();
         EXPECT_EQ(run->err(), "");
-        EXPECT_EQ(run->out(), expected);
+        EXPECT_EQ(run->out().substr(0, expected.size() + rates.size()), expected + rates);
+        EXPECT_EQ(run->out(), reference.summary("1..300"));
         std::map<std::string, std::string> files;
         for (const auto& name : list_dir(dir / out_dir)) files[name] = read_file(dir / out_dir / name);
         if (first_run.empty())

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -53,7 +54,14 @@ TEST(Statistics, SummaryCountsWhatWasAdded) {
               "medians: planet mass " + fixed_significant(median_mass, 3, 3) + " Earth masses, distance " +
                   fixed(median_distance, 3) + " AU, rocky surface temperature " + fixed(median_temperature, 1) +
                   " C\n"
-              "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n");
+              "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n"
+              "  95% interval of the share (Wilson score): 6.15% to 79.23%\n"
+              "matching planets: 1, per system 0.3333 [0.0588, 1.8883] (95% interval, Poisson score)\n"
+              "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
+              "[95% interval]\n"
+              "  0.70-0.75: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 3.8415]\n"
+              "  0.90-0.95: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 3.8415]\n"
+              "  1.20-1.25: 1, 100.00% [20.65% to 100.00%], 1.0000 [0.1765, 5.6649]\n");
 
     // One of a kind reads as one.
     SystemStats one;
@@ -70,6 +78,102 @@ TEST(Statistics, SummaryCountsWhatWasAdded) {
                                                  "--distance :1: 1 of 3 (33.33%)\n"),
               std::string::npos)
         << st.summary("10..12", giants);
+}
+
+// The intervals against values published for them: the Wilson score
+// interval as Newcombe (1998, Statistics in Medicine 17, 857-872) tabulates
+// it, and the score interval of a Poisson count by its defining equation,
+// (K - n r)^2 = z^2 n r at both ends.
+TEST(Rates, IntervalsAreThePublishedOnes) {
+    struct Share {
+        std::uint64_t k, n;
+        double low, high;  // to four decimals
+    };
+    const Share shares[] = {
+        {81, 263, 0.2553, 0.3662}, {15, 148, 0.0624, 0.1605}, {0, 20, 0.0, 0.1611},
+        {1, 29, 0.0061, 0.1718},   {5, 10, 0.2366, 0.7634},   {10, 10, 0.7225, 1.0},
+    };
+    for (const Share& c : shares) {
+        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n));
+        const Estimate e = share_with_interval(c.k, c.n);
+        EXPECT_EQ(e.value, double(c.k) / double(c.n));
+        EXPECT_NEAR(e.low, c.low, 0.00005);
+        EXPECT_NEAR(e.high, c.high, 0.00005);
+    }
+    EXPECT_EQ(share_with_interval(0, 20).low, 0.0);
+    EXPECT_EQ(share_with_interval(10, 10).high, 1.0);
+
+    const double z2 = Z_95 * Z_95;
+    struct Count {
+        std::uint64_t k, n;
+    };
+    for (const Count& c : {Count{0, 7}, Count{1, 3}, Count{12, 1000}, Count{1229541, 16777216}, Count{40, 10}}) {
+        SCOPED_TRACE(std::to_string(c.k) + " in " + std::to_string(c.n));
+        const Estimate e = rate_with_interval(c.k, c.n);
+        const double n = double(c.n), k = double(c.k);
+        EXPECT_EQ(e.value, k / n);
+        EXPECT_LE(e.low, e.value);
+        EXPECT_GE(e.high, e.value);
+        for (double end : {e.low, e.high}) {
+            const double counted = n * end;
+            EXPECT_NEAR((k - counted) * (k - counted), z2 * counted, 1e-9 * (k + z2) * (k + z2));
+        }
+        if (c.k == 0) {
+            EXPECT_EQ(e.low, 0.0);
+            EXPECT_NEAR(e.high, z2 / n, 1e-15);
+        }
+    }
+    for (const Estimate& e : {share_with_interval(0, 0), rate_with_interval(0, 0)})
+        EXPECT_TRUE(std::isnan(e.value) && std::isnan(e.low) && std::isnan(e.high));
+}
+
+// The rates count what the systems hold: overall and per band of star mass,
+// against the planets met one by one, with criteria that several planets of
+// a system can meet.
+TEST(Rates, CountTheMatchesOfRealSystemsPerStarMassBand) {
+    Criteria warm = Criteria::none();
+    warm.temp_c = Interval{-50.0, 50.0};
+    warm.kind = PlanetKind::rocky;
+    SystemStats st;
+    std::map<int, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> bands;  // systems, with a match, matches
+    std::uint64_t with_match = 0, matches = 0, several = 0;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+        const System s = make_system(seed);
+        st.add(sample_system(s, warm));
+        std::uint64_t m = 0;
+        for (const Planet& p : s.planets) m += meets(p, s.star, warm);
+        auto& [n, w, k] = bands[static_cast<int>(std::floor(s.star.mass_ratio * 20.0))];
+        ++n, w += m > 0, k += m;
+        with_match += m > 0, matches += m, several += m > 1;
+    }
+    ASSERT_GT(several, 0u) << "no system with two matches: the count per system goes untested";
+    const RatesTable t = st.rates();
+    EXPECT_EQ(t.overall.systems, 400u);
+    EXPECT_EQ(t.overall.matching_systems, with_match);
+    EXPECT_EQ(t.overall.matching_planets, matches);
+    EXPECT_EQ(st.matching_planets(), matches);
+    EXPECT_EQ(t.overall.per_system.value, double(matches) / 400.0);
+    ASSERT_EQ(t.by_star_mass.size(), bands.size());
+    std::size_t i = 0;
+    for (const auto& [band, counts] : bands) {
+        const CriteriaRates& r = t.by_star_mass[i++];
+        SCOPED_TRACE(r.star_mass_from);
+        EXPECT_NEAR(r.star_mass_from, band * 0.05, 1e-12);
+        EXPECT_NEAR(r.star_mass_to, (band + 1) * 0.05, 1e-12);
+        EXPECT_EQ(r.systems, std::get<0>(counts));
+        EXPECT_EQ(r.matching_systems, std::get<1>(counts));
+        EXPECT_EQ(r.matching_planets, std::get<2>(counts));
+        const Estimate share = share_with_interval(std::get<1>(counts), std::get<0>(counts));
+        EXPECT_EQ(r.share.low, share.low);
+        EXPECT_EQ(r.share.high, share.high);
+    }
+    // Kept through bytes and merges: the rates of two halves put together.
+    SystemStats first, second;
+    for (std::uint32_t seed = 1; seed <= 400; ++seed)
+        (seed <= 200 ? first : second).add(sample_system(make_system(seed), warm));
+    SystemStats merged = SystemStats::deserialise(second.serialise());
+    merged.merge(SystemStats::deserialise(first.serialise()));
+    EXPECT_EQ(merged.to_json("1..400", warm), st.to_json("1..400", warm));
 }
 
 // Nearest rank: the p-quantile is the value of rank ceil(p * n).
@@ -106,7 +210,7 @@ TEST(Statistics, QuantilesOfRealSystemsWithinTheirPrecision) {
     SystemStats st;
     std::vector<double> counts, masses, distances, temperatures;
     for (std::uint32_t seed = 1; seed <= 600; ++seed) {
-        const SystemSample s = sample_system(make_system(seed), false);
+        const SystemSample s = sampled(make_system(seed), 0);
         st.add(s);
         counts.push_back(double(s.planets.size()));
         for (const PlanetSample& p : s.planets) {
@@ -160,7 +264,7 @@ TEST(Statistics, JsonHoldsSummaryHistogramsAndQuantiles) {
         const System s = make_system(seed);
         const bool met = any_planet_meets(s, Criteria{});
         meeting += met;
-        st.add(sample_system(s, met));
+        st.add(sample_system(s, Criteria{}));
     }
     const nlohmann::json j = nlohmann::json::parse(st.to_json("1..300"));
     EXPECT_EQ(j.at("seeds"), "1..300");
@@ -226,7 +330,7 @@ TEST(Statistics, JsonHoldsSummaryHistogramsAndQuantiles) {
 
 TEST(Statistics, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
     const System s = make_system(42);
-    const SystemSample a = sample_system(System{42, s.star, s.planets}, true);
+    const SystemSample a = sampled(System{42, s.star, s.planets}, 2);
     ASSERT_EQ(a.planets.size(), s.planets.size());
     for (std::size_t i = 0; i < s.planets.size(); ++i) {
         const Planet& p = s.planets[i];
@@ -240,6 +344,7 @@ TEST(Statistics, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
     EXPECT_EQ(b.seed, 42u);
     EXPECT_EQ(b.star_mass, a.star_mass);
     EXPECT_TRUE(b.earth_like);
+    EXPECT_EQ(b.matching_planets, 2u);
     ASSERT_EQ(b.planets.size(), a.planets.size());
     for (std::size_t i = 0; i < a.planets.size(); ++i) {
         EXPECT_EQ(b.planets[i].distance, a.planets[i].distance);
@@ -257,20 +362,20 @@ TEST(Statistics, SampleKeepsGasGiantMarkersOutAndTravelsIntact) {
 TEST(Statistics, CopiesHoldTheirOwnCountsAndMovesTakeThemAlong) {
     static_assert(std::is_nothrow_move_constructible_v<SystemStats> && std::is_nothrow_move_assignable_v<SystemStats>);
     SystemStats a;
-    for (std::uint32_t seed = 1; seed <= 30; ++seed) a.add(sample_system(make_system(seed), seed % 3 == 0));
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) a.add(sampled(make_system(seed), seed % 3 == 0 ? 1 : 0));
     const std::string bytes = a.serialise(), json = a.to_json("1..30");
 
     SystemStats copy = a;
     EXPECT_EQ(copy.serialise(), bytes);
     EXPECT_EQ(copy.to_json("1..30"), json);
-    copy.add(sample_system(make_system(31), false));
+    copy.add(sampled(make_system(31), 0));
     EXPECT_EQ(a.serialise(), bytes) << "adding to a copy changed the original";
     EXPECT_EQ(a.to_json("1..30"), json);
     const std::string grown = copy.serialise();
     EXPECT_NE(grown, bytes);
 
     SystemStats assigned;
-    assigned.add(sample_system(make_system(99), false));
+    assigned.add(sampled(make_system(99), 0));
     assigned = a;
     EXPECT_EQ(assigned.serialise(), bytes);
     const SystemStats& same = assigned;

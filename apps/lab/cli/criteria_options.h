@@ -1,36 +1,11 @@
-// The criteria options that find and stats share, built from the library's
-// table of criteria: --no-defaults, --kind, one LO:HI option per interval
-// criterion, --allow-runaway.
+// find's and stats's criteria options: the programs' shared ones.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include <orrery/criteria.h>
-
-namespace CLI {
-class App;
-}
+#include "common/criteria_options.h"
 
 namespace orrery::lab {
 
-// What the command line asked for; the criteria are put together once it is
-// read, so that the order of the options does not matter.
-struct CriteriaChoice {
-    bool no_defaults = false;
-    std::optional<PlanetKind> kind;
-    std::vector<std::pair<const IntervalCriterion*, Interval>> intervals;
-    bool allow_runaway = false;
-
-    // The Earth-like defaults, or no criteria with --no-defaults, changed by
-    // every option given. Throws common::UsageError when no planet could ever meet
-    // them.
-    Criteria criteria() const;
-};
-
-// Adds the options, listed under `heading` in the command's help.
-void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::string& heading);
+using common::CriteriaChoice;
+using common::add_criteria_options;
 
 }  // namespace orrery::lab

@@ -109,7 +109,7 @@ void add_stats_command(CLI::App& app) {
             opt->range, opt->threads,
             [&criteria](Worker& w, std::uint32_t seed, std::string& out) {
                 const System& system = w.generate(seed);
-                out = encode_sample(sample_system(system, any_planet_meets(system, criteria)));
+                out = encode_sample(sample_system(system, criteria));
             },
             [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); }, !opt->quiet);
         if (!opt->dir.empty()) {

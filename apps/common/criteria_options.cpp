@@ -1,4 +1,4 @@
-#include "lab/cli/criteria_options.h"
+#include "common/criteria_options.h"
 
 #include <stdexcept>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "common/errors.h"
 
-namespace orrery::lab {
+namespace orrery::common {
 
 Criteria CriteriaChoice::criteria() const {
     Criteria c = no_defaults ? Criteria::none() : Criteria::earth_like();
@@ -16,7 +16,7 @@ Criteria CriteriaChoice::criteria() const {
     if (allow_runaway) c.allow_runaway_greenhouse = true;
     const std::string why = why_nothing_can_match(c);
     if (!why.empty())
-        throw common::UsageError("no planet can meet these criteria: " + why +
+        throw UsageError("no planet can meet these criteria: " + why +
                          (no_defaults ? "" : "; add --no-defaults to leave out the Earth-like ones"));
     return c;
 }
@@ -32,7 +32,7 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
                try {
                    choice->kind = parse_planet_kind(s);
                } catch (const std::invalid_argument& e) {
-                   throw common::UsageError(std::string("--kind: ") + e.what());
+                   throw UsageError(std::string("--kind: ") + e.what());
                }
            },
            "Kind of planet (default rocky; any with --no-defaults)")
@@ -51,7 +51,7 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
                    try {
                        choice->intervals.emplace_back(which, parse_interval(s));
                    } catch (const std::invalid_argument& e) {
-                       throw common::UsageError(name + ": " + e.what());
+                       throw UsageError(name + ": " + e.what());
                    }
                },
                help)
@@ -63,4 +63,4 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
         ->group(heading);
 }
 
-}  // namespace orrery::lab
+}  // namespace orrery::common

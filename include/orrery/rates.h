@@ -1,0 +1,72 @@
+// How often a search finds what it looks for, with the uncertainty a finite
+// number of systems leaves: the share of systems holding at least one
+// planet that meets the criteria, and the number of such planets per
+// system, each with its 95% confidence interval. orrery-lab stats and
+// orrery-census give the same figures from these functions, overall and per
+// band of star mass.
+//
+// The intervals:
+// - a share k of n: the Wilson score interval (Wilson 1927), the values p
+//   for which |k/n - p| <= z sqrt(p (1 - p) / n). Unlike the plain normal
+//   interval it stays inside [0, 1] and keeps close to its 95% coverage for
+//   shares near 0 or 1 and for few systems.
+// - planets per system, K planets in n systems: the score interval of a
+//   Poisson count, the rates r for which |K - n r| <= z sqrt(n r), that is
+//   n r = K + z^2/2 -+ z sqrt(K + z^2/4). It takes the matching planets as
+//   a Poisson count over the n systems; planets that come in clusters
+//   (several in one system) make the true interval somewhat wider.
+// z = 1.959963984540054, the two-sided 95% point of the normal
+// distribution. With no systems every value is NaN.
+//
+// Thread safety: pure functions and plain values.
+#pragma once
+
+#include <orrery/export.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace orrery {
+
+// The two-sided 95% point of the standard normal distribution.
+inline constexpr double Z_95 = 1.959963984540054;
+
+// An estimate and its 95% confidence interval, low <= value <= high.
+struct Estimate {
+    double value = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// The share `hits` of `trials` (a fraction from 0 to 1) with its Wilson
+// score interval. hits must not exceed trials.
+ORRERY_API Estimate share_with_interval(std::uint64_t hits, std::uint64_t trials);
+
+// `events` per unit of `exposure` (matching planets per system) with the
+// score interval of a Poisson count.
+ORRERY_API Estimate rate_with_interval(std::uint64_t events, std::uint64_t exposure);
+
+// The rates over one group of systems: all of them, or those whose star's
+// mass lies in [star_mass_from, star_mass_to) solar masses.
+struct CriteriaRates {
+    double star_mass_from = 0.0;  // solar masses; -HUGE_VAL for all systems
+    double star_mass_to = 0.0;    // solar masses; HUGE_VAL for all systems
+    std::uint64_t systems = 0;
+    std::uint64_t matching_systems = 0;  // with at least one planet that meets the criteria
+    std::uint64_t matching_planets = 0;  // planets that meet them
+    Estimate share;       // matching_systems / systems, fraction
+    Estimate per_system;  // matching_planets / systems
+};
+
+// From the counts: the estimates filled in.
+ORRERY_API CriteriaRates rates_of(double star_mass_from, double star_mass_to, std::uint64_t systems,
+                                  std::uint64_t matching_systems, std::uint64_t matching_planets);
+
+// Every system, and the bands of star mass in rising order (only bands that
+// hold a system).
+struct RatesTable {
+    CriteriaRates overall;
+    std::vector<CriteriaRates> by_star_mass;
+};
+
+}  // namespace orrery
