@@ -5,7 +5,7 @@
 // the console.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -78,6 +78,17 @@ test('a link to seed 42 shows its report as orrery writes it, and its 13 planets
   assert.equal(await page.$eval('#moment', (e) => e.value), '1970-01-01 00:00:42');
   // The library's own style sheet for its parts is in place.
   assert.match(await text(page, '#parts-style'), /table \{/);
+  // One heading names the system: the diagram under it has no headline of its own.
+  assert.deepEqual(await page.$$eval('#diagram svg text', (all) =>
+    all.map((t) => t.textContent).filter((t) => /seed 42/i.test(t))), []);
+  // The library's glossary, the words of the diagram and the table.
+  const glossary = await page.$$eval('#glossary dl.glossary dt', (terms) => terms.map((t) => t.textContent));
+  for (const term of ['AU', 'Logarithmic scale', 'Luminosity', 'Ecosphere', 'Eccentricity', 'Critical mass',
+    'Runaway greenhouse'])
+    assert.ok(glossary.some((t) => t.startsWith(term)), `${term} in ${glossary}`);
+  assert.match(await text(page, '#glossary'), /often called the habitable zone/);
+  // An icon of its own, inline: no request for favicon.ico.
+  assert.match(await page.$eval('link[rel="icon"]', (l) => l.href), /^data:image\/svg\+xml,/);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -310,8 +321,9 @@ test('the keyboard opens how seed 42 formed and steps it to the end, where the r
   assert.equal(end.atEnd, true);
   // The frame is as tall as its page: nothing inside it scrolls.
   assert.equal(await frame.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
-  // Stepping in the player leaves the address and the history alone.
-  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  // The address follows the player's step, so that it links there; the
+  // history is left alone.
+  assert.equal(await page.evaluate(() => location.hash), `#seed=42&view=formation&step=${last}`);
   assert.equal(await page.evaluate(() => history.length), entries);
 
   if (SHOTS) {
@@ -348,7 +360,8 @@ test('the formation view follows the system shown, the address, back and forward
   await frame.waitForFunction(() => document.getElementById('stage').classList.contains('at-end'));
   assert.equal((await played(frame)).finished,
     await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length));
-  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+  assert.equal(await page.evaluate(() => location.hash),
+    `#seed=1546&view=formation&step=${(await played(frame)).step}`);
 
   await page.goBack();
   await page.waitForFunction(() => location.hash === '#seed=42&view=formation');
@@ -387,3 +400,120 @@ test('at 360 pixels the formation view fits the screen', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Addresses as people write them and links carry them: keys in any order and
+// case, in the query string or the hash. Each opens the view it names, and
+// the page then writes the address its own way, without a new entry in the
+// history; what it does not know is ignored with a note.
+test('any address opens the system, view and step it names, and notes what it ignores', async () => {
+  const NOW = 'the current second';
+  const cases = [
+    // address, seed shown, story's step (null: the story closed), note, address written
+    ['#seed=42', 42, null, null, '#seed=42'],
+    ['#view=formation&seed=42', 42, 0, null, '#seed=42&view=formation'],
+    ['#SEED=42', 42, null, null, '#seed=42'],
+    ['#Seed=42&VIEW=Formation', 42, 0, null, '#seed=42&view=formation'],
+    ['?seed=42', 42, null, null, '#seed=42'],
+    ['?view=formation&seed=21', 21, 0, null, '#seed=21&view=formation'],
+    ['?seed=7#seed=42', 42, null, null, '#seed=42'],
+    ['#42', 42, null, null, '#seed=42'],
+    ['#seed=42&view=nonsense', 42, null, /view 'nonsense' is not one of system, formation/, '#seed=42'],
+    ['#seed=42&colour=red', 42, null, /'colour' is not a key of this page's addresses \(seed, view, step\)/,
+      '#seed=42'],
+    ['#seed=42&view=formation&step=5', 42, 5, null, '#seed=42&view=formation&step=5'],
+    ['#step=5&seed=42', 42, 5, null, '#seed=42&view=formation&step=5'],
+    ['#seed=42&step=five', 42, null, /step 'five' is not a step of the story/, '#seed=42'],
+    ['#seed=42&view=system&step=3', 42, null, /step 3 is a step of the story \(view=formation\); ignored/,
+      '#seed=42'],
+    ['#seed=42&step=99999', 42, 'end', null, null],
+    ['#view=formation', NOW, 0, null, null],
+  ];
+  for (const [address, seed, step, note, written] of cases) {
+    const { page, problems } = await open(address);
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    const shown = seed === NOW ? Number(await page.$eval('#seed', (e) => e.value)) : seed;
+    if (seed === NOW) {
+      const clock = Math.floor(Date.now() / 1000) % 2 ** 32;
+      assert.ok(shown <= clock && shown >= clock - 10, `${address}: seed ${shown}, clock ${clock}`);
+    } else {
+      assert.equal(await page.$eval('#seed', (e) => e.value), String(seed), address);
+      assert.equal(await shownReport(page), golden(seed), `${address}: the report of seed ${seed}`);
+    }
+    assert.equal(await text(page, '#seed-message'), '', address);
+    assert.equal(await page.$eval('#formation', (e) => e.hidden), step === null, `${address}: the story`);
+    let last = null;
+    if (step !== null) {
+      const frame = await openedFormation(page, shown);
+      last = await frame.$$eval('#steps li[data-step]', (items) => items.length - 1);
+      const at = step === 'end' ? last : step;
+      await frame.waitForFunction((k) => document.getElementById('hud-step').textContent === k, {}, String(at));
+    }
+    const expected = written ?? (step === 'end' ? `#seed=${shown}&view=formation&step=${last}`
+      : `#seed=${shown}&view=formation`);
+    await page.waitForFunction((a) => location.hash === a && location.search === '', {}, expected)
+      .catch(() => {});
+    assert.equal(await page.evaluate(() => location.search + location.hash), expected, address);
+    const shownNote = await page.$eval('#address-note', (e) => (e.hidden ? null : e.textContent));
+    if (note) assert.match(shownNote ?? '', note, address);
+    else assert.equal(shownNote, null, address);
+    assert.equal(await page.evaluate(() => history.length), 1, `${address}: no entry added to the history`);
+    assert.deepEqual(problems, [], address);
+    await page.close();
+  }
+});
+
+// axe-core, the accessibility checker, on every page a reader meets: the
+// browser page, the page of orrery-lab page and the story, each in light and
+// dark colours. It must find nothing serious or critical. (A new view is one
+// more line of PAGES.)
+const AXE = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json')).resolve('axe-core/axe.min.js');
+
+test('axe-core finds no serious or critical fault on the pages, light or dark', async () => {
+  // The system page and the story, made by the module in the browser page
+  // itself, as files beside each other.
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-axe-'));
+  try {
+    const { page: maker } = await open('#seed=42');
+    const made = await maker.evaluate(async () => {
+      const m = await createOrrery();
+      return { system: m.systemPage(42), story: m.showFormation(42).page };
+    });
+    await maker.close();
+    writeFileSync(path.join(dir, 'system-42.html'), made.system);
+    writeFileSync(path.join(dir, 'story-42.html'), made.story);
+    const PAGES = [
+      ['the browser page', PAGE + '#seed=42'],
+      ['the system page', pathToFileURL(path.join(dir, 'system-42.html')).href],
+      ['the story', pathToFileURL(path.join(dir, 'story-42.html')).href],
+    ];
+    const found = [];
+    for (const [name, url] of PAGES) {
+      for (const scheme of ['light', 'dark']) {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('pageerror', (e) => problems.push(String(e)));
+        page.on('request', (r) => {
+          if (!/^(file|data|blob):/.test(r.url())) problems.push('fetched ' + r.url());
+        });
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width: 1280, height: 900 });
+        await page.goto(url);
+        if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
+        await page.addScriptTag({ path: AXE });
+        const violations = await page.evaluate(async () =>
+          (await axe.run(document, { resultTypes: ['violations'] })).violations.map((v) => ({
+            id: v.id, impact: v.impact, help: v.help,
+            nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
+          })));
+        for (const v of violations)
+          if (v.impact === 'serious' || v.impact === 'critical') found.push({ page: name, scheme, ...v });
+        assert.deepEqual(problems, [], `${name}, ${scheme}`);
+        await page.close();
+      }
+    }
+    assert.deepEqual(found, []);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+

@@ -255,8 +255,11 @@
     describe(k, t);
     tell(k);
   }
+  // The step in the address, so that it can be linked; and said to a page
+  // that shows this one in a frame, so that its own address can follow.
   function remember() {
     try { history.replaceState(null, "", pos === LAST ? "#end" : "#step-" + pos); } catch (e) { /* a page without history */ }
+    window.dispatchEvent(new CustomEvent("storystep", { detail: pos }));
   }
   function stopAnimation() {
     if (frameId) cancelAnimationFrame(frameId);
