@@ -70,6 +70,7 @@ dl.glossary dd { margin: 0.1em 0 0 1.5em; }
   .scroll { overflow: visible; }
   figure svg { min-width: 0; width: 100%; }
   figure, tr, dl.glossary dd { break-inside: avoid; }
+  dl.glossary dt { break-after: avoid; }
   table { font-size: 8pt; }
   th, td { padding: 0.2em 0.25em; }
   td.kind { min-width: 0; }

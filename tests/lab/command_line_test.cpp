@@ -157,8 +157,8 @@ TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
         const std::string help = lab_output({c.command, "--help"});
         std::string format, output;
         for (const std::string& line : lines_of(help)) {
-            if (line.find("--format") != std::string::npos) format = line;
-            if (line.find("-o,--output") != std::string::npos) output = line;
+            if (line.rfind("  --format ", 0) == 0) format = line;
+            if (line.rfind("  -o,--output ", 0) == 0) output = line;
         }
         EXPECT_NE(format.find("--format " + std::string(c.choices) + " "), std::string::npos) << format;
         const std::string first_choice = std::string(c.choices).substr(0, std::string(c.choices).find('|'));

@@ -64,7 +64,7 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"batch", "-t", "2", "--seeds", "0..3"}, "unknown option '-t'; did you mean '--threads'?"},
         {{"find", "--seeds", "0..3", "-x"}, "unknown option '-x'"},
         {{"show", "--seed", "1", "-o", ""}, "--output: '' is not a file name; give a file, or - for standard output"},
-        {{"story", "--seed", "1", "--output="}, "--output: '' is not a file name; give a file, or - for standard output"},
+        {{"story", "--seed", "1", "--output="}, "option '--output' needs a value (FILE)"},
         {{"story", "--seed", "1", "--format", "pdf"}, "--format: 'pdf' is not one of html, jsonl"},
         {{"story", "--seed", "1", "--format"}, "option '--format' needs a value (html|jsonl)"},
         {{"show", "--seed", "1", "--bogus"}, "unknown option '--bogus'"},

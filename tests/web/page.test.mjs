@@ -428,6 +428,10 @@ test('any address opens the system, view and step it names, and notes what it ig
     ['#seed=42&step=99999', 42, 'end', null, null],
     ['#view=formation', NOW, 0, null, null],
   ];
+  // The entries of a page opened at an address the page keeps as it is.
+  const { page: control } = await open('#seed=42');
+  const entries = await control.evaluate(() => history.length);
+  await control.close();
   for (const [address, seed, step, note, written] of cases) {
     const { page, problems } = await open(address);
     await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
@@ -456,7 +460,7 @@ test('any address opens the system, view and step it names, and notes what it ig
     const shownNote = await page.$eval('#address-note', (e) => (e.hidden ? null : e.textContent));
     if (note) assert.match(shownNote ?? '', note, address);
     else assert.equal(shownNote, null, address);
-    assert.equal(await page.evaluate(() => history.length), 1, `${address}: no entry added to the history`);
+    assert.equal(await page.evaluate(() => history.length), entries, `${address}: no entry added to the history`);
     assert.deepEqual(problems, [], address);
     await page.close();
   }
@@ -467,6 +471,17 @@ test('any address opens the system, view and step it names, and notes what it ig
 // dark colours. It must find nothing serious or critical. (A new view is one
 // more line of PAGES.)
 const AXE = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json')).resolve('axe-core/axe.min.js');
+
+// What axe-core finds serious or critical on the page as it stands.
+async function serious(page) {
+  if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({ path: AXE });
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ['violations'] })).violations.map((v) => ({
+      id: v.id, impact: v.impact, help: v.help,
+      nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
+    })));
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+}
 
 test('axe-core finds no serious or critical fault on the pages, light or dark', async () => {
   // The system page and the story, made by the module in the browser page
@@ -483,6 +498,7 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
     writeFileSync(path.join(dir, 'story-42.html'), made.story);
     const PAGES = [
       ['the browser page', PAGE + '#seed=42'],
+      ['the browser page with a note on its address', PAGE + '#seed=42&view=nonsense'],
       ['the system page', pathToFileURL(path.join(dir, 'system-42.html')).href],
       ['the story', pathToFileURL(path.join(dir, 'story-42.html')).href],
     ];
@@ -499,19 +515,77 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
         await page.setViewport({ width: 1280, height: 900 });
         await page.goto(url);
         if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
-        await page.addScriptTag({ path: AXE });
-        const violations = await page.evaluate(async () =>
-          (await axe.run(document, { resultTypes: ['violations'] })).violations.map((v) => ({
-            id: v.id, impact: v.impact, help: v.help,
-            nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
-          })));
-        for (const v of violations)
-          if (v.impact === 'serious' || v.impact === 'critical') found.push({ page: name, scheme, ...v });
+        const violations = await serious(page);
+        for (const v of violations) found.push({ page: name, scheme, ...v });
+        // The checker at work: a planted image without words is found.
+        if (scheme === 'light') {
+          await page.evaluate(() => document.body.append(Object.assign(document.createElement('img'),
+            { src: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', width: 20, height: 20 })));
+          assert.ok((await serious(page)).some((v) => v.id === 'image-alt'), `${name}: a planted fault went unseen`);
+        }
         assert.deepEqual(problems, [], `${name}, ${scheme}`);
         await page.close();
       }
     }
     assert.deepEqual(found, []);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// On paper: the browser page, the page of orrery-lab page and the story, laid
+// out for print at the width A4 and Letter leave inside the widest margins
+// the pages ask for (12 mm a side). Nothing to press or drag is shown, no
+// part is wider than the paper, and the story's list of steps is whole.
+test('printed on A4 or Letter, the pages show no controls and fit the paper', async () => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-print-'));
+  try {
+    const { page: maker } = await open('#seed=42');
+    const made = await maker.evaluate(async () => {
+      const m = await createOrrery();
+      return { system: m.systemPage(42), story: m.showFormation(42).page };
+    });
+    await maker.close();
+    writeFileSync(path.join(dir, 'system-42.html'), made.system);
+    writeFileSync(path.join(dir, 'story-42.html'), made.story);
+    const PAGES = [
+      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl']],
+      ['the system page', pathToFileURL(path.join(dir, 'system-42.html')).href, ['svg', 'table', 'dl.glossary']],
+      ['the story', pathToFileURL(path.join(dir, 'story-42.html')).href, ['#finished-diagram svg', '#steps']],
+    ];
+    const MM = 96 / 25.4;
+    for (const [paper, width] of [['A4', 210], ['Letter', 215.9]]) {
+      for (const [name, url, parts] of PAGES) {
+        const page = await browser.newPage();
+        await page.setViewport({ width: Math.floor((width - 24) * MM), height: 1000 });
+        await page.emulateMediaType('print');
+        await page.goto(url);
+        if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
+        const seen = await page.evaluate((parts) => {
+          const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+          const root = document.documentElement;
+          return {
+            controls: [...document.querySelectorAll('button, input, select, textarea, iframe, .button')]
+              .filter(shown).map((e) => e.id || e.outerHTML.slice(0, 60)),
+            overflow: root.scrollWidth - root.clientWidth,
+            parts: parts.map((sel) => {
+              const e = document.querySelector(sel);
+              return e && shown(e) ? Math.ceil(e.getBoundingClientRect().right) - root.clientWidth : 'not shown';
+            }),
+            steps: (() => {
+              const list = document.getElementById('steps');
+              return list ? list.scrollHeight - list.clientHeight : 0;
+            })(),
+          };
+        }, parts);
+        const where = `${name} on ${paper}`;
+        assert.deepEqual(seen.controls, [], `${where}: controls on paper`);
+        assert.ok(seen.overflow <= 0, `${where}: ${seen.overflow} px wider than the paper`);
+        seen.parts.forEach((over, i) => assert.ok(over !== 'not shown' && over <= 0, `${where}: ${parts[i]}: ${over}`));
+        assert.ok(seen.steps <= 1, `${where}: the list of steps is cut by ${seen.steps} px`);
+        await page.close();
+      }
+    }
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
