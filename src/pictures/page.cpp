@@ -238,7 +238,9 @@ std::string system_diagram_html(const System& system) {
 
     XmlWriter w;
     w.open("figure", {{"class", "diagram"}});
-    w.open("div", {{"class", "scroll"}});
+    // A box that scrolls sideways on a narrow screen is reached and
+    // scrolled from the keyboard too, and named for a screen reader.
+    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Diagram"}});
     w.raw(diagram);
     w.close();
     w.element("figcaption", {},
@@ -269,7 +271,7 @@ std::string planets_html(const System& system) {
         w.element("p", {}, "No planet formed around this star.");
         return w.finish();
     }
-    w.open("div", {{"class", "scroll"}});
+    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Planets table"}});
     w.open("table", {{"id", "planets"}});
     w.element("caption", {},
               "Numbered as in the report. Gas giants have no solid surface, so they have no surface "

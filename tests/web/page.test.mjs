@@ -468,7 +468,7 @@ test('any address opens the system, view and step it names, and notes what it ig
 
 // axe-core, the accessibility checker, on every page a reader meets: the
 // browser page, the page of orrery-lab page and the story, each in light and
-// dark colours. It must find nothing serious or critical. (A new view is one
+// dark colours, wide and narrow. It must find nothing serious or critical. (A new view is one
 // more line of PAGES.)
 const AXE = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json')).resolve('axe-core/axe.min.js');
 
@@ -504,7 +504,7 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
     ];
     const found = [];
     for (const [name, url] of PAGES) {
-      for (const scheme of ['light', 'dark']) {
+      for (const [scheme, width] of [['light', 1280], ['dark', 1280], ['light', 360], ['dark', 360]]) {
         const page = await browser.newPage();
         const problems = [];
         page.on('pageerror', (e) => problems.push(String(e)));
@@ -512,18 +512,18 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
           if (!/^(file|data|blob):/.test(r.url())) problems.push('fetched ' + r.url());
         });
         await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-        await page.setViewport({ width: 1280, height: 900 });
+        await page.setViewport({ width, height: 900 });
         await page.goto(url);
         if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
         const violations = await serious(page);
-        for (const v of violations) found.push({ page: name, scheme, ...v });
+        for (const v of violations) found.push({ page: name, scheme, width, ...v });
         // The checker at work: a planted image without words is found.
-        if (scheme === 'light') {
+        if (scheme === 'light' && width === 1280) {
           await page.evaluate(() => document.body.append(Object.assign(document.createElement('img'),
             { src: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', width: 20, height: 20 })));
           assert.ok((await serious(page)).some((v) => v.id === 'image-alt'), `${name}: a planted fault went unseen`);
         }
-        assert.deepEqual(problems, [], `${name}, ${scheme}`);
+        assert.deepEqual(problems, [], `${name}, ${scheme}, ${width}px`);
         await page.close();
       }
     }

@@ -89,12 +89,6 @@
     byId('star').innerHTML = s.star;
     byId('planets').innerHTML = s.planets;
     byId('report').textContent = s.report;
-    // A box that scrolls sideways can be scrolled from the keyboard too.
-    for (const box of system.querySelectorAll('.scroll')) {
-      box.tabIndex = 0;
-      box.setAttribute('role', 'region');
-      box.setAttribute('aria-label', box.querySelector('table') ? 'Planets table' : 'Diagram');
-    }
     for (const url of fileUrls) URL.revokeObjectURL(url);
     fileUrls = [];
     downloadReport.href = fileUrl(s.report, 'text/plain');
