@@ -49,10 +49,12 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
     // Well formed even to a strict XML parser, so every value was escaped.
     expect_well_formed(xmllint, dir / "system.html");
 
-    // Self-contained: nothing to fetch, nothing to run.
+    // Self-contained: nothing to fetch, nothing to run. Its one link is its
+    // icon, inline, so that a web server is not asked for favicon.ico.
+    const std::string rest = without_inline_icon(html);
     for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url(http", "//fonts."})
-        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
-    EXPECT_EQ(count_of(html, "http"), count_of(html, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
+        EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(count_of(rest, "http"), count_of(rest, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
 
     ScratchDir profile("chromium");
     auto run = run_chromium(chromium, {"--dump-dom", "file://" + (dir / "system.html").string()}, profile);
