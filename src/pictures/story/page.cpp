@@ -349,9 +349,9 @@ std::string story_page(const Formation& formation) {
         w.close();
     }
     w.close();
-    // On a narrow screen the stage scrolls sideways: the keyboard reaches it.
-    w.open("div", {{"class", "stage"}, {"id", "stage"}, {"tabindex", "0"}, {"role", "region"},
-                   {"aria-label", "The disc at the current step"}});
+    // On a narrow screen the stage scrolls sideways; the player then lets
+    // the keyboard reach it.
+    w.open("div", {{"class", "stage"}, {"id", "stage"}, {"role", "region"}, {"aria-label", "The disc at the current step"}});
     w.raw(stage_svg(s, axis));
     w.close();
     w.element("p", {{"class", "caption"}, {"id", "caption"}, {"aria-live", "polite"}}, story::opening_caption(s, system.star));

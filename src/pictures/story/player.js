@@ -378,4 +378,13 @@
   });
   var start = fromHash();
   show(start === null ? 0 : start, Infinity);
+
+  // A stage wider than the screen (a phone) scrolls sideways, and the
+  // keyboard must reach it to scroll it; on a wide screen it is no stop.
+  function reachable() {
+    if (stage.scrollWidth > stage.clientWidth + 1) stage.tabIndex = 0;
+    else stage.removeAttribute("tabindex");
+  }
+  reachable();
+  window.addEventListener("resize", reachable);
 })();
