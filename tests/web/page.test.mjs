@@ -472,6 +472,22 @@ test('any address opens the system, view and step it names, and notes what it ig
 // more line of PAGES.)
 const AXE = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json')).resolve('axe-core/axe.min.js');
 
+// The page of orrery-lab page and the story of seed 42, made by the module
+// in the browser page itself, as files in dir: their file:// addresses.
+async function madePages(dir) {
+  const { page } = await open('#seed=42');
+  const made = await page.evaluate(async () => {
+    const m = await createOrrery();
+    return { system: m.systemPage(42), story: m.showFormation(42).page };
+  });
+  await page.close();
+  const file = (name, text) => {
+    writeFileSync(path.join(dir, name), text);
+    return pathToFileURL(path.join(dir, name)).href;
+  };
+  return { system: file('system-42.html', made.system), story: file('story-42.html', made.story) };
+}
+
 // What axe-core finds serious or critical on the page as it stands.
 async function serious(page) {
   if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({ path: AXE });
@@ -488,19 +504,12 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
   // itself, as files beside each other.
   const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-axe-'));
   try {
-    const { page: maker } = await open('#seed=42');
-    const made = await maker.evaluate(async () => {
-      const m = await createOrrery();
-      return { system: m.systemPage(42), story: m.showFormation(42).page };
-    });
-    await maker.close();
-    writeFileSync(path.join(dir, 'system-42.html'), made.system);
-    writeFileSync(path.join(dir, 'story-42.html'), made.story);
+    const made = await madePages(dir);
     const PAGES = [
       ['the browser page', PAGE + '#seed=42'],
       ['the browser page with a note on its address', PAGE + '#seed=42&view=nonsense'],
-      ['the system page', pathToFileURL(path.join(dir, 'system-42.html')).href],
-      ['the story', pathToFileURL(path.join(dir, 'story-42.html')).href],
+      ['the system page', made.system],
+      ['the story', made.story],
     ];
     const found = [];
     for (const [name, url] of PAGES) {
@@ -540,18 +549,11 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
 test('printed on A4 or Letter, the pages show no controls and fit the paper', async () => {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-print-'));
   try {
-    const { page: maker } = await open('#seed=42');
-    const made = await maker.evaluate(async () => {
-      const m = await createOrrery();
-      return { system: m.systemPage(42), story: m.showFormation(42).page };
-    });
-    await maker.close();
-    writeFileSync(path.join(dir, 'system-42.html'), made.system);
-    writeFileSync(path.join(dir, 'story-42.html'), made.story);
+    const made = await madePages(dir);
     const PAGES = [
       ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl']],
-      ['the system page', pathToFileURL(path.join(dir, 'system-42.html')).href, ['svg', 'table', 'dl.glossary']],
-      ['the story', pathToFileURL(path.join(dir, 'story-42.html')).href, ['#finished-diagram svg', '#steps']],
+      ['the system page', made.system, ['svg', 'table', 'dl.glossary']],
+      ['the story', made.story, ['#finished-diagram svg', '#steps']],
     ];
     const MM = 96 / 25.4;
     for (const [paper, width] of [['A4', 210], ['Letter', 215.9]]) {
