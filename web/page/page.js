@@ -29,10 +29,12 @@
   let formationStep = 0;     // the story's step shown, 0 at its start
 
   // The views an address can open beside the system, by the name its
-  // view= key gives. 'system' alone is the page without any of them.
+  // view= key gives, and what each shows: `story`, the formation under its
+  // button. 'system' alone is the page without any of them. A new view is
+  // one entry here, with its own flag, read in followAddress.
   const VIEWS = {
-    system: { open: false },
-    formation: { open: true },
+    system: { story: false },
+    formation: { story: true },
   };
 
   // The keys an address may hold, in the order the page writes them. Each
@@ -238,7 +240,7 @@
   function followAddress() {
     const address = readAddress();
     noteAddress(address.notes);
-    const open = address.view !== null && VIEWS[address.view].open;
+    const open = address.view !== null && VIEWS[address.view].story;
     if (address.seedText === null) {
       if (shownSeed === null) {
         formationOpen = open;
