@@ -1,7 +1,7 @@
 // The library as JavaScript sees it, in the browser and in node: a few calls
 // that take a seed or the text a reader typed and give back finished text
-// (the report, the JSON, the diagram, the page's parts and the story of the
-// formation), all made by the library itself. Nothing here formats a value.
+// (the report, the JSON, the diagram, the page's parts, the glossary and the
+// story of the formation), all made by the library itself. Nothing here formats a value.
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -52,6 +52,10 @@ ShownFormation show_formation(std::uint32_t seed) {
     const orrery::Formation formation = orrery::record_formation(seed);
     return {seed, orrery::story_page(formation), orrery::formation_jsonl(formation.events)};
 }
+
+// The page of orrery-lab page, whole: one file that opens and prints
+// anywhere, without script.
+std::string system_page_of(std::uint32_t seed) { return orrery::system_page(orrery::make_system(seed)); }
 
 std::string report_of(std::uint32_t seed) { return orrery::format_report(orrery::make_system(seed)); }
 
@@ -135,6 +139,7 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("showSystem", &show_system);
     function("showFormation", &show_formation);
     function("reportOf", &report_of);
+    function("systemPage", &system_page_of);
     function("jsonOf", &json_of);
     function("readSeed", &read_seed);
     function("readMoment", &read_moment);
@@ -143,4 +148,5 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("rangeSignature", &range_signature_hex);
     function("valuesSignature", &values_signature_hex);
     function("partsStyle", &orrery::system_parts_style);
+    function("glossary", &orrery::glossary_html);
 }

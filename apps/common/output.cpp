@@ -216,7 +216,17 @@ Output::Output(const std::string& path) : impl_(std::make_unique<Impl>()) {
     {
         CleanupSignalsBlocked blocked;
         o.fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (o.fd < 0) fail(path, errno);
+        if (o.fd < 0) {
+            // The file is replaced by a new one made beside it. A directory
+            // that exists yet takes no new file (/proc, /sys) answers "No
+            // such file or directory", which is not what is wrong.
+            const int err = errno;
+            struct stat dir {};
+            if (err == ENOENT && ::stat(directory_of(o.target).c_str(), &dir) == 0 && S_ISDIR(dir.st_mode))
+                throw OutputError(path + ": not writable: directory '" + directory_of(o.target) +
+                                  "' takes no new files");
+            fail(path, err);
+        }
         o.temp = temp;
         o.slot = register_pending(temp);
     }

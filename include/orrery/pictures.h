@@ -20,8 +20,8 @@ ORRERY_API std::string system_svg(const System& system);
 
 // The page: the diagram inline, the star's values, a table of the planets
 // with units that fits a 1280-pixel window, and a glossary of the terms a
-// newcomer meets there. It is made of the three parts below, under
-// headings, then the glossary.
+// newcomer meets there. It is made of the parts below, under headings:
+// the diagram, the star, the planets and the glossary.
 ORRERY_API std::string system_page(const System& system);
 
 // The page's parts, as HTML fragments for pages that lay them out their own
@@ -29,7 +29,8 @@ ORRERY_API std::string system_page(const System& system);
 // markup, every value escaped, ready to be put inside an element.
 
 // The diagram inline in a <figure>, with its caption; on a narrow screen the
-// diagram scrolls sideways inside its own box.
+// diagram scrolls sideways inside its own box. It leaves out the diagram's
+// headline: the page around it names the system in its own heading.
 ORRERY_API std::string system_diagram_html(const System& system);
 
 // The star's values with their units: a <dl class="star">.
@@ -40,6 +41,13 @@ ORRERY_API std::string star_html(const System& system);
 // sideways on a narrow screen, then a note on the units; or a sentence
 // saying that no planet formed.
 ORRERY_API std::string planets_html(const System& system);
+
+// The glossary: the words of the diagram and the table a newcomer may not
+// know (AU, the logarithmic scale, luminosity, the ecosphere, eccentricity,
+// the critical mass, gas giants, albedo, the runaway greenhouse), each said
+// as this model uses it: a <dl class="glossary">. The same text on every
+// page that shows a system.
+ORRERY_API std::string glossary_html();
 
 // The style sheet of the parts (CSS text, light colours, no rules for the
 // page's body, headings or fonts), so that another page shows them as

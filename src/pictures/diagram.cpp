@@ -171,9 +171,11 @@ std::string tooltip(std::size_t number, const Planet& p) {
     return s;
 }
 
-}  // namespace
-
-std::string system_svg(const System& system) {
+// The diagram, with or without its headline ("Seed 42: 13 planets, ...").
+// A page that names the system in its own heading shows it without, so that
+// the reader does not meet the same heading twice; the picture then starts
+// with the star's line.
+std::string draw_system(const System& system, bool headline) {
     const std::uint32_t seed = system.seed;
     const Star& star = system.star;
     const std::vector<Planet>& planets = system.planets;
@@ -224,7 +226,8 @@ std::string system_svg(const System& system) {
 
     // Vertical layout.
     const double pitch = std::max(64.0, 2 * largest + NUMBER_FONT + 26);
-    const double zone_top = 112;
+    const double raised = headline ? 0.0 : 48.0;  // the room the headline takes
+    const double zone_top = 112 - raised;
     const double lanes_top = zone_top + 38;
     const int lane_count = lane_max - lane_min + 1;
     const double axis_y = lanes_top + lane_count * pitch + 8;
@@ -274,7 +277,7 @@ std::string system_svg(const System& system) {
                    {"aria-labelledby", "diagram-title"}});
     std::size_t giants = 0;
     for (const Planet& p : planets) giants += p.is_gas_giant != 0;
-    const std::string headline = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
+    const std::string headline_text = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
                                  (planets.size() == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
                                  (giants == 1 ? " gas giant" : " gas giants");
     w.element("title", {{"id", "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
@@ -282,11 +285,11 @@ std::string system_svg(const System& system) {
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
 
     // Title.
-    label(w, 40, 48, headline, 30, "start", "bold", INK);
+    if (headline) label(w, 40, 48, headline_text, 30, "start", "bold", INK);
     const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
                                   fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
                                   fixed(star.age / 1e9, 2) + " billion years old";
-    label(w, 40, 84, star_line, 21, "start", "normal", SOFT_INK);
+    label(w, 40, 84 - raised, star_line, 21, "start", "normal", SOFT_INK);
 
     // The ecosphere and its radius.
     {
@@ -304,8 +307,11 @@ std::string system_svg(const System& system) {
     draw_x_grid(w, axis, zone_top, axis_y);
     if (std::isfinite(star.ecosphere_radius) && star.ecosphere_radius > 0) {
         double x = axis.x(star.ecosphere_radius);
+        // The line starts under its label, which sits at the top of the
+        // zone: drawn through it, the dashes would cross the words.
+        constexpr double LABEL_ROOM = 32;
         w.empty("line", {{"x1", svg_num(x)},
-                         {"y1", svg_num(zone_top)},
+                         {"y1", svg_num(zone_top + LABEL_ROOM)},
                          {"x2", svg_num(x)},
                          {"y2", svg_num(axis_y)},
                          {"stroke", std::string(palette::BLUISH_GREEN)},
@@ -418,5 +424,11 @@ std::string system_svg(const System& system) {
     w.close();
     return w.finish();
 }
+
+}  // namespace
+
+std::string system_svg(const System& system) { return draw_system(system, true); }
+
+std::string system_svg_under_heading(const System& system) { return draw_system(system, false); }
 
 }  // namespace orrery

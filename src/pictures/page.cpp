@@ -37,7 +37,11 @@ figure svg { display: block; width: 100%; min-width: 720px; height: auto; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 dl.star { display: grid; grid-template-columns: max-content auto; gap: 0.25em 1.2em; margin: 0; }
 dl.star dt { font-weight: bold; }
-dl.star dd { margin: 0; font-variant-numeric: tabular-nums; }
+dl.star dd { margin: 0; font-variant-numeric: tabular-nums; white-space: nowrap; }
+@media (max-width: 480px) {
+  dl.star { grid-template-columns: minmax(0, 1fr); gap: 0; }
+  dl.star dd { margin: 0 0 0.45em; }
+}
 table { width: 100%; border-collapse: collapse; font-variant-numeric: tabular-nums; font-size: 0.94em; }
 caption { text-align: left; color: #444444; padding-bottom: 0.4em; }
 th, td { padding: 0.35em 0.4em; border-bottom: 1px solid #D8D8D8; }
@@ -59,13 +63,30 @@ td.none { color: #777777; text-align: center; }
 .swatch.cold { background: #56B4E9; }
 .swatch.unknown { background: #999999; }
 .notes { color: #444444; font-size: 0.92em; }
-)";
-
-constexpr char FRAME_END_STYLE[] = R"(dl.glossary { margin: 0; max-width: 56em; }
+dl.glossary { margin: 0; max-width: 56em; }
 dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
 dl.glossary dd { margin: 0.1em 0 0 1.5em; }
-footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+@media print {
+  .scroll { overflow: visible; }
+  figure svg { min-width: 0; width: 100%; }
+  figure, tr, dl.glossary dd { break-inside: avoid; }
+  dl.glossary dt { break-after: avoid; }
+  table { font-size: 8pt; }
+  th, td { padding: 0.2em 0.25em; }
+  td.kind { min-width: 0; }
+  td.notes { min-width: 0; }
+  tr.gas-giant td, .swatch, th { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+}
+)";
+
+constexpr char FRAME_END_STYLE[] = R"(footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 600px) { body { font-size: 15px; } main { padding: 10px; } }
+@media print {
+  @page { margin: 12mm 10mm; }
+  body { font-size: 10pt; }
+  main { max-width: none; padding: 0; }
+  h2 { break-after: avoid; }
+}
 )";
 
 struct Kind {
@@ -144,53 +165,82 @@ void star_entry(XmlWriter& w, const std::string& term, const std::string& value)
 }
 
 // The words of the diagram and the table that a newcomer may not know, said
-// as this model uses them.
-void glossary(XmlWriter& w) {
-    struct Entry {
-        const char* term;
-        const char* meaning;
-    };
-    const Entry entries[] = {
-        {"Ecosphere",
-         "The band of distances from the star where a planet could keep liquid water on its surface. Its radius "
-         "is where the star warms a planet as much as the Sun warms the Earth; the diagram shades the band from "
-         "the runaway-greenhouse radius out to 1.37 times the ecosphere radius."},
-        {"Albedo",
-         "The share of the starlight a planet reflects back into space, from 0 (none) to 1 (all); the rest warms "
-         "it. Clouds and ice raise it, open water lowers it. The report gives each planet's albedo."},
-        {"Runaway greenhouse",
-         "A rocky planet of the inner orbits that lies inside the star's runaway-greenhouse radius: its water "
-         "boils into a thick, heat-trapping atmosphere and oceans never form. The notes say so where the report "
-         "does, on planets with an atmosphere."},
-        {"Gas giant",
-         "A planet heavy enough to have gathered the disc's gas as well as its dust: a deep atmosphere with no "
-         "solid surface, so the table gives it no gravity, temperature, pressure or water."},
-        {"Periapsis and apoapsis",
-         "The closest and the farthest points of an orbit from the star: the distance times (1 \xE2\x88\x92 "
-         "eccentricity) and times (1 + eccentricity). The bar through each planet in the diagram runs between "
-         "them."},
-    };
-    w.element("h2", {}, "Glossary");
+// as this model uses them, in the order a reader meets them on the page.
+struct GlossaryEntry {
+    const char* term;
+    const char* meaning;
+};
+
+const GlossaryEntry GLOSSARY[] = {
+    {"AU (astronomical unit)",
+     "The mean distance from the Earth to the Sun, about 150 million km. Distances from the star are given in AU: "
+     "a planet at 5 AU is five times as far from its star as the Earth is from the Sun."},
+    {"Logarithmic scale",
+     "The diagram's distance axis: each step of the same length multiplies the distance by ten, so 0.1, 1, 10 and "
+     "100 AU are evenly spaced. The crowded inner planets and the far outer ones fit in one picture, but the gaps "
+     "between outer planets are much wider than they look."},
+    {"Luminosity",
+     "How much light the star gives off, compared with the Sun (Sun = 1). Here it follows from the star's mass: "
+     "a heavier star is much brighter, and its ecosphere lies farther out."},
+    {"Ecosphere",
+     "What is often called the habitable zone: the band of distances where a planet could keep liquid water on "
+     "its surface. Its radius, in AU, is the square root of the luminosity: there the star warms a planet as much "
+     "as the Sun warms the Earth. The diagram shades the band from the runaway-greenhouse radius (0.93 times the "
+     "ecosphere radius) out to 1.37 times the ecosphere radius."},
+    {"Eccentricity",
+     "How far an orbit is stretched from a circle: 0 is a circle, and the nearer to 1, the longer the ellipse. A "
+     "planet of eccentricity 0.2 swings between 0.8 and 1.2 times its distance from the star."},
+    {"Periapsis and apoapsis",
+     "The closest and the farthest points of an orbit from the star: the distance times (1 \xE2\x88\x92 "
+     "eccentricity) and times (1 + eccentricity). The bar through each planet in the diagram runs between them."},
+    {"Critical mass",
+     "The mass at which a growing planet's gravity starts to hold the disc's gas as well as its dust. About four "
+     "Earth masses at 1 AU from a star like the Sun; less farther out and around fainter stars. A planet that "
+     "passes it sweeps up gas and becomes a gas giant."},
+    {"Gas giant",
+     "A planet that grew past the critical mass and gathered the disc's gas as well as its dust: a deep "
+     "atmosphere with no solid surface, so the table gives it no gravity, temperature, pressure or water."},
+    {"Albedo",
+     "The share of the starlight a planet reflects back into space, from 0 (none) to 1 (all); the rest warms it. "
+     "Clouds and ice raise it, open water lowers it. The report gives each planet's albedo."},
+    {"Runaway greenhouse",
+     "Said of a rocky planet of the inner orbits that lies closer to its star than the runaway-greenhouse radius. "
+     "In this model the planet keeps a hundred times more of its volatile gases, so its air "
+     "is far thicker and traps far more heat. Under that weight water boils only at a much higher temperature, "
+     "so such a planet can be very hot and still be covered in liquid water. The notes say so where the report "
+     "does: on planets with an atmosphere."},
+};
+
+}  // namespace
+
+std::string glossary_html() {
+    XmlWriter w;
     w.open("dl", {{"class", "glossary"}});
-    for (const Entry& e : entries) {
+    for (const GlossaryEntry& e : GLOSSARY) {
         w.element("dt", {}, e.term);
         w.element("dd", {}, e.meaning);
     }
     w.close();
+    return w.finish();
 }
+
+namespace {
 
 }  // namespace
 
 std::string system_parts_style() { return PARTS_STYLE; }
 
 std::string system_diagram_html(const System& system) {
-    std::string diagram = system_svg(system);
+    // Under the page's heading, which names the system already.
+    std::string diagram = system_svg_under_heading(system);
     // Inline, the diagram is part of the page: it needs no XML declaration.
     if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
 
     XmlWriter w;
     w.open("figure", {{"class", "diagram"}});
-    w.open("div", {{"class", "scroll"}});
+    // A box that scrolls sideways on a narrow screen is reached and
+    // scrolled from the keyboard too, and named for a screen reader.
+    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Diagram"}});
     w.raw(diagram);
     w.close();
     w.element("figcaption", {},
@@ -221,7 +271,7 @@ std::string planets_html(const System& system) {
         w.element("p", {}, "No planet formed around this star.");
         return w.finish();
     }
-    w.open("div", {{"class", "scroll"}});
+    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Planets table"}});
     w.open("table", {{"id", "planets"}});
     w.element("caption", {},
               "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
@@ -287,7 +337,8 @@ std::string system_page(const System& system) {
     w.raw(star_html(system));
     w.element("h2", {}, "The planets");
     w.raw(planets_html(system));
-    glossary(w);
+    w.element("h2", {}, "Glossary");
+    w.raw(glossary_html());
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
     w.close();
     w.close();

@@ -125,6 +125,13 @@ std::string XmlWriter::finish() {
     return s;
 }
 
+// The pages' icon, inline, so that a page put on a web server never asks
+// it for favicon.ico: the star and one planet, in the diagram's colours.
+constexpr char PAGE_ICON[] =
+    "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 32 32'%3E"
+    "%3Ccircle cx='10' cy='16' r='8' fill='%23E69F00'/%3E%3Ccircle cx='25' cy='16' r='4' fill='%23009E73'/%3E"
+    "%3C/svg%3E";
+
 void open_html_page(XmlWriter& w, std::string_view title, std::string_view style) {
     w.raw("<!DOCTYPE html>\n");
     w.open("html", {{"lang", "en"}, {"xmlns", "http://www.w3.org/1999/xhtml"}});
@@ -132,6 +139,7 @@ void open_html_page(XmlWriter& w, std::string_view title, std::string_view style
     w.empty("meta", {{"charset", "utf-8"}});
     w.empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
     w.element("title", {}, title);
+    w.empty("link", {{"rel", "icon"}, {"href", PAGE_ICON}});
     w.open("style");
     w.raw(style);
     w.close();

@@ -139,6 +139,42 @@ TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
     }
 }
 
+// Every command that offers formats lists them alike in its help: the
+// choices as a|b after the option, then "(default a)" at the end of the
+// description. The output option reads the same everywhere too.
+TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
+    struct Case {
+        const char* command;
+        const char* choices;
+    };
+    const Case cases[] = {
+        {"show", "text|json"}, {"batch", "jsonl|csv"}, {"find", "text|jsonl|csv"},
+        {"stats", "text|json"}, {"story", "html|jsonl"},
+    };
+    std::string output_line;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string help = lab_output({c.command, "--help"});
+        std::string format, output;
+        for (const std::string& line : lines_of(help)) {
+            if (line.rfind("  --format ", 0) == 0) format = line;
+            if (line.rfind("  -o,--output ", 0) == 0) output = line;
+        }
+        EXPECT_NE(format.find("--format " + std::string(c.choices) + " "), std::string::npos) << format;
+        const std::string first_choice = std::string(c.choices).substr(0, std::string(c.choices).find('|'));
+        // The description may wrap onto the next line; the default ends it.
+        const std::size_t at = help.find(format);
+        EXPECT_NE(help.find("(default " + first_choice + ")", at), std::string::npos) << format;
+        EXPECT_EQ(format.find('{'), std::string::npos) << "the parser's own {a,b} notation: " << format;
+        EXPECT_EQ(format.find("TEXT"), std::string::npos) << format;
+        if (c.command != std::string("stats")) {  // stats writes its plots into a directory
+            ASSERT_FALSE(output.empty()) << help;
+            if (output_line.empty()) output_line = output;
+            EXPECT_EQ(output, output_line);
+        }
+    }
+}
+
 TEST(LabOutputError, NamesTheFileAndTheSystemErrorWithStatus1) {
     const std::string enospc = std::strerror(ENOSPC);
     const std::vector<std::vector<std::string>> commands = {
@@ -147,14 +183,28 @@ TEST(LabOutputError, NamesTheFileAndTheSystemErrorWithStatus1) {
         {"batch", "--seeds", "0..20"},
         {"find", "--seeds", "0..200"},
     };
+    struct Target {
+        const char* path;
+        std::string says;  // after "orrery-lab: PATH: "
+    };
+    const Target targets[] = {
+        {"/dev/full", enospc},
+        // A file in a directory that takes no new files: the file is there,
+        // so "No such file or directory" would be untrue.
+        // (Without root's rights the directory already refuses entry.)
+        {"/proc/version", geteuid() == 0 ? "not writable: directory '/proc' takes no new files" : std::strerror(EACCES)},
+    };
     for (const auto& args : commands) {
         SCOPED_TRACE(join(args));
         ScratchDir dir("lab");
-        std::vector<std::string> to_full = args;
-        to_full.insert(to_full.end(), {"-o", "/dev/full"});
-        LabRun r = run_lab(to_full, dir);
-        EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(r.err, "orrery-lab: /dev/full: " + enospc + "\n");
+        LabRun r;
+        for (const Target& t : targets) {
+            std::vector<std::string> to_target = args;
+            to_target.insert(to_target.end(), {"-o", t.path});
+            r = run_lab(to_target, dir);
+            EXPECT_EQ(r.exit_code, 1) << t.path;
+            EXPECT_EQ(r.err, "orrery-lab: " + std::string(t.path) + ": " + t.says + "\n");
+        }
 
         r = run_lab(args, dir, "/dev/full");
         EXPECT_EQ(r.exit_code, 1);

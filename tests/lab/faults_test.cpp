@@ -43,7 +43,7 @@ struct BadArguments {
 // own help when it names none.
 std::string help_hint_for(const std::vector<std::string>& args) {
     // help sends its reader to the list of commands.
-    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats"};
+    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats", "story"};
     for (const char* c : commands)
         if (!args.empty() && args[0] == c) return std::string("Run 'orrery-lab ") + c + " --help' for usage.\n";
     return "Run 'orrery-lab --help' for usage.\n";
@@ -59,6 +59,14 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},
         {{"show", "--seed"}, "option '--seed' needs a value (N)"},
         {{"show", "--sed", "1"}, "unknown option '--sed'; did you mean '--seed'?"},
+        // A lone letter is taken for the long option it starts, not for -h.
+        {{"show", "-s", "42"}, "unknown option '-s'; did you mean '--seed'?"},
+        {{"batch", "-t", "2", "--seeds", "0..3"}, "unknown option '-t'; did you mean '--threads'?"},
+        {{"find", "--seeds", "0..3", "-x"}, "unknown option '-x'"},
+        {{"show", "--seed", "1", "-o", ""}, "--output: '' is not a file name; give a file, or - for standard output"},
+        {{"story", "--seed", "1", "--output="}, "option '--output' needs a value (FILE)"},
+        {{"story", "--seed", "1", "--format", "pdf"}, "--format: 'pdf' is not one of html, jsonl"},
+        {{"story", "--seed", "1", "--format"}, "option '--format' needs a value (html|jsonl)"},
         {{"show", "--seed", "1", "--bogus"}, "unknown option '--bogus'"},
         {{"show", "--seed", "1", "extra"}, "unexpected argument 'extra'"},
         {{"show", "--seed", "-1"}, "--seed: '-1' is not a seed (a whole number from 0 to 4294967295)"},

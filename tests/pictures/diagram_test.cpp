@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,6 +142,23 @@ TEST_P(PicturesGolden, DiagramParsesRendersAndNumbersPlanetsAsTheReport) {
               std::string::npos);
     // A gas giant's marker values never reach the drawing as coordinates.
     EXPECT_LT(widest_number_in_attributes(svg), 7u) << "an absurd coordinate";
+
+    // Inline under a page's heading, the diagram leaves out its own headline
+    // and keeps the rest. In both, the dashed ecosphere line starts below
+    // its label (font 18: the letters reach about 5 px under the baseline).
+    const std::string inline_part = system_diagram_html(System{seed, s.star, s.planets});
+    EXPECT_EQ(inline_part.find("Seed " + std::to_string(seed) + ": "), std::string::npos);
+    EXPECT_NE(inline_part.find("Star of " + fixed(s.star.mass_ratio, 3)), std::string::npos);
+    for (const std::string* drawing : {&svg, &inline_part}) {
+        const std::regex dashed(R"re(<line x1="([-0-9.]+)" y1="([-0-9.]+)" x2="[-0-9.]+" y2="([-0-9.]+)"[^>]*stroke-dasharray="9 6")re");
+        const std::regex label(R"re(<text x="([-0-9.]+)" y="([-0-9.]+)" font-size="18"[^>]*>ecosphere radius [0-9.]+ AU<)re");
+        std::smatch line_at, label_at;
+        ASSERT_TRUE(std::regex_search(*drawing, line_at, dashed)) << "no ecosphere line";
+        ASSERT_TRUE(std::regex_search(*drawing, label_at, label)) << "no ecosphere label";
+        EXPECT_EQ(line_at[1], label_at[1]) << "the label stands over its line";
+        EXPECT_GT(std::stod(line_at[2]), std::stod(label_at[2]) + 5) << "the line crosses its label";
+        EXPECT_GT(std::stod(line_at[3]), std::stod(line_at[2]) + 100) << "the line reaches down to the axis";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PicturesGolden, ::testing::ValuesIn(golden_seeds()),

@@ -49,10 +49,12 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
     // Well formed even to a strict XML parser, so every value was escaped.
     expect_well_formed(xmllint, dir / "system.html");
 
-    // Self-contained: nothing to fetch, nothing to run.
+    // Self-contained: nothing to fetch, nothing to run. Its one link is its
+    // icon, inline, so that a web server is not asked for favicon.ico.
+    const std::string rest = without_inline_icon(html);
     for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url(http", "//fonts."})
-        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
-    EXPECT_EQ(count_of(html, "http"), count_of(html, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
+        EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
+    EXPECT_EQ(count_of(rest, "http"), count_of(rest, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
 
     ScratchDir profile("chromium");
     auto run = run_chromium(chromium, {"--dump-dom", "file://" + (dir / "system.html").string()}, profile);
@@ -162,20 +164,46 @@ TEST(PicturesPage, RunawayGreenhouseNotedWhereTheReportPrintsIt) {
     EXPECT_GT(flagged_but_airless, 0u) << "the reference systems must hold the case that was wrong";
 }
 
-// One term for the ecosphere throughout, and a glossary of the words a
-// newcomer meets.
+// One term for the ecosphere throughout (the glossary alone says what else
+// it is called), and a glossary of the words a newcomer meets, the one text
+// the browser page shows too.
 TEST(PicturesPage, OneTermForTheEcosphereAndAGlossary) {
     const System s = make_system(42);
     const std::string page = system_page(s);
+    const std::string glossary_text = glossary_html();
+    const std::size_t glossary = page.find(glossary_text);
+    ASSERT_NE(glossary, std::string::npos) << "the page shows the library's glossary";
+    EXPECT_GT(glossary, page.find("</table>")) << "the glossary goes under the table";
+    const std::string outside = page.substr(0, glossary) + page.substr(glossary + glossary_text.size());
     for (const char* other : {"habitable zone", "Habitable zone", "habitable ecosphere"})
-        EXPECT_EQ(page.find(other), std::string::npos) << other;
+        EXPECT_EQ(outside.find(other), std::string::npos) << other;
+    EXPECT_NE(glossary_text.find("<dt>Ecosphere</dt>\n<dd>What is often called the habitable zone"), std::string::npos);
     EXPECT_NE(page.find(">ecosphere radius</text>"), std::string::npos);
     EXPECT_NE(page.find(">ecosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
-    const std::size_t glossary = page.find("<dl class=\"glossary\">");
-    ASSERT_NE(glossary, std::string::npos);
-    EXPECT_GT(glossary, page.find("</table>")) << "the glossary goes under the table";
-    for (const char* term : {"Ecosphere", "Albedo", "Runaway greenhouse", "Gas giant", "Periapsis and apoapsis"})
-        EXPECT_NE(page.find("<dt>" + std::string(term) + "</dt>", glossary), std::string::npos) << term;
+    for (const char* term : {"AU (astronomical unit)", "Logarithmic scale", "Luminosity", "Ecosphere", "Eccentricity",
+                             "Periapsis and apoapsis", "Critical mass", "Gas giant", "Albedo", "Runaway greenhouse"})
+        EXPECT_NE(glossary_text.find("<dt>" + std::string(term) + "</dt>"), std::string::npos) << term;
+}
+
+// The glossary's runaway greenhouse is the model's: seed 42's planet 3 is
+// flagged, hot and covered in water, and the words must allow what the
+// table shows (they once said its oceans never form).
+TEST(PicturesPage, GlossaryAgreesWithARunawayGreenhousePlanetThatKeepsItsWater) {
+    const System s = make_system(42);
+    ASSERT_GE(s.planets.size(), 3u);
+    const Planet& third = s.planets[2];
+    ASSERT_TRUE(has_runaway_greenhouse(third));
+    EXPECT_GT(third.surface_temp - 273.0, 100.0);
+    EXPECT_GT(third.hydrosphere, 0.99);
+    EXPECT_GT(third.boiling_point, third.surface_temp) << "water is liquid under the thick air";
+    const std::string g = glossary_html();
+    const std::size_t entry = g.find("<dt>Runaway greenhouse</dt>");
+    ASSERT_NE(entry, std::string::npos);
+    const std::string words = g.substr(entry, g.find("</dd>", entry) - entry);
+    for (const char* untrue : {"never form", "boils away", "no water", "oceans boil"})
+        EXPECT_EQ(words.find(untrue), std::string::npos) << untrue;
+    for (const char* said : {"hundred times", "boils only at a much higher temperature", "liquid water"})
+        EXPECT_NE(words.find(said), std::string::npos) << said;
 }
 
 // The planet table fits a 1280-pixel window without scrolling sideways, for

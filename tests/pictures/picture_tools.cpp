@@ -13,6 +13,17 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+std::string without_inline_icon(const std::string& html) {
+    const std::string start = "<link rel=\"icon\" href=\"data:image/svg+xml,";
+    EXPECT_EQ(count_of(html, "<link"), 1u) << "one link, the icon";
+    const std::size_t at = html.find(start);
+    EXPECT_NE(at, std::string::npos) << "no inline icon";
+    if (at == std::string::npos) return html;
+    EXPECT_LT(at, html.find("</head>")) << "the icon outside the head";
+    const std::size_t end = html.find("/>", at);
+    return html.substr(0, at) + html.substr(end == std::string::npos ? html.size() : end + 2);
+}
+
 std::string tool(const std::string& name) { return find_on_path(name); }
 
 void expect_well_formed(const std::string& xmllint, const fs::path& file) {

@@ -23,6 +23,11 @@ namespace orrery::testing {
 // How often `what` occurs in text, without overlaps.
 std::size_t count_of(const std::string& text, const std::string& what);
 
+// A page less its one icon link, which must be there, in the head, and an
+// inline data: image (a page that asked a server for its icon would not be
+// self-contained); a failure is recorded when it is not.
+std::string without_inline_icon(const std::string& html);
+
 // The tool's path on PATH, or "" when it is not installed.
 std::string tool(const std::string& name);
 

@@ -73,12 +73,13 @@ TEST_P(StoryGolden, PageIsSelfContainedAndReadsWithoutScript) {
     // the script cannot end its character data early.
     expect_well_formed(xmllint, file);
 
-    // Self-contained: nothing to fetch.
+    // Self-contained: nothing to fetch. Its one link is its icon, inline.
+    const std::string rest = without_inline_icon(html);
     for (const char* outside : {"src=", "href=", "<link", "@import", "url(http", "//fonts.", "fetch(", "XMLHttpRequest"})
-        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+        EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
     // The only addresses are the names of the XML namespaces, which no
     // browser fetches.
-    EXPECT_EQ(count_of(html, "http"), count_of(html, "http://www.w3.org/")) << "a link to elsewhere";
+    EXPECT_EQ(count_of(rest, "http"), count_of(rest, "http://www.w3.org/")) << "a link to elsewhere";
 
     // The finished system: drawn as orrery-lab draw draws it, and every planet
     // listed with its distance as the report prints it.

@@ -102,16 +102,45 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ProgramAtGoldenSecond, ::testing::ValuesIn(golde
 TEST_F(Program, RunsInTheSameSecondAgreeWhateverTheArguments) {
     const long long second = 1700000000;  // 2023-11-14, an ordinary clock reading
     const std::vector<std::vector<std::string>> argument_sets = {
-        {}, {}, {"--help"}, {"-s", "42", "--seed=7"}, {"New.System", "", "out put"}};
+        {}, {}, {"-s", "42", "--seed=7"}, {"New.System", "", "out put"},
+        // Help and version only as the one word: anything else is a run.
+        {"--help", "now"}, {"--version", "--help"}, {"-h"}, {"--HELP"}, {"help"}, {"--help="}, {"-version"}};
     InProcess expected = generate_in_process(seed_from_time(second));
     for (const auto& args : argument_sets) {
         ScratchDir scratch("program");
         Outcome run = run_program_at(scratch, second, args);
-        std::string shown = args.empty() ? "no arguments" : args[0];
+        std::string shown = args.empty() ? "no arguments" : args[0] + (args.size() > 1 ? " " + args[1] : "");
         ASSERT_EQ(0, run.status) << shown << ": " << run.err;
         EXPECT_EQ("", run.err) << shown;
         EXPECT_EQ(expected.progress, run.out) << shown;
         EXPECT_EQ(expected.report, read_file(scratch / "New.System")) << shown;
+    }
+}
+
+// A lone --help or --version prints and ends: no generation, no progress
+// lines, and an earlier New.System left as it was.
+TEST_F(Program, ALoneHelpOrVersionPrintsAndWritesNothing) {
+    struct Case {
+        const char* word;
+        const char* starts;  // what standard output begins with
+        const char* says;    // and holds somewhere
+    };
+    const Case cases[] = {
+        {"--help", "Usage: orrery\n", "New.System"},
+        {"--version", "orrery ", version()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        ScratchDir scratch("program");
+        write_file(scratch / "New.System", "an earlier system\n");
+        Outcome run = run_program_at(scratch, 1700000000, {c.word});
+        EXPECT_EQ(0, run.status) << run.err;
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Injecting"), std::string::npos) << "a system was generated";
+        EXPECT_EQ(read_file(scratch / "New.System"), "an earlier system\n");
+        EXPECT_EQ(ONLY_THE_REPORT, list_dir(scratch.path()));
     }
 }
 

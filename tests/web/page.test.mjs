@@ -5,7 +5,7 @@
 // the console.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -78,6 +78,17 @@ test('a link to seed 42 shows its report as orrery writes it, and its 13 planets
   assert.equal(await page.$eval('#moment', (e) => e.value), '1970-01-01 00:00:42');
   // The library's own style sheet for its parts is in place.
   assert.match(await text(page, '#parts-style'), /table \{/);
+  // One heading names the system: the diagram under it has no headline of its own.
+  assert.deepEqual(await page.$$eval('#diagram svg text', (all) =>
+    all.map((t) => t.textContent).filter((t) => /seed 42/i.test(t))), []);
+  // The library's glossary, the words of the diagram and the table.
+  const glossary = await page.$$eval('#glossary dl.glossary dt', (terms) => terms.map((t) => t.textContent));
+  for (const term of ['AU', 'Logarithmic scale', 'Luminosity', 'Ecosphere', 'Eccentricity', 'Critical mass',
+    'Runaway greenhouse'])
+    assert.ok(glossary.some((t) => t.startsWith(term)), `${term} in ${glossary}`);
+  assert.match(await text(page, '#glossary'), /often called the habitable zone/);
+  // An icon of its own, inline: no request for favicon.ico.
+  assert.match(await page.$eval('link[rel="icon"]', (l) => l.href), /^data:image\/svg\+xml,/);
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -310,8 +321,9 @@ test('the keyboard opens how seed 42 formed and steps it to the end, where the r
   assert.equal(end.atEnd, true);
   // The frame is as tall as its page: nothing inside it scrolls.
   assert.equal(await frame.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
-  // Stepping in the player leaves the address and the history alone.
-  assert.equal(await page.evaluate(() => location.hash), '#seed=42&view=formation');
+  // The address follows the player's step, so that it links there; the
+  // history is left alone.
+  assert.equal(await page.evaluate(() => location.hash), `#seed=42&view=formation&step=${last}`);
   assert.equal(await page.evaluate(() => history.length), entries);
 
   if (SHOTS) {
@@ -348,7 +360,8 @@ test('the formation view follows the system shown, the address, back and forward
   await frame.waitForFunction(() => document.getElementById('stage').classList.contains('at-end'));
   assert.equal((await played(frame)).finished,
     await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length));
-  assert.equal(await page.evaluate(() => location.hash), '#seed=1546&view=formation');
+  assert.equal(await page.evaluate(() => location.hash),
+    `#seed=1546&view=formation&step=${(await played(frame)).step}`);
 
   await page.goBack();
   await page.waitForFunction(() => location.hash === '#seed=42&view=formation');
@@ -387,3 +400,196 @@ test('at 360 pixels the formation view fits the screen', async () => {
   assert.deepEqual(problems, []);
   await page.close();
 });
+
+// Addresses as people write them and links carry them: keys in any order and
+// case, in the query string or the hash. Each opens the view it names, and
+// the page then writes the address its own way, without a new entry in the
+// history; what it does not know is ignored with a note.
+test('any address opens the system, view and step it names, and notes what it ignores', async () => {
+  const NOW = 'the current second';
+  const cases = [
+    // address, seed shown, story's step (null: the story closed), note, address written
+    ['#seed=42', 42, null, null, '#seed=42'],
+    ['#view=formation&seed=42', 42, 0, null, '#seed=42&view=formation'],
+    ['#SEED=42', 42, null, null, '#seed=42'],
+    ['#Seed=42&VIEW=Formation', 42, 0, null, '#seed=42&view=formation'],
+    ['?seed=42', 42, null, null, '#seed=42'],
+    ['?view=formation&seed=21', 21, 0, null, '#seed=21&view=formation'],
+    ['?seed=7#seed=42', 42, null, null, '#seed=42'],
+    ['#42', 42, null, null, '#seed=42'],
+    ['#seed=42&view=nonsense', 42, null, /view 'nonsense' is not one of system, formation/, '#seed=42'],
+    ['#seed=42&colour=red', 42, null, /'colour' is not a key of this page's addresses \(seed, view, step\)/,
+      '#seed=42'],
+    ['#seed=42&view=formation&step=5', 42, 5, null, '#seed=42&view=formation&step=5'],
+    ['#step=5&seed=42', 42, 5, null, '#seed=42&view=formation&step=5'],
+    ['#seed=42&step=five', 42, null, /step 'five' is not a step of the story/, '#seed=42'],
+    ['#seed=42&view=system&step=3', 42, null, /step 3 is a step of the story \(view=formation\); ignored/,
+      '#seed=42'],
+    ['#seed=42&step=99999', 42, 'end', null, null],
+    ['#view=formation', NOW, 0, null, null],
+  ];
+  // The entries of a page opened at an address the page keeps as it is.
+  const { page: control } = await open('#seed=42');
+  const entries = await control.evaluate(() => history.length);
+  await control.close();
+  for (const [address, seed, step, note, written] of cases) {
+    const { page, problems } = await open(address);
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    const shown = seed === NOW ? Number(await page.$eval('#seed', (e) => e.value)) : seed;
+    if (seed === NOW) {
+      const clock = Math.floor(Date.now() / 1000) % 2 ** 32;
+      assert.ok(shown <= clock && shown >= clock - 10, `${address}: seed ${shown}, clock ${clock}`);
+    } else {
+      assert.equal(await page.$eval('#seed', (e) => e.value), String(seed), address);
+      assert.equal(await shownReport(page), golden(seed), `${address}: the report of seed ${seed}`);
+    }
+    assert.equal(await text(page, '#seed-message'), '', address);
+    assert.equal(await page.$eval('#formation', (e) => e.hidden), step === null, `${address}: the story`);
+    let last = null;
+    if (step !== null) {
+      const frame = await openedFormation(page, shown);
+      last = await frame.$$eval('#steps li[data-step]', (items) => items.length - 1);
+      const at = step === 'end' ? last : step;
+      await frame.waitForFunction((k) => document.getElementById('hud-step').textContent === k, {}, String(at));
+    }
+    const expected = written ?? (step === 'end' ? `#seed=${shown}&view=formation&step=${last}`
+      : `#seed=${shown}&view=formation`);
+    await page.waitForFunction((a) => location.hash === a && location.search === '', {}, expected)
+      .catch(() => {});
+    assert.equal(await page.evaluate(() => location.search + location.hash), expected, address);
+    const shownNote = await page.$eval('#address-note', (e) => (e.hidden ? null : e.textContent));
+    if (note) assert.match(shownNote ?? '', note, address);
+    else assert.equal(shownNote, null, address);
+    assert.equal(await page.evaluate(() => history.length), entries, `${address}: no entry added to the history`);
+    assert.deepEqual(problems, [], address);
+    await page.close();
+  }
+});
+
+// axe-core, the accessibility checker, on every page a reader meets: the
+// browser page, the page of orrery-lab page and the story, each in light and
+// dark colours, wide and narrow. It must find nothing serious or critical. (A new view is one
+// more line of PAGES.)
+const AXE = createRequire(path.join(process.env.ORRERY_BROWSER_TOOLS, 'package.json')).resolve('axe-core/axe.min.js');
+
+// The page of orrery-lab page and the story of seed 42, made by the module
+// in the browser page itself, as files in dir: their file:// addresses.
+async function madePages(dir) {
+  const { page } = await open('#seed=42');
+  const made = await page.evaluate(async () => {
+    const m = await createOrrery();
+    return { system: m.systemPage(42), story: m.showFormation(42).page };
+  });
+  await page.close();
+  const file = (name, text) => {
+    writeFileSync(path.join(dir, name), text);
+    return pathToFileURL(path.join(dir, name)).href;
+  };
+  return { system: file('system-42.html', made.system), story: file('story-42.html', made.story) };
+}
+
+// What axe-core finds serious or critical on the page as it stands.
+async function serious(page) {
+  if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({ path: AXE });
+  const violations = await page.evaluate(async () =>
+    (await axe.run(document, { resultTypes: ['violations'] })).violations.map((v) => ({
+      id: v.id, impact: v.impact, help: v.help,
+      nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
+    })));
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+}
+
+test('axe-core finds no serious or critical fault on the pages, light or dark', async () => {
+  // The system page and the story, made by the module in the browser page
+  // itself, as files beside each other.
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-axe-'));
+  try {
+    const made = await madePages(dir);
+    const PAGES = [
+      ['the browser page', PAGE + '#seed=42'],
+      ['the browser page with a note on its address', PAGE + '#seed=42&view=nonsense'],
+      ['the system page', made.system],
+      ['the story', made.story],
+    ];
+    const found = [];
+    for (const [name, url] of PAGES) {
+      for (const [scheme, width] of [['light', 1280], ['dark', 1280], ['light', 360], ['dark', 360]]) {
+        const page = await browser.newPage();
+        const problems = [];
+        page.on('pageerror', (e) => problems.push(String(e)));
+        page.on('request', (r) => {
+          if (!/^(file|data|blob):/.test(r.url())) problems.push('fetched ' + r.url());
+        });
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await page.setViewport({ width, height: 900 });
+        await page.goto(url);
+        if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
+        const violations = await serious(page);
+        for (const v of violations) found.push({ page: name, scheme, width, ...v });
+        // The checker at work: a planted image without words is found.
+        if (scheme === 'light' && width === 1280) {
+          await page.evaluate(() => document.body.append(Object.assign(document.createElement('img'),
+            { src: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', width: 20, height: 20 })));
+          assert.ok((await serious(page)).some((v) => v.id === 'image-alt'), `${name}: a planted fault went unseen`);
+        }
+        assert.deepEqual(problems, [], `${name}, ${scheme}, ${width}px`);
+        await page.close();
+      }
+    }
+    assert.deepEqual(found, []);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// On paper: the browser page, the page of orrery-lab page and the story, laid
+// out for print at the width A4 and Letter leave inside the widest margins
+// the pages ask for (12 mm a side). Nothing to press or drag is shown, no
+// part is wider than the paper, and the story's list of steps is whole.
+test('printed on A4 or Letter, the pages show no controls and fit the paper', async () => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-print-'));
+  try {
+    const made = await madePages(dir);
+    const PAGES = [
+      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl']],
+      ['the system page', made.system, ['svg', 'table', 'dl.glossary']],
+      ['the story', made.story, ['#finished-diagram svg', '#steps']],
+    ];
+    const MM = 96 / 25.4;
+    for (const [paper, width] of [['A4', 210], ['Letter', 215.9]]) {
+      for (const [name, url, parts] of PAGES) {
+        const page = await browser.newPage();
+        await page.setViewport({ width: Math.floor((width - 24) * MM), height: 1000 });
+        await page.emulateMediaType('print');
+        await page.goto(url);
+        if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
+        const seen = await page.evaluate((parts) => {
+          const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+          const root = document.documentElement;
+          return {
+            controls: [...document.querySelectorAll('button, input, select, textarea, iframe, .button')]
+              .filter(shown).map((e) => e.id || e.outerHTML.slice(0, 60)),
+            overflow: root.scrollWidth - root.clientWidth,
+            parts: parts.map((sel) => {
+              const e = document.querySelector(sel);
+              return e && shown(e) ? Math.ceil(e.getBoundingClientRect().right) - root.clientWidth : 'not shown';
+            }),
+            steps: (() => {
+              const list = document.getElementById('steps');
+              return list ? list.scrollHeight - list.clientHeight : 0;
+            })(),
+          };
+        }, parts);
+        const where = `${name} on ${paper}`;
+        assert.deepEqual(seen.controls, [], `${where}: controls on paper`);
+        assert.ok(seen.overflow <= 0, `${where}: ${seen.overflow} px wider than the paper`);
+        seen.parts.forEach((over, i) => assert.ok(over !== 'not shown' && over <= 0, `${where}: ${parts[i]}: ${over}`));
+        assert.ok(seen.steps <= 1, `${where}: the list of steps is cut by ${seen.steps} px`);
+        await page.close();
+      }
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+

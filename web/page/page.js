@@ -1,9 +1,9 @@
 // The page: reads what the reader chose, asks the library (compiled to
 // WebAssembly) for that system, and puts the library's own text in place:
 // the diagram, the star, the planets table, the report and the JSON, and on
-// request how the system formed. The address holds the seed (and whether
-// the formation is open), so that systems can be linked, bookmarked and
-// visited again with back and forward.
+// request how the system formed. The address holds the seed (and the view
+// open, and the story's step), so that systems can be linked, bookmarked
+// and visited again with back and forward.
 'use strict';
 
 (function () {
@@ -19,15 +19,47 @@
   const formationToggle = byId('formation-toggle');
   const downloadEvents = byId('download-events');
 
+  const addressNote = byId('address-note');
+
   let orrery = null;
   let shownSeed = null;
   let fileUrls = [];
   let formationOpen = false;
   let formationSeed = null;  // whose formation the view holds
-  const FORMATION_VIEW = '&view=formation';
+  let formationStep = 0;     // the story's step shown, 0 at its start
 
+  // The views an address can open beside the system, by the name its
+  // view= key gives, and what each shows: `story`, the formation under its
+  // button. 'system' alone is the page without any of them. A new view is
+  // one entry here, with its own flag, read in followAddress.
+  const VIEWS = {
+    system: { story: false },
+    formation: { story: true },
+  };
+
+  // The keys an address may hold, in the order the page writes them. Each
+  // reads its text into `into`, or gives the note that says why it is
+  // ignored. Keys and view names are read whatever their case.
+  const KEYS = {
+    seed: (text, into) => { into.seedText = text; },
+    view: (text, into) => {
+      const name = text.toLowerCase();
+      if (!Object.hasOwn(VIEWS, name))
+        return `view '${text}' is not one of ${Object.keys(VIEWS).join(', ')}; the system alone is shown`;
+      into.view = name;
+    },
+    step: (text, into) => {
+      if (!/^\d{1,9}$/.test(text)) return `step '${text}' is not a step of the story (a whole number)`;
+      into.step = Number(text);
+    },
+  };
+
+  // The address the page writes for what it shows: the seed, the view when
+  // one is open, and the story's step when it is past the start.
   function addressOf(seed) {
-    return '#seed=' + seed + (formationOpen ? FORMATION_VIEW : '');
+    let address = '#seed=' + seed;
+    if (formationOpen) address += '&view=formation' + (formationStep > 0 ? '&step=' + formationStep : '');
+    return address;
   }
 
   // The moment in 1970 to 2106 whose second names the seed: the first time
@@ -36,8 +68,11 @@
     return new Date(seed * 1000).toISOString().slice(0, 19).replace('T', ' ');
   }
 
+  // A message under a field (marked invalid while it shows), or under none.
   function say(field, message, text) {
     message.textContent = text;
+    message.hidden = text === '' && field === null;
+    if (field === null) return;
     if (text) field.setAttribute('aria-invalid', 'true');
     else field.removeAttribute('aria-invalid');
   }
@@ -49,19 +84,13 @@
   }
 
   // Every piece comes from the library; the page only places it.
-  function show(seed) {
+  function show(seed, step = 0) {
     const s = orrery.showSystem(seed);
     byId('system-title').textContent = 'Planetary system of seed ' + seed;
     byId('diagram').innerHTML = s.diagram;
     byId('star').innerHTML = s.star;
     byId('planets').innerHTML = s.planets;
     byId('report').textContent = s.report;
-    // A box that scrolls sideways can be scrolled from the keyboard too.
-    for (const box of system.querySelectorAll('.scroll')) {
-      box.tabIndex = 0;
-      box.setAttribute('role', 'region');
-      box.setAttribute('aria-label', box.querySelector('table') ? 'Planets table' : 'Diagram');
-    }
     for (const url of fileUrls) URL.revokeObjectURL(url);
     fileUrls = [];
     downloadReport.href = fileUrl(s.report, 'text/plain');
@@ -75,18 +104,24 @@
     system.hidden = false;
     shownSeed = seed;
     formationSeed = null;
-    if (formationOpen) showFormation(seed);
+    formationStep = 0;
+    if (formationOpen) showFormation(seed, step);
     else byId('formation-frame').replaceChildren();
   }
 
   // The story page of orrery-lab story, whole, in a frame of its own: its
   // player, captions, keys and reduced motion are the library's. A new frame
   // for every system, so that no frame's navigation enters the history.
-  function showFormation(seed) {
+  function showFormation(seed, step = 0) {
     const f = orrery.showFormation(seed);
     const frame = document.createElement('iframe');
     frame.title = formationToggle.textContent;
-    frame.addEventListener('load', () => fitFrame(frame));
+    formationStep = 0;
+    frame.addEventListener('load', () => {
+      fitFrame(frame);
+      followStory(frame);
+      goToStep(frame, step);
+    });
     frame.srcdoc = f.page;
     byId('formation-frame').replaceChildren(frame);
     downloadEvents.href = fileUrl(f.events, 'application/x-ndjson');
@@ -113,53 +148,131 @@
     new frame.contentWindow.ResizeObserver(fit).observe(inner.documentElement);
   }
 
-  function setFormationOpen(open) {
+  // The story's step: the address keeps the step the reader goes to, so
+  // that it links there (without a new entry in the history). The player
+  // says where it is with an event.
+  function followStory(frame) {
+    try {
+      frame.contentWindow.addEventListener('storystep', (event) => {
+        formationStep = event.detail;
+        if (shownSeed !== null && location.hash !== addressOf(shownSeed))
+          history.replaceState(null, '', addressOf(shownSeed));
+      });
+    } catch (e) {
+      // a frame kept from the page: its steps stay its own
+    }
+  }
+
+  // Opens the story at a step an address names, through the player's own
+  // list of steps (a step beyond the last is the end).
+  function goToStep(frame, step) {
+    let inner = null;
+    try {
+      inner = frame && frame.contentDocument;
+    } catch (e) {
+      inner = null;
+    }
+    if (!inner || step <= 0) return;
+    const items = inner.querySelectorAll('#steps li[data-step]');
+    if (items.length > 0) items[Math.min(step, items.length - 1)].click();
+  }
+
+  function setFormationOpen(open, step = 0) {
     formationOpen = open;
     formationToggle.setAttribute('aria-expanded', String(open));
     formation.hidden = !open;
-    if (open && shownSeed !== null && formationSeed !== shownSeed) showFormation(shownSeed);
+    if (!open) formationStep = 0;
+    if (open && shownSeed !== null && formationSeed !== shownSeed) showFormation(shownSeed, step);
   }
 
   // A new system the reader chose: a new entry in the history.
   function choose(seed) {
+    formationStep = 0;
     if (location.hash !== addressOf(seed)) history.pushState(null, '', addressOf(seed));
+    say(null, addressNote, '');
     show(seed);
   }
 
-  // The seed's text in the address, and whether the formation is open.
+  // What the address asks for: the query string's keys, then the hash's
+  // (which win), as key=value pairs joined by & in any order. A bare whole
+  // number is taken for the seed. What cannot be read is noted and ignored.
   function readAddress() {
-    const hash = location.hash;
-    if (!hash.startsWith('#seed=')) return null;
-    let text = hash.slice('#seed='.length);
-    const open = text.endsWith(FORMATION_VIEW);
-    if (open) text = text.slice(0, -FORMATION_VIEW.length);
-    try {
-      text = decodeURIComponent(text);
-    } catch (e) {
-      // shown as it stands, with the message
+    const address = { seedText: null, view: null, step: 0, notes: [] };
+    const pairs = [location.search.slice(1), location.hash.slice(1)].join('&').split(/[&;]/);
+    for (const pair of pairs) {
+      if (pair === '') continue;
+      const equals = pair.indexOf('=');
+      let key = equals < 0 ? '' : pair.slice(0, equals);
+      let text = equals < 0 ? pair : pair.slice(equals + 1);
+      try {
+        key = decodeURIComponent(key);
+        text = decodeURIComponent(text.replace(/\+/g, ' '));
+      } catch (e) {
+        // read as it stands: a seed's message then shows it
+      }
+      if (equals < 0 && /^\d+$/.test(text)) key = 'seed';
+      const read = KEYS[key.toLowerCase()];
+      if (!Object.hasOwn(KEYS, key.toLowerCase())) {
+        address.notes.push(`'${equals < 0 ? text : key}' is not a key of this page's addresses (` +
+          Object.keys(KEYS).join(', ') + ')');
+        continue;
+      }
+      const note = read(text, address);
+      if (note) address.notes.push(note);
     }
-    return { text, open };
+    // A step names a step of the story: the story is what it opens.
+    if (address.step > 0 && address.view === null) address.view = 'formation';
+    if (address.step > 0 && address.view !== 'formation') {
+      address.notes.push(`step ${address.step} is a step of the story (view=formation); ignored`);
+      address.step = 0;
+    }
+    return address;
+  }
+
+  // A note under the fields for what the address asked that the page does
+  // not know; the rest of the address is followed.
+  function noteAddress(notes) {
+    say(null, addressNote, notes.length ? 'Ignored in the address: ' + notes.join('; ') + '.' : '');
   }
 
   // The address decides, at the start and on back and forward. A bad seed
   // there is shown in the field with its message; the system shown stays.
   function followAddress() {
     const address = readAddress();
-    if (address === null) {
-      if (shownSeed === null) chooseNow(true);
+    noteAddress(address.notes);
+    const open = address.view !== null && VIEWS[address.view].story;
+    if (address.seedText === null) {
+      if (shownSeed === null) {
+        formationOpen = open;
+        chooseNow(true, address.step);
+      }
+      setFormationOpen(open, address.step);
+      tidyAddress();
       return;
     }
-    const read = orrery.readSeed(address.text);
+    const read = orrery.readSeed(address.seedText);
     if (!read.ok) {
-      seedField.value = address.text;
+      seedField.value = address.seedText;
       say(seedField, seedMessage, read.message);
       return;
     }
     if (read.first !== shownSeed) {
-      formationOpen = address.open;
-      show(read.first);
+      formationOpen = open;
+      show(read.first, address.step);
+    } else if (open && formationSeed === shownSeed && address.step !== formationStep) {
+      goToStep(byId('formation-frame').querySelector('iframe'), address.step);
     }
-    setFormationOpen(address.open);
+    setFormationOpen(open, address.step);
+    tidyAddress();
+  }
+
+  // The address as the page writes it, in place of the one it was given
+  // (keys in another order or case, a query string, notes ignored), with no
+  // new entry in the history.
+  function tidyAddress() {
+    if (shownSeed === null) return;
+    if (location.search === '' && location.hash === addressOf(shownSeed)) return;
+    history.replaceState(null, '', location.pathname + addressOf(shownSeed));
   }
 
   function utcNow() {
@@ -167,11 +280,11 @@
   }
 
   // The system orrery would write in this second.
-  function chooseNow(replacing) {
+  function chooseNow(replacing, step = 0) {
     const read = orrery.readMoment(utcNow());
     if (replacing) {
-      history.replaceState(null, '', addressOf(read.first));
-      show(read.first);
+      history.replaceState(null, '', location.pathname + addressOf(read.first));
+      show(read.first, step);
     } else {
       choose(read.first);
     }
@@ -180,6 +293,7 @@
   function start(module) {
     orrery = module;
     byId('parts-style').textContent = orrery.partsStyle();
+    byId('glossary').innerHTML = orrery.glossary();
     byId('loading').hidden = true;
 
     byId('by-seed').addEventListener('submit', (event) => {

@@ -93,10 +93,14 @@ void add_quiet_option(CLI::App& cmd, bool* quiet) {
 void add_output_option(CLI::App& cmd, std::string* path) {
     cmd.add_option_function<std::string>(
         "-o,--output", [path](const std::string& p) {
+            // An empty name is a slip (an unset shell variable, say), not a
+            // wish for standard output: writing there would pass unnoticed.
+            if (p.empty())
+                throw common::UsageError("--output: '' is not a file name; give a file, or - for standard output");
             common::check_output_path(p);
             *path = p;
         },
-        "Write to FILE instead of standard output; the file appears only once complete")
+        "Write to FILE instead of standard output (- or no -o); the file appears only once complete")
         ->type_name("FILE");
 }
 

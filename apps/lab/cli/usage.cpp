@@ -66,6 +66,16 @@ std::string stray_word_message(const CLI::App& app, const CLI::App* command) {
         if (!is_option_word(word)) continue;
         const std::string name = word.substr(0, word.find('='));
         std::vector<std::string> candidates = option_names(command ? command : &app);
+        // A lone letter ("-s") is one edit from every other letter, so a
+        // spelling guess would name any short option ("-h"); the user most
+        // likely meant the one long option that starts with that letter.
+        if (name.size() == 2 && name[1] != '-') {
+            std::vector<std::string> starting;
+            for (const std::string& c : candidates)
+                if (c.size() > 3 && c[0] == '-' && c[1] == '-' && c[2] == name[1]) starting.push_back(c);
+            return "unknown option '" + name + "'" +
+                   (starting.size() == 1 ? "; did you mean '" + starting.front() + "'?" : "");
+        }
         if (!command)
             for (const CLI::App* sub : app.get_subcommands({})) candidates.push_back(sub->get_name());
         const std::string near = nearest(name, candidates);

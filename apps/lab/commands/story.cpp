@@ -18,7 +18,7 @@ namespace orrery::lab {
 void add_story_command(CLI::App& app) {
     struct Options {
         std::uint32_t seed = 0;
-        std::string format = "html";
+        std::string format;
         std::string output;
     };
     auto opt = std::make_shared<Options>();
@@ -26,12 +26,9 @@ void add_story_command(CLI::App& app) {
         "story", "How one system formed: a self-contained web page that plays the accretion step by step, "
                  "or every accretion event as a line of JSON");
     add_seed_options(*cmd, &opt->seed);
-    cmd->add_option("--format", opt->format,
-                    "html: the page; jsonl: one accretion event per line, in the order they happen")
-        ->check(CLI::IsMember({"html", "jsonl"}))
-        ->capture_default_str();
+    add_choice_option(*cmd, "--format", &opt->format, {"html", "jsonl"},
+                      "html: the page; jsonl: one accretion event per line, in the order they happen");
     add_output_option(*cmd, &opt->output);
-    cmd->get_option("--output")->description("File to write (default: standard output)");
     cmd->footer("Examples:\n"
                 "  orrery-lab story --seed 42 -o story-42.html\n"
                 "  orrery-lab story --seed 42 --format jsonl");

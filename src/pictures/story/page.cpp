@@ -349,7 +349,9 @@ std::string story_page(const Formation& formation) {
         w.close();
     }
     w.close();
-    w.open("div", {{"class", "stage"}, {"id", "stage"}});
+    // On a narrow screen the stage scrolls sideways; the player then lets
+    // the keyboard reach it.
+    w.open("div", {{"class", "stage"}, {"id", "stage"}, {"role", "region"}, {"aria-label", "The disc at the current step"}});
     w.raw(stage_svg(s, axis));
     w.close();
     w.element("p", {{"class", "caption"}, {"id", "caption"}, {"aria-live", "polite"}}, story::opening_caption(s, system.star));
@@ -385,7 +387,7 @@ std::string story_page(const Formation& formation) {
     w.open("section", {{"id", "finished"}});
     w.element("h2", {}, "The finished system");
     w.open("figure", {{"class", "diagram"}, {"id", "finished-diagram"}});
-    w.open("div", {{"class", "scroll"}});
+    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "The finished system"}});
     w.raw(diagram);
     w.close();
     w.element("figcaption", {}, "The system as orrery-lab draw shows it: the planets after accretion, with the "

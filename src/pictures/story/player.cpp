@@ -23,6 +23,7 @@ html.js .player { display: block; }
 .hud b { font-variant-numeric: tabular-nums; }
 .stage { border: 1px solid #CFCFCF; border-radius: 6px; overflow: hidden; background: #FFFFFF; }
 .stage #disc-view { display: block; width: 100%; height: auto; }
+.stage figure.diagram svg { min-width: 0; }
 .stage figure.diagram { display: none; }
 .stage.at-end figure.diagram { display: block; }
 .stage.at-end #disc-view { display: none; }
@@ -58,6 +59,31 @@ html.js #steps li:hover { background: #F2F6FA; }
 #steps li.current { background: #FFF0B8; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 700px) { body { font-size: 15px; } main { padding: 8px; } .controls .words { display: none; } }
+/* On a phone the pictures keep a size whose words can be read (the legend
+   no smaller than about 10 pixels) and scroll sideways in the stage. */
+@media (max-width: 760px) {
+  .stage { overflow-x: auto; -webkit-overflow-scrolling: touch; }
+  .stage #disc-view, .stage figure.diagram svg { width: 720px; max-width: none; min-width: 720px; }
+}
+/* On paper: no player, whose buttons and slider do nothing there; the
+   finished system, its planets and every step, whole. */
+@media print {
+  @page { margin: 14mm 12mm; }
+  body { font-size: 10.5pt; }
+  main { max-width: none; padding: 0; }
+  .hud, .caption, .controls, .timeline, .keys, .note { display: none !important; }
+  .stage { border: 0; overflow: visible; }
+  .stage #disc-view { display: none; }
+  .stage figure.diagram { display: block; }
+  figure svg, #finished figure svg, .stage figure.diagram svg { width: 100%; min-width: 0; max-width: 100%; }
+  .scroll { overflow: visible; }
+  figure { break-inside: avoid; }
+  h1, h2 { break-after: avoid; }
+  html.js #steps { max-height: none; overflow: visible; border: 0; padding: 0 0 0 2.6em; }
+  #steps li { break-inside: avoid; }
+  #steps li.current { background: none; }
+  ul.planets { columns: 2 20em; }
+}
 @media (prefers-reduced-motion: reduce) { * { transition: none !important; animation: none !important; } }
 )";
 

@@ -255,8 +255,11 @@
     describe(k, t);
     tell(k);
   }
+  // The step in the address, so that it can be linked; and said to a page
+  // that shows this one in a frame, so that its own address can follow.
   function remember() {
     try { history.replaceState(null, "", pos === LAST ? "#end" : "#step-" + pos); } catch (e) { /* a page without history */ }
+    window.dispatchEvent(new CustomEvent("storystep", { detail: pos }));
   }
   function stopAnimation() {
     if (frameId) cancelAnimationFrame(frameId);
@@ -375,4 +378,13 @@
   });
   var start = fromHash();
   show(start === null ? 0 : start, Infinity);
+
+  // A stage wider than the screen (a phone) scrolls sideways, and the
+  // keyboard must reach it to scroll it; on a wide screen it is no stop.
+  function reachable() {
+    if (stage.scrollWidth > stage.clientWidth + 1) stage.tabIndex = 0;
+    else stage.removeAttribute("tabindex");
+  }
+  reachable();
+  window.addEventListener("resize", reachable);
 })();
