@@ -49,10 +49,13 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
     // Well formed even to a strict XML parser, so every value was escaped.
     expect_well_formed(xmllint, dir / "system.html");
 
-    // Self-contained: nothing to fetch, nothing to run.
-    for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url(http", "//fonts."})
+    // Self-contained: nothing to fetch. Its one script (the orbit view's)
+    // is inline, and the page reads without it.
+    for (const char* outside : {"src=", "href=", "<link", "@import", "url(http", "//fonts."})
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
-    EXPECT_EQ(count_of(html, "http"), count_of(html, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
+    EXPECT_EQ(count_of(html, "<script>"), 1u);
+    // The only addresses are the names of XML namespaces (SVG's, XHTML's).
+    EXPECT_EQ(count_of(html, "http"), count_of(html, "http://www.w3.org/")) << "a link to elsewhere";
 
     ScratchDir profile("chromium");
     auto run = run_chromium(chromium, {"--dump-dom", "file://" + (dir / "system.html").string()}, profile);
@@ -197,7 +200,7 @@ TEST(PicturesPage, TableFitsA1280PixelWindow) {
         SCOPED_TRACE(s.seed);
         ScratchDir dir("fit");
         std::string page = system_page(s);
-        // The page runs no script of its own; this one only measures it.
+        // A script of the test's own, which only measures the page.
         page.insert(page.find("</body>"),
                     "<script>const d = document.querySelector('table').parentElement; document.title = "
                     "'widths ' + document.documentElement.scrollWidth + ' ' + d.scrollWidth + ' ' + d.clientWidth;"

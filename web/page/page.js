@@ -18,16 +18,24 @@
   const formation = byId('formation');
   const formationToggle = byId('formation-toggle');
   const downloadEvents = byId('download-events');
+  const orbits = byId('orbits');
+  const orbitsToggle = byId('orbits-toggle');
+  const solarSystem = byId('solar-system');
+  const compareField = byId('compare-seed');
+  const compareMessage = byId('compare-message');
 
   let orrery = null;
   let shownSeed = null;
   let fileUrls = [];
   let formationOpen = false;
   let formationSeed = null;  // whose formation the view holds
-  const FORMATION_VIEW = '&view=formation';
+  let orbitsOpen = false;
+  let shown = null;          // what the library made of the system shown
+  let compareSeed = null;    // the seed shown beside it, if any
 
   function addressOf(seed) {
-    return '#seed=' + seed + (formationOpen ? FORMATION_VIEW : '');
+    return '#seed=' + seed + (formationOpen ? '&view=formation' : orbitsOpen ? '&view=orbits' : '') +
+      (compareSeed !== null ? '&compare=' + compareSeed : '');
   }
 
   // The moment in 1970 to 2106 whose second names the seed: the first time
@@ -48,25 +56,33 @@
     return url;
   }
 
-  // Every piece comes from the library; the page only places it.
-  function show(seed) {
-    const s = orrery.showSystem(seed);
-    byId('system-title').textContent = 'Planetary system of seed ' + seed;
-    byId('diagram').innerHTML = s.diagram;
-    byId('star').innerHTML = s.star;
-    byId('planets').innerHTML = s.planets;
-    byId('report').textContent = s.report;
-    // A box that scrolls sideways can be scrolled from the keyboard too.
+  // A box that scrolls sideways can be scrolled from the keyboard too.
+  function reachScrollBoxes() {
     for (const box of system.querySelectorAll('.scroll')) {
       box.tabIndex = 0;
       box.setAttribute('role', 'region');
       box.setAttribute('aria-label', box.querySelector('table') ? 'Planets table' : 'Diagram');
     }
+  }
+
+  // Every piece comes from the library; the page only places it.
+  function show(seed) {
+    const s = orrery.showSystem(seed);
+    byId('system-title').textContent = 'Planetary system of seed ' + seed;
+    shown = s;
+    byId('diagram').innerHTML = solarSystem.checked ? s.diagramWithSolarSystem : s.diagram;
+    byId('orbits-view').innerHTML = s.orbits;
+    window.orreryOrbits(byId('orbits-view'));
+    byId('star').innerHTML = s.star;
+    byId('planets').innerHTML = s.planets;
+    byId('report').textContent = s.report;
+    reachScrollBoxes();
     for (const url of fileUrls) URL.revokeObjectURL(url);
     fileUrls = [];
     downloadReport.href = fileUrl(s.report, 'text/plain');
     downloadJson.href = fileUrl(s.json, 'application/json');
     downloadJson.download = 'system-' + seed + '.json';
+    byId('worksheet').href = fileUrl(s.worksheet, 'text/html');
     document.title = 'Seed ' + seed + ': Orrery';
     seedField.value = String(seed);
     momentField.value = momentOf(seed);
@@ -77,6 +93,29 @@
     formationSeed = null;
     if (formationOpen) showFormation(seed);
     else byId('formation-frame').replaceChildren();
+    showComparison();
+  }
+
+  // The system shown beside another, both on one distance axis.
+  function showComparison() {
+    const on = compareSeed !== null && shownSeed !== null;
+    byId('comparison').hidden = !on;
+    byId('compare-off').hidden = !on;
+    if (!on) {
+      byId('comparison-parts').replaceChildren();
+      return;
+    }
+    byId('comparison-title').textContent = 'Seed ' + shownSeed + ' beside seed ' + compareSeed;
+    byId('comparison-parts').innerHTML = orrery.compareSystems(shownSeed, compareSeed, solarSystem.checked);
+    reachScrollBoxes();
+    compareField.value = String(compareSeed);
+    say(compareField, compareMessage, '');
+  }
+
+  function setOrbitsOpen(open) {
+    orbitsOpen = open;
+    orbitsToggle.setAttribute('aria-expanded', String(open));
+    orbits.hidden = !open;
   }
 
   // The story page of orrery-lab story, whole, in a frame of its own: its
@@ -115,6 +154,7 @@
 
   function setFormationOpen(open) {
     formationOpen = open;
+    if (open) setOrbitsOpen(false);
     formationToggle.setAttribute('aria-expanded', String(open));
     formation.hidden = !open;
     if (open && shownSeed !== null && formationSeed !== shownSeed) showFormation(shownSeed);
@@ -126,19 +166,27 @@
     show(seed);
   }
 
-  // The seed's text in the address, and whether the formation is open.
+  // The seed's text in the address, the view open (the formation or the
+  // orbits) and the seed to compare with.
   function readAddress() {
     const hash = location.hash;
     if (!hash.startsWith('#seed=')) return null;
-    let text = hash.slice('#seed='.length);
-    const open = text.endsWith(FORMATION_VIEW);
-    if (open) text = text.slice(0, -FORMATION_VIEW.length);
+    const [first, ...rest] = hash.slice('#seed='.length).split('&');
+    let text = first;
+    let view = null;
+    let compare = null;
+    for (const pair of rest) {
+      const [key, value] = pair.split('=');
+      if (key === 'view' && (value === 'formation' || value === 'orbits')) view = value;
+      else if (key === 'compare' && value !== undefined) compare = value;
+      else text += '&' + pair;
+    }
     try {
       text = decodeURIComponent(text);
     } catch (e) {
       // shown as it stands, with the message
     }
-    return { text, open };
+    return { text, open: view === 'formation', orbits: view === 'orbits', compare };
   }
 
   // The address decides, at the start and on back and forward. A bad seed
@@ -155,11 +203,26 @@
       say(seedField, seedMessage, read.message);
       return;
     }
+    let other = null;
+    if (address.compare !== null) {
+      const readOther = orrery.readSeed(address.compare);
+      if (readOther.ok) other = readOther.first;
+      else {
+        compareField.value = address.compare;
+        say(compareField, compareMessage, readOther.message);
+      }
+    }
+    const compareChanged = other !== compareSeed;
+    compareSeed = other;
     if (read.first !== shownSeed) {
       formationOpen = address.open;
       show(read.first);
+    } else if (compareChanged) {
+      showComparison();
     }
     setFormationOpen(address.open);
+    setOrbitsOpen(address.orbits);
+    if (address.orbits) orbits.scrollIntoView();
   }
 
   function utcNow() {
@@ -180,6 +243,10 @@
   function start(module) {
     orrery = module;
     byId('parts-style').textContent = orrery.partsStyle();
+    // The orbit view's script, once: it brings each orbit view shown to life.
+    const orbitScript = document.createElement('script');
+    orbitScript.textContent = orrery.orbitViewScript();
+    document.head.appendChild(orbitScript);
     byId('loading').hidden = true;
 
     byId('by-seed').addEventListener('submit', (event) => {
@@ -202,6 +269,33 @@
     formationToggle.addEventListener('click', () => {
       setFormationOpen(!formationOpen);
       history.replaceState(null, '', addressOf(shownSeed));
+    });
+    orbitsToggle.addEventListener('click', () => {
+      setOrbitsOpen(!orbitsOpen);
+      if (orbitsOpen) setFormationOpen(false);
+      history.replaceState(null, '', addressOf(shownSeed));
+    });
+    solarSystem.addEventListener('change', () => {
+      byId('diagram').innerHTML = solarSystem.checked ? shown.diagramWithSolarSystem : shown.diagram;
+      reachScrollBoxes();
+      showComparison();
+    });
+    byId('by-compare').addEventListener('submit', (event) => {
+      event.preventDefault();
+      const read = orrery.readSeed(compareField.value.trim());
+      if (!read.ok) {
+        say(compareField, compareMessage, read.message);
+        return;
+      }
+      compareSeed = read.first;
+      showComparison();
+      history.pushState(null, '', addressOf(shownSeed));
+    });
+    byId('compare-off').addEventListener('click', () => {
+      compareSeed = null;
+      compareField.value = '';
+      showComparison();
+      history.pushState(null, '', addressOf(shownSeed));
     });
     window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);
