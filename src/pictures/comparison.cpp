@@ -122,7 +122,7 @@ std::string comparison_page(const System& first, const System& second) {
     const std::string one = std::to_string(first.seed), two = std::to_string(second.seed);
     XmlWriter w;
     open_html_page(w, "Seed " + one + " beside seed " + two,
-                   std::string(STYLE) + system_parts_style() + PARTS_STYLE);
+                   std::string(STYLE) + system_parts_style());
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Seed " + one + " beside seed " + two);

@@ -391,7 +391,8 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
         w.open("g", {{"class", "solar-system"}, {"opacity", "0.55"}});
         w.element("title", {}, "The Solar System's eight planets, for comparison");
         const double y = solar_top + 24 + (solar_height - 24 - 2 * SOLAR_FONT - 16) / 2;
-        label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", 16, "start", "bold", SOFT_INK);
+        // Haloed, as the ecosphere's dashed line may pass behind it.
+        haloed_label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", 16, "start", "bold");
         w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
                          {"y1", svg_num(y)},
                          {"x2", svg_num(AXIS_RIGHT)},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -199,7 +200,8 @@ std::string orbits_html(const System& system) {
                   " AU. Each point's distance from the star is drawn as its cube root: a planet 8 times as far "
                   "away is drawn 2 times as far. Directions are kept, so the orbits look rounder than they are.");
     w.element("p", {{"class", "orbit-about"}},
-              "Each planet keeps the distance (semi-major axis) and eccentricity of the table, with the star at a "
+              "The pale green band is the ecosphere, from " + fixed(zone_in, 2) + " to " + fixed(zone_out, 2) +
+                  " AU. Each planet keeps the distance (semi-major axis) and eccentricity of the table, with the star at a "
               "focus of its ellipse, and goes round once in its own year, faster near the star. Which way each "
               "orbit points and where each planet starts are chosen for the view, so that they do not all line "
               "up. Time is in Earth years of 365.25 days.");

@@ -306,7 +306,7 @@ std::string system_page(const System& system) {
 
     XmlWriter w;
     open_html_page(w, "Planetary system of seed " + seed_text,
-                   std::string(FRAME_STYLE) + PARTS_STYLE + FRAME_END_STYLE);
+                   std::string(FRAME_STYLE) + system_parts_style() + FRAME_END_STYLE);
 
     w.open("body");
     w.open("main");

@@ -36,8 +36,8 @@ th { background: #F2F2F2; vertical-align: bottom; }
 th .unit { display: block; font-weight: normal; color: #555555; font-size: 0.9em; }
 ol.questions { padding-left: 1.6em; margin: 0.3em 0; }
 ol.questions li { margin: 0.5em 0 0; }
-ol.questions .lines { display: block; height: 3.2em;
-  background: repeating-linear-gradient(transparent 0 1.5em, #999999 1.5em calc(1.5em + 1px)); }
+ol.questions .lines { display: block; height: 2.9em; margin-top: 0.1em;
+  background: repeating-linear-gradient(transparent 0 1.4em, #999999 1.4em calc(1.4em + 1px)); }
 ol.answers li { margin: 0.6em 0 0; }
 ol.answers .answer { display: block; margin-top: 0.15em; padding-left: 0.8em; border-left: 4px solid #009E73; }
 p.print { margin: 0.5em 0; }
@@ -45,7 +45,13 @@ p.print button { font: inherit; padding: 0.35em 0.9em; }
 footer { margin-top: 1em; color: #666666; font-size: 0.8em; }
 @page { margin: 14mm; }
 @media print {
-  body { font-size: 11pt; }
+  body { font-size: 10.5pt; line-height: 1.3; }
+  h1 { font-size: 15pt; }
+  h2 { margin-top: 0.7em; }
+  p.intro { display: none; }
+  table { font-size: 8.5pt; line-height: 1.2; }
+  th, td { padding: 0.04em 0.5em; }
+  ol.questions li { margin-top: 0.35em; }
   .sheet { max-width: none; padding: 0; }
   .sheet + .sheet { border-top: none; margin-top: 0; break-before: page; page-break-before: always; }
   p.print { display: none; }
@@ -142,10 +148,12 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
         it.planets = {static_cast<int>(n + 1)};
         it.answer = fixed(p.year_days, 1) + " days, or " + fixed(p.year_days / 365.25, 2) + " Earth years (of " +
                     "365.25 days). It is " + (p.year_days > 365.25 ? "longer" : "shorter") +
-                    " than ours: planet " + std::to_string(n + 1) + " is " + fixed(p.distance, 2) +
-                    " AU from a star of " + fixed(star.mass_ratio, 2) +
-                    " solar masses, and a planet goes round more slowly the farther it is and the lighter its "
-                    "star.";
+                    " than ours. Planet " + std::to_string(n + 1) + " is " + fixed(p.distance, 2) +
+                    " AU from its star, " + (p.distance > 1.0 ? "farther" : "nearer") +
+                    " than the Earth is from the Sun, and its star has " + fixed(star.mass_ratio, 2) +
+                    " solar masses, " + (star.mass_ratio > 1.0 ? "heavier" : "lighter") +
+                    " than the Sun. A planet goes round more slowly the farther it is from its star and the "
+                    "lighter the star.";
         items.push_back(it);
     }
     {
@@ -182,8 +190,8 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
         for (std::size_t i = 1; i < planets.size(); ++i)
             if (planets[i].distance < planets[nearest].distance) nearest = i;
         WorksheetItem it;
-        it.question = "Which planet is nearest to the star, and how far from it is it, in AU and in kilometres "
-                      "(1 AU is about 150 million km)?";
+        it.question = "Which planet is nearest to the star? How far is it from the star, in AU and in "
+                      "kilometres (1 AU is about 150 million km)?";
         it.planets = {static_cast<int>(nearest + 1)};
         it.answer = "Planet " + std::to_string(nearest + 1) + ", at " + fixed(planets[nearest].distance, 3) +
                     " AU, about " + fixed_significant(planets[nearest].distance * 149.6, 0, 3) + " million km.";
@@ -211,15 +219,16 @@ std::string worksheet_page(const System& system) {
     w.element("span", {}, "Name:");
     w.element("span", {}, "Date:");
     w.close();
-    w.element("p", {}, "A star and its planets, grown out of a disc of dust and gas. Use the values below to "
-                       "answer the questions.");
+    w.element("p", {{"class", "intro"}},
+              "A star and its planets, grown out of a disc of dust and gas. Use the values below to answer the "
+              "questions.");
     w.open("dl", {{"class", "star"}});
     w.element("dt", {}, "The star");
     w.element("dd", {}, fixed(star.mass_ratio, 3) + " solar masses, luminosity " + fixed(star.luminosity_ratio, 3) +
                             " (Sun = 1)");
     w.element("dt", {}, "Ecosphere");
     w.element("dd", {}, "from " + ecosphere_range(star) +
-                            ": where a planet could keep liquid water (often called the habitable zone)");
+                            ", where a planet could keep liquid water (the habitable zone)");
     w.close();
     if (!system.planets.empty()) {
         w.open("table", {{"class", "values"}});

@@ -171,13 +171,13 @@ std::size_t pdf_pages(const std::string& pdf) {
 }
 
 // Printed, the worksheet is two sheets on either paper: the questions, then
-// the answers, and no button on paper. The seeds are those with the most
-// planets among the reference seeds, whose tables are the longest.
+// the answers, and no button on paper: for seed 552, whose 21 planets are
+// the most of seeds 0 to 3000 (the longest table), and for seed 42.
 TEST(Worksheet, PrintsAsTwoSheetsOnA4AndOnLetter) {
     REQUIRE_TOOL(chromium, "chromium");
     DevtoolsBrowser b(chromium, 1000, 800);
     ScratchDir dir("worksheet");
-    for (std::uint32_t seed : {0u, 2450u, 42u}) {
+    for (std::uint32_t seed : {552u, 42u}) {
         write_file(dir / "w.html", worksheet_page(make_system(seed)));
         b.open("file://" + (dir / "w.html").string());
         struct Paper {
@@ -381,7 +381,9 @@ TEST(Diagram, SolarSystemRowSitsOnTheSameAxis) {
     EXPECT_NEAR(disc_x(with, "Jupiter"), one + (ten - one) * std::log10(5.20), 0.11);
     // The system's planets stay where they were along the axis.
     for (int n : {1, 7, 13}) {
-        const std::string id = "id=\"planet-" + std::to_string(n) + "\"";
+        std::string id = "id=\"planet-";
+        id += std::to_string(n);
+        id += '"';
         EXPECT_EQ(attribute_at(plain, plain.find("<circle", plain.find(id)), "cx"),
                   attribute_at(with, with.find("<circle", with.find(id)), "cx"));
     }
@@ -413,8 +415,8 @@ TEST(Comparison, TwoSeedsShareOneAxisAndNoIds) {
     static const std::regex ref("url\\(#([^)]+)\\)");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), ref); it != std::sregex_iterator(); ++it)
         EXPECT_TRUE(ids.count((*it)[1])) << "no such id: " << (*it)[1];
-    EXPECT_TRUE(mentions(html, "<td>" + std::to_string(a.planets.size()) + "</td><td>" +
-                                   std::to_string(b.planets.size()) + "</td>"));
+    EXPECT_TRUE(std::regex_search(html, std::regex("Planets</th>\\s*<td>" + std::to_string(a.planets.size()) +
+                                                   "</td>\\s*<td>" + std::to_string(b.planets.size()) + "</td>")));
     // A wider system widens both axes alike.
     System far = b;
     far.planets[0].distance = 400.0;

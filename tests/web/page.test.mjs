@@ -418,7 +418,7 @@ test('a link opens the orbit view, which moves unless the reader prefers less mo
   assert.equal(await orbitYears(still.page), '0.00');
   assert.deepEqual(await orbitPlaces(still.page), before, 'planets moved unasked');
   // The keys, on the view: the speed, the scale, then Space plays.
-  await still.page.focus('#orbits .orbit-stage');
+  await still.page.$eval('#orbits .orbit-stage', (e) => e.focus());
   const speed = await still.page.$eval('#orbits .orbit-speed', (e) => e.selectedIndex);
   await still.page.keyboard.type('+');
   assert.equal(await still.page.$eval('#orbits .orbit-speed', (e) => e.selectedIndex), speed + 1);
