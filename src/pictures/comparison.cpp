@@ -27,8 +27,8 @@ footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 )";
 
 // Shown on every page that holds a comparison, the browser page too.
-constexpr char PARTS_STYLE[] = R"(section.comparison h3 { margin: 1em 0 0.3em; font-size: 1.1em; }
-table.comparison { width: auto; min-width: 24em; margin-top: 1em; }
+constexpr char PARTS_STYLE[] = R"(section.comparison figure + figure { margin-top: 1em; }
+table.comparison { width: auto; margin-top: 1em; }
 table.comparison td, table.comparison th { text-align: right; padding: 0.3em 0.8em; }
 table.comparison th[scope=row] { text-align: left; background: none; }
 )";
@@ -75,8 +75,8 @@ std::string comparison_html(const System& first, const System& second, const Dia
         const std::string ids = "compare-" + std::to_string(++k) + "-";
         std::string svg = system_svg_on_axis(*s, options, both, ids);
         if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
-        w.element("h3", {}, "Seed " + std::to_string(s->seed));
-        w.open("figure", {{"class", "diagram"}});
+        // The diagram's own title names the seed: no heading repeats it.
+        w.open("figure", {{"class", "diagram"}, {"aria-label", "Seed " + std::to_string(s->seed)}});
         w.open("div", {{"class", "scroll"}});
         w.raw(svg);
         w.close();

@@ -30,6 +30,8 @@ constexpr char STYLE[] = R"(section.orbit-view { max-width: 46em; }
 .orbit-controls select { font: inherit; padding: 0.2em; }
 .orbit-controls fieldset { border: none; margin: 0; padding: 0; display: flex; gap: 0.8em; align-items: center; }
 .orbit-controls legend { float: left; margin-right: 0.6em; padding: 0; }
+.orbit-controls label { display: inline-flex; align-items: center; gap: 0.3em; white-space: nowrap; }
+.orbit-view input[type=radio] { min-height: 0; width: auto; height: auto; margin: 0; padding: 0; }
 .orbit-time { font-variant-numeric: tabular-nums; margin: 0; }
 .orbit-view button:focus-visible, .orbit-view select:focus-visible, .orbit-view input:focus-visible,
 .orbit-view svg:focus-visible { outline: 3px solid #D55E00; outline-offset: 2px; }
