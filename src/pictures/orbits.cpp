@@ -40,6 +40,8 @@ svg.orbit-stage { display: block; width: 100%; max-width: 40em; height: auto; bo
 .orbit-view .orbit-needs-script { color: #444444; }
 .orbit-view .orbit-scale-note, .orbit-view .orbit-keys, .orbit-view .orbit-about { color: #444444; font-size: 0.9em;
   margin: 0.3em 0; max-width: 40em; }
+@media print { .orbit-controls, .orbit-view .orbit-keys { display: none; }
+  svg.orbit-stage { max-width: 14cm; } }
 )";
 
 // Days per second the reader can choose.

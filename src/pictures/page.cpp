@@ -64,6 +64,7 @@ td.none { color: #777777; text-align: center; }
 
 constexpr char FRAME_END_STYLE[] = R"(input.solar-switch { margin: 0.8em 0.3em 0.6em 0; }
 input.solar-switch:checked ~ .diagram-plain, input.solar-switch:not(:checked) ~ .diagram-solar { display: none; }
+@media print { .solar-switch { display: none; } }
 dl.glossary { margin: 0; max-width: 56em; }
 dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
 dl.glossary dd { margin: 0.1em 0 0 1.5em; }
