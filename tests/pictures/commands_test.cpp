@@ -86,7 +86,7 @@ TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
         {{"page", "--seed", "1", "-o", "missing/p.html"}, "missing"},
         {{"page", "--seed", "1", "--compare", "x7"}, "--compare"},
         {{"page", "--seed", "1", "--compare"}, "--compare"},
-        {{"page", "--seed", "1", "--worksheet", "--compare", "7"}, "--worksheet"},
+        {{"page", "--seed", "1", "--worksheet", "--compare", "7"}, "give only one of --worksheet and --compare"},
         {{"page", "--compare", "7"}, "--seed"},
         {{"story"}, "--seed"},
         {{"story", "--seed", "-3"}, "-3"},

@@ -57,11 +57,13 @@ void add_page_command(CLI::App& app) {
     add_seed_options(*cmd, &opt->seed);
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description("HTML file to write (default: standard output)");
-    CLI::Option* worksheet =
-        cmd->add_flag("--worksheet", opt->worksheet,
+    // At most one of the page's other forms, said as the choice of a
+    // system is.
+    CLI::App* instead = cmd->add_option_group("instead", "Another page in place of the system's: at most one of these");
+    instead->add_flag("--worksheet", opt->worksheet,
                       "A printable worksheet instead: questions about the system on one sheet, the answers for "
                       "the teacher on a second");
-    CLI::Option* compare = cmd->add_option_function<std::string>(
+    instead->add_option_function<std::string>(
                                    "--compare",
                                    [opt](const std::string& s) {
                                        try {
@@ -73,8 +75,7 @@ void add_page_command(CLI::App& app) {
                                    },
                                    "The system beside that of seed N instead, both diagrams on one distance axis")
                                ->type_name("N");
-    worksheet->excludes(compare);
-    compare->excludes(worksheet);
+    instead->require_option(0, 1);
     cmd->footer(
         "Examples:\n"
         "  orrery-lab page --seed 42 -o seed-42.html\n"
