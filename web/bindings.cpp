@@ -27,6 +27,9 @@ struct ShownSystem {
     std::string diagram;  // <figure> with the SVG inline
     std::string star;     // <dl class="star">
     std::string planets;  // the table of planets, or a sentence
+    std::string diagram_with_solar_system;  // the diagram with the Solar System's row
+    std::string orbits;     // the orbit view's section (its script: orbitViewScript)
+    std::string worksheet;  // the worksheet, a page of its own
 };
 
 ShownSystem show_system(std::uint32_t seed) {
@@ -36,7 +39,16 @@ ShownSystem show_system(std::uint32_t seed) {
             orrery::to_json_document(system),
             orrery::system_diagram_html(system),
             orrery::star_html(system),
-            orrery::planets_html(system)};
+            orrery::planets_html(system),
+            orrery::system_diagram_html(system, orrery::DiagramOptions{true}),
+            orrery::orbits_html(system),
+            orrery::worksheet_page(system)};
+}
+
+// Two systems on one distance axis, with or without the Solar System's row.
+std::string compare_systems(std::uint32_t first, std::uint32_t second, bool solar_system) {
+    return orrery::comparison_html(orrery::make_system(first), orrery::make_system(second),
+                                   orrery::DiagramOptions{solar_system});
 }
 
 // How the system formed, from one generation watched step by step: the
@@ -126,7 +138,10 @@ EMSCRIPTEN_BINDINGS(orrery) {
         .field("json", &ShownSystem::json)
         .field("diagram", &ShownSystem::diagram)
         .field("star", &ShownSystem::star)
-        .field("planets", &ShownSystem::planets);
+        .field("planets", &ShownSystem::planets)
+        .field("diagramWithSolarSystem", &ShownSystem::diagram_with_solar_system)
+        .field("orbits", &ShownSystem::orbits)
+        .field("worksheet", &ShownSystem::worksheet);
     value_object<ShownFormation>("ShownFormation")
         .field("seed", &ShownFormation::seed)
         .field("page", &ShownFormation::page)
@@ -149,4 +164,6 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("valuesSignature", &values_signature_hex);
     function("partsStyle", &orrery::system_parts_style);
     function("glossary", &orrery::glossary_html);
+    function("compareSystems", &compare_systems);
+    function("orbitViewScript", &orrery::orbit_view_script);
 }

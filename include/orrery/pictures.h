@@ -8,6 +8,7 @@
 #include <orrery/export.h>
 
 #include <string>
+#include <vector>
 
 #include <orrery/formation.h>
 #include <orrery/system.h>
@@ -17,6 +18,21 @@ namespace orrery {
 // The system diagram: the star at the left, the planets along a logarithmic
 // distance axis, drawn by kind, size and climate, with the ecosphere.
 ORRERY_API std::string system_svg(const System& system);
+
+// What a diagram shows besides the system itself.
+struct DiagramOptions {
+    // A faint reference row: the Solar System's eight planets at their own
+    // distances on the same axis, drawn as the system's planets are.
+    bool solar_system = false;
+    // The headline ("Seed 42: 13 planets, 2 gas giants") above the star's
+    // line. A page that names the system in its own heading leaves it out,
+    // so that the reader does not meet the same heading twice:
+    // system_diagram_html always does.
+    bool headline = true;
+};
+
+// The diagram with options; system_svg(system) is system_svg(system, {}).
+ORRERY_API std::string system_svg(const System& system, const DiagramOptions& options);
 
 // The page: the diagram inline, the star's values, a table of the planets
 // with units that fits a 1280-pixel window, and a glossary of the terms a
@@ -32,6 +48,33 @@ ORRERY_API std::string system_page(const System& system);
 // diagram scrolls sideways inside its own box. It leaves out the diagram's
 // headline: the page around it names the system in its own heading.
 ORRERY_API std::string system_diagram_html(const System& system);
+ORRERY_API std::string system_diagram_html(const System& system, const DiagramOptions& options);
+
+// Two systems on one distance axis, the first diagram above the second, and
+// a table of what sets them apart (the star, the ecosphere, how many planets
+// and gas giants), so that a class can ask why they differ: a <section
+// class="comparison"> fragment.
+ORRERY_API std::string comparison_html(const System& first, const System& second,
+                                       const DiagramOptions& options = {});
+
+// The comparison as a page of its own (orrery-lab page --compare).
+ORRERY_API std::string comparison_page(const System& first, const System& second);
+
+// The orbits seen from above, as a <section class="orbit-view"> fragment:
+// every planet on its ellipse, with the star at a focus, at the distance
+// (semi-major axis) and eccentricity of the system, moving as Kepler's laws
+// say with the system's own year for each. The section carries the values
+// (as JSON in a <script type="application/json" class="orbit-data">) and the
+// controls; orbit_view_script() brings it to life. Without script it says
+// that the view needs one.
+ORRERY_API std::string orbits_html(const System& system);
+
+// The script of every orbit view on a page (JavaScript text, no markup).
+// Run once, it starts each orbit view in the document and defines
+// window.orreryOrbits(root), which starts those added under root later.
+// It computes nothing of the model: only positions along the orbits it is
+// given. Motion starts by itself unless the reader prefers reduced motion.
+ORRERY_API std::string orbit_view_script();
 
 // The star's values with their units: a <dl class="star">.
 ORRERY_API std::string star_html(const System& system);
@@ -53,6 +96,28 @@ ORRERY_API std::string glossary_html();
 // page's body, headings or fonts), so that another page shows them as
 // system_page does.
 ORRERY_API std::string system_parts_style();
+
+// A worksheet for a class: one printable sheet of questions about this
+// system and a second with the answers for the teacher, each fitting an A4
+// or a Letter page. Every answer is taken from the system's values.
+struct WorksheetItem {
+    std::string question;
+    std::string answer;
+    // The numbers (as in the report, from 1) of the planets the answer names,
+    // in increasing order; empty where it names none.
+    std::vector<int> planets;
+};
+
+// The worksheet's questions and answers: which planets lie in the
+// ecosphere, which is the heaviest, how long a year is on one planet (a
+// different one from seed to seed), which are gas giants and why, and
+// which planet is nearest the star.
+ORRERY_API std::vector<WorksheetItem> worksheet_items(const System& system);
+
+// The worksheet as one HTML page: the questions with room for answers and
+// the planets' values to answer them from, then, on a page of its own, the
+// answers.
+ORRERY_API std::string worksheet_page(const System& system);
 
 // The story page: how the system formed, played step by step (one step per
 // injected nucleus) over the disc along the diagram's logarithmic distance

@@ -38,7 +38,7 @@ _orrery_lab() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi
             return ;;
-        --seed|--seeds|--at|--threads|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
+        --seed|--seeds|--at|--compare|--threads|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
             return ;;
     esac
 
@@ -55,7 +55,8 @@ _orrery_lab() {
         batch) options+=" --seeds --format --threads --output -o --quiet -q" ;;
         find) options+=" --seeds $criteria --limit --format --threads --output -o --quiet -q" ;;
         bench) options+=" --seeds --threads --expect --values --quiet -q" ;;
-        draw|page) options+=" --seed --at --output -o" ;;
+        draw) options+=" --seed --at --output -o" ;;
+        page) options+=" --seed --at --output -o --worksheet --compare" ;;
         stats) options+=" --seeds --format $criteria --threads --output -o --quiet -q" ;;
         story) options+=" --seed --at --format --output -o" ;;
     esac

@@ -8,8 +8,10 @@
 
 #include <orrery/pictures.h>
 
+#include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
+#include "pictures/solar_system.h"
 #include "pictures/xml.h"
 #include "math/correctly_rounded.h"
 
@@ -65,10 +67,10 @@ std::string_view look_colour(PlanetLook look) {
     return UNKNOWN_GREY;
 }
 
-std::string look_fill(PlanetLook look) {
+std::string look_fill(PlanetLook look, std::string_view ids) {
     // Gas giants carry cloud bands as well as their colour, so the kind
     // reads even without telling colours apart.
-    if (look == PlanetLook::gas_giant) return "url(#gas-giant-bands)";
+    if (look == PlanetLook::gas_giant) return "url(#" + std::string(ids) + "gas-giant-bands)";
     return std::string(look_colour(look));
 }
 
@@ -86,11 +88,11 @@ void write_defs(XmlWriter& w) {
     w.close();
 }
 
-void planet_disc(XmlWriter& w, double cx, double cy, double r, PlanetLook look, bool water) {
+void planet_disc(XmlWriter& w, double cx, double cy, double r, PlanetLook look, bool water, std::string_view ids) {
     w.empty("circle", {{"cx", svg_num(cx)},
                        {"cy", svg_num(cy)},
                        {"r", svg_num(r)},
-                       {"fill", look_fill(look)},
+                       {"fill", look_fill(look, ids)},
                        {"stroke", std::string(OUTLINE)},
                        {"stroke-width", "1.2"}});
     if (water) {
@@ -115,11 +117,7 @@ constexpr double WIDTH = 1200;
 constexpr double AXIS_LEFT = 150;
 constexpr double AXIS_RIGHT = WIDTH - 60;
 constexpr double STAR_RADIUS = 78;
-// The outer edge of the ecosphere as drawn, a multiple of its radius:
-// beyond it even a thick carbon-dioxide atmosphere cannot keep water liquid.
-// Its inner edge is the star's runaway-greenhouse radius, inside which
-// water boils away.
-constexpr double ZONE_OUTER = 1.37;
+constexpr double ZONE_OUTER = ECOSPHERE_OUTER_EDGE;
 
 struct Placed {
     std::size_t index = 0;  // in the report's order
@@ -141,7 +139,7 @@ double apoapsis(const Planet& p) { return p.distance * (1.0 + std::clamp(p.eccen
 // The distance axis covers 0.1 to 100 AU, where almost every planet lies, so
 // that diagrams of different systems compare at a glance; it widens by whole
 // decades for anything beyond.
-LogAxis distance_axis(const Star& star, const std::vector<Planet>& planets) {
+AxisRange distance_range(const Star& star, const std::vector<Planet>& planets) {
     double lo = 0.1, hi = 100.0;
     auto widen = [&](double v) {
         if (std::isfinite(v) && v > 0.0) lo = std::min(lo, v), hi = std::max(hi, v);
@@ -156,7 +154,7 @@ LogAxis distance_axis(const Star& star, const std::vector<Planet>& planets) {
     widen(star.ecosphere_radius * ZONE_OUTER);
     lo = std::max(math::cr_pow(10.0, std::floor(std::log10(lo))), 1e-4);
     hi = std::min(math::cr_pow(10.0, std::ceil(std::log10(hi))), 1e6);
-    return LogAxis(lo, hi, AXIS_LEFT, AXIS_RIGHT);
+    return {lo, hi};
 }
 
 std::string tooltip(std::size_t number, const Planet& p) {
@@ -171,15 +169,51 @@ std::string tooltip(std::size_t number, const Planet& p) {
     return s;
 }
 
-// The diagram, with or without its headline ("Seed 42: 13 planets, ...").
-// A page that names the system in its own heading shows it without, so that
-// the reader does not meet the same heading twice; the picture then starts
-// with the star's line.
-std::string draw_system(const System& system, bool headline) {
+// The Solar System's row: its planets by distance, each name a line lower
+// where it would touch the one before.
+struct SolarPlaced {
+    const SolarPlanet* planet;
+    double x = 0, r = 0;
+    int name_line = 0;
+};
+
+std::vector<SolarPlaced> place_solar_row(const LogAxis& axis, double font) {
+    std::vector<SolarPlaced> row;
+    double last_right[2] = {-1e9, -1e9};
+    for (const SolarPlanet& p : SOLAR_SYSTEM) {
+        SolarPlaced q{&p, axis.x(p.distance_au), disc_radius(p.radius_km), 0};
+        const double half = text_width(p.name, font) / 2;
+        q.name_line = (q.x - half < last_right[0] + 6) ? 1 : 0;
+        last_right[q.name_line] = q.x + half;
+        row.push_back(q);
+    }
+    return row;
+}
+
+PlanetLook solar_look(const SolarPlanet& p) {
+    Planet as_drawn;
+    as_drawn.is_gas_giant = p.gas_giant ? 1 : 0;
+    as_drawn.surface_temp = p.mean_temperature_c + 273.0;
+    return planet_look(as_drawn);
+}
+
+}  // namespace
+
+AxisRange distance_range(const System& system) { return distance_range(system.star, system.planets); }
+
+std::string system_svg(const System& system) { return system_svg(system, DiagramOptions{}); }
+
+std::string system_svg(const System& system, const DiagramOptions& options) {
+    return system_svg_on_axis(system, options, distance_range(system), "");
+}
+
+std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
+                               std::string_view ids) {
     const std::uint32_t seed = system.seed;
     const Star& star = system.star;
     const std::vector<Planet>& planets = system.planets;
-    const LogAxis axis = distance_axis(star, planets);
+    const LogAxis axis(range.lo, range.hi, AXIS_LEFT, AXIS_RIGHT);
+    const std::string id_prefix(ids);
 
     // Planets in order of distance, each on the first lane (the middle one
     // first, then alternately above and below) where neither its disc, its
@@ -226,9 +260,19 @@ std::string draw_system(const System& system, bool headline) {
 
     // Vertical layout.
     const double pitch = std::max(64.0, 2 * largest + NUMBER_FONT + 26);
-    const double raised = headline ? 0.0 : 48.0;  // the room the headline takes
+    const double raised = options.headline ? 0.0 : 48.0;  // the room the headline takes
     const double zone_top = 112 - raised;
-    const double lanes_top = zone_top + 38;
+    // The Solar System's row, when asked for, lies between the ecosphere's
+    // label and the system's lanes: room for Jupiter's disc and the names.
+    constexpr double SOLAR_FONT = 14;
+    const double solar_top = zone_top + 38;
+    double solar_height = 0;
+    if (options.solar_system) {
+        double largest_solar = 0;
+        for (const SolarPlanet& p : SOLAR_SYSTEM) largest_solar = std::max(largest_solar, disc_radius(p.radius_km));
+        solar_height = 24 + 2 * largest_solar + 2 * SOLAR_FONT + 16;
+    }
+    const double lanes_top = solar_top + solar_height;
     const int lane_count = lane_max - lane_min + 1;
     const double axis_y = lanes_top + lane_count * pitch + 8;
     auto lane_y = [&](int lane) { return lanes_top + (lane - lane_min) * pitch + pitch / 2 + 6; };
@@ -274,18 +318,24 @@ std::string draw_system(const System& system, bool headline) {
                    {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
                    {"font-family", std::string(FONT_STACK)},
                    {"role", "img"},
-                   {"aria-labelledby", "diagram-title"}});
+                   {"aria-labelledby", id_prefix + "diagram-title"}});
     std::size_t giants = 0;
     for (const Planet& p : planets) giants += p.is_gas_giant != 0;
     const std::string headline_text = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
                                  (planets.size() == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
                                  (giants == 1 ? " gas giant" : " gas giants");
-    w.element("title", {{"id", "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
-    write_defs(w);
+    w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
+    if (id_prefix.empty()) {
+        write_defs(w);
+    } else {
+        w.open("defs");
+        write_body_fills(w, (id_prefix + "gas-giant-bands").c_str(), (id_prefix + "star-glow").c_str());
+        w.close();
+    }
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
 
     // Title.
-    if (headline) label(w, 40, 48, headline_text, 30, "start", "bold", INK);
+    if (options.headline) label(w, 40, 48, headline_text, 30, "start", "bold", INK);
     const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
                                   fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
                                   fixed(star.age / 1e9, 2) + " billion years old";
@@ -329,7 +379,7 @@ std::string draw_system(const System& system, bool headline) {
     w.empty("circle", {{"cx", "0"},
                        {"cy", svg_num(middle_y)},
                        {"r", svg_num(STAR_RADIUS)},
-                       {"fill", "url(#star-glow)"},
+                       {"fill", "url(#" + id_prefix + "star-glow)"},
                        {"stroke", std::string(palette::ORANGE)},
                        {"stroke-width", "2"}});
     w.close();
@@ -339,6 +389,36 @@ std::string draw_system(const System& system, bool headline) {
                      {"y2", svg_num(lane_y(0))},
                      {"stroke", GRID_MAJOR},
                      {"stroke-width", "1.5"}});
+
+    if (options.solar_system) {
+        // Faint, so that the eye goes to the system itself first.
+        w.open("g", {{"class", "solar-system"}, {"opacity", "0.55"}});
+        w.element("title", {}, "The Solar System's eight planets, for comparison");
+        const double y = solar_top + 24 + (solar_height - 24 - 2 * SOLAR_FONT - 16) / 2;
+        // Haloed, as the ecosphere's dashed line may pass behind it.
+        haloed_label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", 16, "start", "bold");
+        w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
+                         {"y1", svg_num(y)},
+                         {"x2", svg_num(AXIS_RIGHT)},
+                         {"y2", svg_num(y)},
+                         {"stroke", GRID_MAJOR},
+                         {"stroke-width", "1"},
+                         {"stroke-dasharray", "3 5"}});
+        double largest_solar = 0;
+        for (const SolarPlanet& p : SOLAR_SYSTEM) largest_solar = std::max(largest_solar, disc_radius(p.radius_km));
+        for (const SolarPlaced& q : place_solar_row(axis, SOLAR_FONT)) {
+            const SolarPlanet& p = *q.planet;
+            w.open("g", {{"class", "solar-planet"}});
+            w.element("title", {}, std::string(p.name) + ": " + fixed(p.distance_au, 3) + " AU, " +
+                                       fixed_significant(p.mass_earths, 2, 3) + " Earth masses, radius " +
+                                       fixed(p.radius_km, 0) + " km");
+            planet_disc(w, q.x, y, q.r, solar_look(p), false, id_prefix);
+            label(w, q.x, y + largest_solar + SOLAR_FONT + 2 + q.name_line * (SOLAR_FONT + 2), p.name, SOLAR_FONT,
+                  "middle", "normal", INK);
+            w.close();
+        }
+        w.close();
+    }
 
     // Spans first, so that no line crosses a disc.
     for (const Placed& q : placed) {
@@ -362,9 +442,9 @@ std::string draw_system(const System& system, bool headline) {
     for (const Placed& q : placed) {
         const Planet& p = planets[q.index];
         double y = lane_y(q.lane);
-        w.open("g", {{"id", "planet-" + std::to_string(q.index + 1)}, {"class", "planet"}});
+        w.open("g", {{"id", id_prefix + "planet-" + std::to_string(q.index + 1)}, {"class", "planet"}});
         w.element("title", {}, tooltip(q.index + 1, p));
-        planet_disc(w, q.x, y, q.r, planet_look(p), shows_water(p));
+        planet_disc(w, q.x, y, q.r, planet_look(p), shows_water(p), id_prefix);
         haloed_label(w, q.x, y - q.r - 7, std::to_string(q.index + 1), NUMBER_FONT, "middle", "bold");
         w.close();
     }
@@ -377,8 +457,8 @@ std::string draw_system(const System& system, bool headline) {
     for (const Item& it : items) {
         double cx = it.x + 16, cy = it.y;
         switch (it.kind) {
-            case Item::disc: planet_disc(w, cx, cy, 11, it.look, false); break;
-            case Item::water: planet_disc(w, cx, cy, 11, PlanetLook::rocky_cold, true); break;
+            case Item::disc: planet_disc(w, cx, cy, 11, it.look, false, id_prefix); break;
+            case Item::water: planet_disc(w, cx, cy, 11, PlanetLook::rocky_cold, true, id_prefix); break;
             case Item::earth:
                 w.empty("circle", {{"cx", svg_num(cx)},
                                    {"cy", svg_num(cy)},
@@ -424,11 +504,5 @@ std::string draw_system(const System& system, bool headline) {
     w.close();
     return w.finish();
 }
-
-}  // namespace
-
-std::string system_svg(const System& system) { return draw_system(system, true); }
-
-std::string system_svg_under_heading(const System& system) { return draw_system(system, false); }
 
 }  // namespace orrery

@@ -8,6 +8,7 @@
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
+#include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/xml.h"
@@ -79,7 +80,10 @@ dl.glossary dd { margin: 0.1em 0 0 1.5em; }
 }
 )";
 
-constexpr char FRAME_END_STYLE[] = R"(footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+constexpr char FRAME_END_STYLE[] = R"(input.solar-switch { margin: 0.8em 0.3em 0.6em 0; }
+input.solar-switch:checked ~ .diagram-plain, input.solar-switch:not(:checked) ~ .diagram-solar { display: none; }
+@media print { .solar-switch { display: none; } }
+footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 600px) { body { font-size: 15px; } main { padding: 10px; } }
 @media print {
   @page { margin: 12mm 10mm; }
@@ -226,13 +230,8 @@ std::string glossary_html() {
 
 namespace {
 
-}  // namespace
-
-std::string system_parts_style() { return PARTS_STYLE; }
-
-std::string system_diagram_html(const System& system) {
-    // Under the page's heading, which names the system already.
-    std::string diagram = system_svg_under_heading(system);
+// The diagram in its figure, with the caption that reads it.
+std::string diagram_figure(std::string diagram, const DiagramOptions& options) {
     // Inline, the diagram is part of the page: it needs no XML declaration.
     if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
 
@@ -244,10 +243,43 @@ std::string system_diagram_html(const System& system) {
     w.raw(diagram);
     w.close();
     w.element("figcaption", {},
-              "Distances on a logarithmic scale. Disc size follows the planet's radius; the line through each "
-              "planet runs from its closest to its farthest point from the star.");
+              std::string("Distances on a logarithmic scale. Disc size follows the planet's radius; the line through "
+                          "each planet runs from its closest to its farthest point from the star.") +
+                  (options.solar_system ? " The faint row shows the Solar System's eight planets at their own "
+                                          "distances, from NASA's planetary fact sheet."
+                                        : ""));
     w.close();
     return w.finish();
+}
+
+// The diagram, and the same diagram with the Solar System's row, one shown
+// at a time by a check box that works without script: the box comes first,
+// and the style sheet hides the diagram it does not choose.
+void solar_system_switch(XmlWriter& w, const System& system) {
+    w.empty("input", {{"type", "checkbox"}, {"id", "solar-switch"}, {"class", "solar-switch"}});
+    w.open("label", {{"for", "solar-switch"}, {"class", "solar-switch"}});
+    w.text(" Show the Solar System's planets for comparison");
+    w.close();
+    w.open("div", {{"class", "diagram-plain"}});
+    w.raw(system_diagram_html(system));
+    w.close();
+    w.open("div", {{"class", "diagram-solar"}});
+    w.raw(diagram_figure(system_svg_on_axis(system, DiagramOptions{true, false}, distance_range(system), "solar-"),
+                         DiagramOptions{true}));
+    w.close();
+}
+
+}  // namespace
+
+std::string system_parts_style() { return PARTS_STYLE + comparison_parts_style() + orbit_view_style(); }
+
+std::string system_diagram_html(const System& system) { return system_diagram_html(system, DiagramOptions{}); }
+
+std::string system_diagram_html(const System& system, const DiagramOptions& options) {
+    // Under the page's heading, which names the system already.
+    DiagramOptions under_heading = options;
+    under_heading.headline = false;
+    return diagram_figure(system_svg(system, under_heading), options);
 }
 
 std::string star_html(const System& system) {
@@ -327,19 +359,28 @@ std::string system_page(const System& system) {
 
     XmlWriter w;
     open_html_page(w, "Planetary system of seed " + seed_text,
-                   std::string(FRAME_STYLE) + PARTS_STYLE + FRAME_END_STYLE);
+                   std::string(FRAME_STYLE) + system_parts_style() + FRAME_END_STYLE);
 
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Planetary system of seed " + seed_text);
-    w.raw(system_diagram_html(system));
+    solar_system_switch(w, system);
     w.element("h2", {}, "The star");
     w.raw(star_html(system));
     w.element("h2", {}, "The planets");
     w.raw(planets_html(system));
+    w.element("h2", {}, "The orbits, seen from above");
+    w.raw(orbits_html(system));
     w.element("h2", {}, "Glossary");
     w.raw(glossary_html());
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
+    w.close();
+    w.open("script");
+    // Character data inside the page's markup, so that it stays well formed
+    // to a strict XML reader as well.
+    w.raw("//<![CDATA[\n");
+    w.raw(orbit_view_script());
+    w.raw("\n//]]>");
     w.close();
     w.close();
     w.close();

@@ -46,8 +46,4 @@ class XmlWriter;
 // diagram and the story draw their bodies alike.
 void write_body_fills(XmlWriter& w, const char* giant_bands_id, const char* star_glow_id);
 
-// The system diagram as system_svg draws it, less its headline, for a page
-// whose own heading already names the system.
-std::string system_svg_under_heading(const System& system);
-
 }  // namespace orrery

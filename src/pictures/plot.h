@@ -25,12 +25,14 @@ inline constexpr char UNKNOWN_GREY[] = "#999999";
 
 // Colour and fill of a planet's disc.
 std::string_view look_colour(PlanetLook look);
-std::string look_fill(PlanetLook look);
+// ids: the prefix of the picture's own ids (see write_body_fills).
+std::string look_fill(PlanetLook look, std::string_view ids = "");
 // Disc radius in pixels for a planet radius in km.
 double disc_radius(double radius_km);
 // Patterns and gradients the planet discs refer to.
 void write_defs(XmlWriter& w);
-void planet_disc(XmlWriter& w, double cx, double cy, double r, PlanetLook look, bool water);
+void planet_disc(XmlWriter& w, double cx, double cy, double r, PlanetLook look, bool water,
+                 std::string_view ids = "");
 
 // Width of a text line in pixels, estimated generously.
 double text_width(std::string_view text, double font_size);

@@ -50,6 +50,13 @@ TEST(PicturesCommands, DrawPageAndStoryWriteTheRenderingOfTheSeed) {
     EXPECT_EQ(run->out(), "");
     EXPECT_EQ(read_file(dir / "p.html"), system_page(System{1546, s.star, s.planets}));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"p.html"});
+    // The page's other forms: the worksheet, and the system beside another.
+    run = lab_run({"page", "--seed", "1546", "--worksheet"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    EXPECT_EQ(run->out(), worksheet_page(System{1546, s.star, s.planets}));
+    run = lab_run({"page", "--at", "1970-01-01 00:25:46", "--compare", "42"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    EXPECT_EQ(run->out(), comparison_page(System{1546, s.star, s.planets}, make_system(42)));
 
     const Formation f = record_formation(1546);
     run = lab_run({"story", "--seed", "1546", "-o", "s.html"}, dir.path());
@@ -77,6 +84,10 @@ TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
         {{"page", "--seed", "4294967296"}, "4294967296"},
         {{"draw", "--seed", "1", "-o", "missing/d.svg"}, "missing"},
         {{"page", "--seed", "1", "-o", "missing/p.html"}, "missing"},
+        {{"page", "--seed", "1", "--compare", "x7"}, "--compare"},
+        {{"page", "--seed", "1", "--compare"}, "--compare"},
+        {{"page", "--seed", "1", "--worksheet", "--compare", "7"}, "give only one of --worksheet and --compare"},
+        {{"page", "--compare", "7"}, "--seed"},
         {{"story"}, "--seed"},
         {{"story", "--seed", "-3"}, "-3"},
         {{"story", "--seed", "1", "--at", "2000-01-01 00:00:00"}, "--at"},

@@ -55,7 +55,8 @@ struct KeyInfo {
 constexpr KeyInfo KEYS[] = {
     {"ArrowRight", "ArrowRight", 39, ""}, {"ArrowLeft", "ArrowLeft", 37, ""}, {"Home", "Home", 36, ""},
     {"End", "End", 35, ""},               {" ", "Space", 32, " "},            {"+", "Equal", 187, "+"},
-    {"-", "Minus", 189, "-"},             {"Enter", "Enter", 13, "\r"},
+    {"-", "Minus", 189, "-"},             {"Enter", "Enter", 13, "\r"},          {"l", "KeyL", 76, "l"},
+    {"c", "KeyC", 67, "c"},
 };
 
 }  // namespace
@@ -259,6 +260,14 @@ void DevtoolsBrowser::press(const std::string& key) {
 void DevtoolsBrowser::prefer_reduced_motion(bool reduce) {
     call("Emulation.setEmulatedMedia",
          {{"features", json::array({{{"name", "prefers-reduced-motion"}, {"value", reduce ? "reduce" : ""}}})}});
+}
+
+std::string DevtoolsBrowser::print_to_pdf(double width_inches, double height_inches) {
+    json r = call("Page.printToPDF", {{"paperWidth", width_inches},
+                                      {"paperHeight", height_inches},
+                                      {"printBackground", true},
+                                      {"preferCSSPageSize", false}});
+    return decode_base64(r.value("data", ""));
 }
 
 std::string DevtoolsBrowser::screenshot() {

@@ -37,12 +37,15 @@ public:
     // The value of a script expression in the page.
     nlohmann::json evaluate(const std::string& expression);
     // A key pressed and released, as from the keyboard: "ArrowRight", "End",
-    // " " and so on.
+    // " ", "l" and so on.
     void press(const std::string& key);
     // Whether the page is told that its reader prefers reduced motion.
     void prefer_reduced_motion(bool reduce);
     // The visible part of the page as PNG bytes.
     std::string screenshot();
+    // The page printed on paper of the given size (inches), with its print
+    // style sheet and the page's own margins, as PDF bytes.
+    std::string print_to_pdf(double width_inches, double height_inches);
 
     // Console messages of the kinds "error" and "assert", and uncaught
     // exceptions, as text, since the browser started.

@@ -49,12 +49,15 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
     // Well formed even to a strict XML parser, so every value was escaped.
     expect_well_formed(xmllint, dir / "system.html");
 
-    // Self-contained: nothing to fetch, nothing to run. Its one link is its
-    // icon, inline, so that a web server is not asked for favicon.ico.
+    // Self-contained: nothing to fetch. Its one link is its icon, inline, so
+    // that a web server is not asked for favicon.ico; its one script (the
+    // orbit view's) is inline, and the page reads without it.
     const std::string rest = without_inline_icon(html);
-    for (const char* outside : {"src=", "href=", "<script", "<link", "@import", "url(http", "//fonts."})
+    for (const char* outside : {"src=", "href=", "<link", "@import", "url(http", "//fonts."})
         EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
-    EXPECT_EQ(count_of(rest, "http"), count_of(rest, "xmlns=\"http://www.w3.org/")) << "a link to elsewhere";
+    EXPECT_EQ(count_of(rest, "<script>"), 1u);
+    // The only addresses are the names of XML namespaces (SVG's, XHTML's).
+    EXPECT_EQ(count_of(rest, "http"), count_of(rest, "http://www.w3.org/")) << "a link to elsewhere";
 
     ScratchDir profile("chromium");
     auto run = run_chromium(chromium, {"--dump-dom", "file://" + (dir / "system.html").string()}, profile);
@@ -225,7 +228,7 @@ TEST(PicturesPage, TableFitsA1280PixelWindow) {
         SCOPED_TRACE(s.seed);
         ScratchDir dir("fit");
         std::string page = system_page(s);
-        // The page runs no script of its own; this one only measures it.
+        // A script of the test's own, which only measures the page.
         page.insert(page.find("</body>"),
                     "<script>const d = document.querySelector('table').parentElement; document.title = "
                     "'widths ' + document.documentElement.scrollWidth + ' ' + d.scrollWidth + ' ' + d.clientWidth;"

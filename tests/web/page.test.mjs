@@ -43,10 +43,12 @@ after(async () => {
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
-// A page at `address`, ready, with every console error and uncaught
+// A page at `address`, ready (with the media features given, such as
+// reduced motion, from the start), with every console error and uncaught
 // exception gathered in `problems`; nothing may be fetched from the network.
-async function open(address, { width = 1280, height = 900 } = {}) {
+async function open(address, { width = 1280, height = 900, media = [] } = {}) {
   const page = await browser.newPage();
+  if (media.length) await page.emulateMediaFeatures(media);
   const problems = [];
   page.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') problems.push(m.text()); });
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -418,7 +420,7 @@ test('any address opens the system, view and step it names, and notes what it ig
     ['?seed=7#seed=42', 42, null, null, '#seed=42'],
     ['#42', 42, null, null, '#seed=42'],
     ['#seed=42&view=nonsense', 42, null, /view 'nonsense' is not one of system, formation/, '#seed=42'],
-    ['#seed=42&colour=red', 42, null, /'colour' is not a key of this page's addresses \(seed, view, step\)/,
+    ['#seed=42&colour=red', 42, null, /'colour' is not a key of this page's addresses \(seed, view, step, compare\)/,
       '#seed=42'],
     ['#seed=42&view=formation&step=5', 42, 5, null, '#seed=42&view=formation&step=5'],
     ['#step=5&seed=42', 42, 5, null, '#seed=42&view=formation&step=5'],
@@ -427,6 +429,9 @@ test('any address opens the system, view and step it names, and notes what it ig
       '#seed=42'],
     ['#seed=42&step=99999', 42, 'end', null, null],
     ['#view=formation', NOW, 0, null, null],
+    ['#VIEW=Orbits&seed=42', 42, null, null, '#seed=42&view=orbits'],
+    ['?compare=7&seed=42', 42, null, null, '#seed=42&compare=7'],
+    ['#seed=42&compare=seven', 42, null, null, '#seed=42'],
   ];
   // The entries of a page opened at an address the page keeps as it is.
   const { page: control } = await open('#seed=42');
@@ -508,6 +513,8 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
     const PAGES = [
       ['the browser page', PAGE + '#seed=42'],
       ['the browser page with a note on its address', PAGE + '#seed=42&view=nonsense'],
+      ['the orbit view', PAGE + '#seed=42&view=orbits'],
+      ['two seeds side by side', PAGE + '#seed=42&compare=7'],
       ['the system page', made.system],
       ['the story', made.story],
     ];
@@ -593,3 +600,112 @@ test('printed on A4 or Letter, the pages show no controls and fit the paper', as
   }
 });
 
+// The orbit view: what a planet shows, its place and the time read out.
+const orbitYears = (page) => text(page, '#orbits .orbit-years');
+const orbitPlaces = (page) => page.$$eval('#orbits .orbit-planet', (all) =>
+  all.map((g) => g.getAttribute('data-planet') + ' ' + g.getAttribute('transform')).sort());
+
+test('a link opens the orbit view, which moves unless the reader prefers less motion, and has keys', async () => {
+  const { page, problems } = await open('#seed=42&view=orbits');
+  assert.equal(await page.$eval('#orbits', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#orbits-toggle', (e) => e.getAttribute('aria-expanded')), 'true');
+  assert.equal((await orbitPlaces(page)).length, 13);
+  await page.waitForFunction(() => document.querySelector('#orbits .orbit-years').textContent !== '0.00');
+  if (SHOTS) {
+    mkdirSync(SHOTS, { recursive: true });
+    await (await page.$('#orbits')).screenshot({ path: path.join(SHOTS, 'orrery-orbits-1280.png') });
+  }
+  // Closing it changes the address, not the history.
+  await page.click('#orbits-toggle');
+  assert.equal(await page.$eval('#orbits', (e) => e.hidden), true);
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  assert.deepEqual(problems, []);
+  await page.close();
+
+  const still = await open('#seed=42&view=orbits', { media: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+  const before = await orbitPlaces(still.page);
+  await new Promise((done) => setTimeout(done, 500));
+  assert.equal(await orbitYears(still.page), '0.00');
+  assert.deepEqual(await orbitPlaces(still.page), before, 'planets moved unasked');
+  // The keys, on the view: the speed, the scale, then Space plays.
+  await still.page.$eval('#orbits .orbit-stage', (e) => e.focus());
+  const speed = await still.page.$eval('#orbits .orbit-speed', (e) => e.selectedIndex);
+  await still.page.keyboard.type('+');
+  assert.equal(await still.page.$eval('#orbits .orbit-speed', (e) => e.selectedIndex), speed + 1);
+  await still.page.keyboard.type('c');
+  assert.equal(await still.page.$eval('#orbits input[value=compressed]', (e) => e.checked), true);
+  assert.equal(await still.page.$eval('#orbits .orbit-scale-note[data-scale=compressed]', (e) => e.hidden), false);
+  await still.page.keyboard.press('Space');
+  await still.page.waitForFunction(() => document.querySelector('#orbits .orbit-years').textContent !== '0.00');
+  assert.notDeepEqual(await orbitPlaces(still.page), before);
+  await still.page.keyboard.press('Space');
+  assert.equal(await still.page.$eval('#orbits .orbit-play', (e) => e.getAttribute('aria-pressed')), 'false');
+  // Another system: the view follows it.
+  await still.page.$eval('#seed', (e) => { e.value = '1546'; e.form.requestSubmit(); });
+  await still.page.waitForFunction(() => location.hash === '#seed=1546&view=orbits');
+  assert.equal(await still.page.$$eval('#orbits .orbit-view', (v) => v.length), 1);
+  assert.deepEqual(still.problems, []);
+  await still.page.close();
+
+  // At phone width the view and its controls fit the screen.
+  const narrow = await open('#seed=42&view=orbits', { width: 360, height: 800 });
+  const [scrollWidth, clientWidth, right] = await narrow.page.evaluate(() => [
+    document.documentElement.scrollWidth, document.documentElement.clientWidth,
+    Math.max(...Array.from(document.querySelectorAll('#orbits button, #orbits select, #orbits svg'))
+      .map((e) => e.getBoundingClientRect().right))]);
+  assert.ok(scrollWidth <= clientWidth, `${scrollWidth} > ${clientWidth}`);
+  assert.ok(right <= clientWidth, `a control of the orbit view reaches ${right}`);
+  assert.deepEqual(narrow.problems, []);
+  await narrow.page.close();
+});
+
+test('two seeds side by side: a link, the form, the Solar System row and stop comparing', async () => {
+  const { page, problems } = await open('#seed=42&compare=7');
+  assert.equal(await shownReport(page), golden(42));
+  assert.equal(await page.$eval('#comparison', (e) => e.hidden), false);
+  assert.equal(await text(page, '#comparison-title'), 'Seed 42 beside seed 7');
+  assert.equal(await page.$$eval('#comparison-parts svg', (s) => s.length), 2);
+  assert.equal(await page.$eval('#compare-seed', (e) => e.value), '7');
+  if (SHOTS) await (await page.$('#comparison')).screenshot({ path: path.join(SHOTS, 'orrery-compare-1280.png') });
+
+  // The Solar System's row, in the diagram and in both of the comparison's.
+  assert.equal(await page.$$eval('#diagram .solar-planet', (s) => s.length), 0);
+  await page.click('#solar-system');
+  assert.equal(await page.$$eval('#diagram .solar-planet', (s) => s.length), 8);
+  assert.equal(await page.$$eval('#comparison-parts .solar-planet', (s) => s.length), 16);
+
+  await page.click('#compare-off');
+  assert.equal(await page.$eval('#comparison', (e) => e.hidden), true);
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  await page.$eval('#compare-seed', (e) => { e.value = '1546'; e.form.requestSubmit(); });
+  assert.equal(await page.evaluate(() => location.hash), '#seed=42&compare=1546');
+  assert.equal(await text(page, '#comparison-title'), 'Seed 42 beside seed 1546');
+  await page.goBack();
+  await page.waitForFunction(() => location.hash === '#seed=42');
+  await page.waitForFunction(() => document.getElementById('comparison').hidden);
+
+  // A bad seed to compare with is said beside its field; the system stays.
+  await page.$eval('#compare-seed', (e) => { e.value = 'seven'; e.form.requestSubmit(); });
+  assert.match(await text(page, '#compare-message'), /'seven' is not a seed/);
+  assert.equal(await page.$eval('#comparison', (e) => e.hidden), true);
+  assert.equal(await shownReport(page), golden(42));
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the worksheet button opens the worksheet of the system shown, ready to print', async () => {
+  const { page, problems } = await open('#seed=42');
+  const sheet = await page.evaluate(async () => {
+    const a = document.getElementById('worksheet');
+    return { target: a.target, text: await (await fetch(a.href)).text() };
+  });
+  assert.equal(sheet.target, '_blank');
+  assert.match(sheet.text, /<h1>The planets of seed 42<\/h1>/);
+  assert.match(sheet.text, /id="answers"/);
+  await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
+  await showsSeed(page, 21);
+  const next = await page.evaluate(async () => (await fetch(document.getElementById('worksheet').href)).text());
+  assert.match(next, /<h1>The planets of seed 21<\/h1>/);
+  assert.deepEqual(problems, []);
+  await page.close();
+});

@@ -18,6 +18,11 @@
   const formation = byId('formation');
   const formationToggle = byId('formation-toggle');
   const downloadEvents = byId('download-events');
+  const orbits = byId('orbits');
+  const orbitsToggle = byId('orbits-toggle');
+  const solarSystem = byId('solar-system');
+  const compareField = byId('compare-seed');
+  const compareMessage = byId('compare-message');
 
   const addressNote = byId('address-note');
 
@@ -27,14 +32,18 @@
   let formationOpen = false;
   let formationSeed = null;  // whose formation the view holds
   let formationStep = 0;     // the story's step shown, 0 at its start
+  let orbitsOpen = false;
+  let shown = null;          // what the library made of the system shown
+  let compareSeed = null;    // the seed shown beside it, if any
 
   // The views an address can open beside the system, by the name its
   // view= key gives, and what each shows: `story`, the formation under its
   // button. 'system' alone is the page without any of them. A new view is
   // one entry here, with its own flag, read in followAddress.
   const VIEWS = {
-    system: { story: false },
-    formation: { story: true },
+    system: { story: false, orbits: false },
+    formation: { story: true, orbits: false },
+    orbits: { story: false, orbits: true },
   };
 
   // The keys an address may hold, in the order the page writes them. Each
@@ -52,6 +61,9 @@
       if (!/^\d{1,9}$/.test(text)) return `step '${text}' is not a step of the story (a whole number)`;
       into.step = Number(text);
     },
+    // The seed shown beside the system; read, and its message given, where
+    // the seed is.
+    compare: (text, into) => { into.compareText = text; },
   };
 
   // The address the page writes for what it shows: the seed, the view when
@@ -59,6 +71,8 @@
   function addressOf(seed) {
     let address = '#seed=' + seed;
     if (formationOpen) address += '&view=formation' + (formationStep > 0 ? '&step=' + formationStep : '');
+    else if (orbitsOpen) address += '&view=orbits';
+    if (compareSeed !== null) address += '&compare=' + compareSeed;
     return address;
   }
 
@@ -87,7 +101,10 @@
   function show(seed, step = 0) {
     const s = orrery.showSystem(seed);
     byId('system-title').textContent = 'Planetary system of seed ' + seed;
-    byId('diagram').innerHTML = s.diagram;
+    shown = s;
+    byId('diagram').innerHTML = solarSystem.checked ? s.diagramWithSolarSystem : s.diagram;
+    byId('orbits-view').innerHTML = s.orbits;
+    window.orreryOrbits(byId('orbits-view'));
     byId('star').innerHTML = s.star;
     byId('planets').innerHTML = s.planets;
     byId('report').textContent = s.report;
@@ -96,6 +113,7 @@
     downloadReport.href = fileUrl(s.report, 'text/plain');
     downloadJson.href = fileUrl(s.json, 'application/json');
     downloadJson.download = 'system-' + seed + '.json';
+    byId('worksheet').href = fileUrl(s.worksheet, 'text/html');
     document.title = 'Seed ' + seed + ': Orrery';
     seedField.value = String(seed);
     momentField.value = momentOf(seed);
@@ -107,6 +125,28 @@
     formationStep = 0;
     if (formationOpen) showFormation(seed, step);
     else byId('formation-frame').replaceChildren();
+    showComparison();
+  }
+
+  // The system shown beside another, both on one distance axis.
+  function showComparison() {
+    const on = compareSeed !== null && shownSeed !== null;
+    byId('comparison').hidden = !on;
+    byId('compare-off').hidden = !on;
+    if (!on) {
+      byId('comparison-parts').replaceChildren();
+      return;
+    }
+    byId('comparison-title').textContent = 'Seed ' + shownSeed + ' beside seed ' + compareSeed;
+    byId('comparison-parts').innerHTML = orrery.compareSystems(shownSeed, compareSeed, solarSystem.checked);
+    compareField.value = String(compareSeed);
+    say(compareField, compareMessage, '');
+  }
+
+  function setOrbitsOpen(open) {
+    orbitsOpen = open;
+    orbitsToggle.setAttribute('aria-expanded', String(open));
+    orbits.hidden = !open;
   }
 
   // The story page of orrery-lab story, whole, in a frame of its own: its
@@ -179,6 +219,7 @@
 
   function setFormationOpen(open, step = 0) {
     formationOpen = open;
+    if (open) setOrbitsOpen(false);
     formationToggle.setAttribute('aria-expanded', String(open));
     formation.hidden = !open;
     if (!open) formationStep = 0;
@@ -197,7 +238,7 @@
   // (which win), as key=value pairs joined by & in any order. A bare whole
   // number is taken for the seed. What cannot be read is noted and ignored.
   function readAddress() {
-    const address = { seedText: null, view: null, step: 0, notes: [] };
+    const address = { seedText: null, view: null, step: 0, compareText: null, notes: [] };
     const pairs = [location.search.slice(1), location.hash.slice(1)].join('&').split(/[&;]/);
     for (const pair of pairs) {
       if (pair === '') continue;
@@ -240,13 +281,15 @@
   function followAddress() {
     const address = readAddress();
     noteAddress(address.notes);
-    const open = address.view !== null && VIEWS[address.view].story;
+    const view = VIEWS[address.view ?? 'system'];
+    const open = view.story;
     if (address.seedText === null) {
       if (shownSeed === null) {
         formationOpen = open;
         chooseNow(true, address.step);
       }
       setFormationOpen(open, address.step);
+      setOrbitsOpen(view.orbits);
       tidyAddress();
       return;
     }
@@ -256,13 +299,28 @@
       say(seedField, seedMessage, read.message);
       return;
     }
+    let other = null;
+    if (address.compareText !== null) {
+      const readOther = orrery.readSeed(address.compareText);
+      if (readOther.ok) other = readOther.first;
+      else {
+        compareField.value = address.compareText;
+        say(compareField, compareMessage, readOther.message);
+      }
+    }
+    const compareChanged = other !== compareSeed;
+    compareSeed = other;
     if (read.first !== shownSeed) {
       formationOpen = open;
       show(read.first, address.step);
-    } else if (open && formationSeed === shownSeed && address.step !== formationStep) {
-      goToStep(byId('formation-frame').querySelector('iframe'), address.step);
+    } else {
+      if (open && formationSeed === shownSeed && address.step !== formationStep)
+        goToStep(byId('formation-frame').querySelector('iframe'), address.step);
+      if (compareChanged) showComparison();
     }
     setFormationOpen(open, address.step);
+    setOrbitsOpen(view.orbits);
+    if (view.orbits) orbits.scrollIntoView();
     tidyAddress();
   }
 
@@ -294,6 +352,10 @@
     orrery = module;
     byId('parts-style').textContent = orrery.partsStyle();
     byId('glossary').innerHTML = orrery.glossary();
+    // The orbit view's script, once: it brings each orbit view shown to life.
+    const orbitScript = document.createElement('script');
+    orbitScript.textContent = orrery.orbitViewScript();
+    document.head.appendChild(orbitScript);
     byId('loading').hidden = true;
 
     byId('by-seed').addEventListener('submit', (event) => {
@@ -316,6 +378,32 @@
     formationToggle.addEventListener('click', () => {
       setFormationOpen(!formationOpen);
       history.replaceState(null, '', addressOf(shownSeed));
+    });
+    orbitsToggle.addEventListener('click', () => {
+      setOrbitsOpen(!orbitsOpen);
+      if (orbitsOpen) setFormationOpen(false);
+      history.replaceState(null, '', addressOf(shownSeed));
+    });
+    solarSystem.addEventListener('change', () => {
+      byId('diagram').innerHTML = solarSystem.checked ? shown.diagramWithSolarSystem : shown.diagram;
+      showComparison();
+    });
+    byId('by-compare').addEventListener('submit', (event) => {
+      event.preventDefault();
+      const read = orrery.readSeed(compareField.value.trim());
+      if (!read.ok) {
+        say(compareField, compareMessage, read.message);
+        return;
+      }
+      compareSeed = read.first;
+      showComparison();
+      history.pushState(null, '', addressOf(shownSeed));
+    });
+    byId('compare-off').addEventListener('click', () => {
+      compareSeed = null;
+      compareField.value = '';
+      showComparison();
+      history.pushState(null, '', addressOf(shownSeed));
     });
     window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);

@@ -10,6 +10,8 @@
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
+#include "common/errors.h"
+#include "common/parse.h"
 
 namespace orrery::lab {
 namespace {
@@ -37,6 +39,60 @@ void add_one_system_command(CLI::App& app, const char* name, const char* descrip
     });
 }
 
+// page, with what it can show instead of the system's page: a worksheet for
+// a class, or the system beside another on one axis.
+void add_page_command(CLI::App& app) {
+    struct Options {
+        std::uint32_t seed = 0;
+        std::string output;
+        bool worksheet = false;
+        bool compare = false;
+        std::uint32_t other = 0;
+    };
+    auto opt = std::make_shared<Options>();
+    CLI::App* cmd = app.add_subcommand(
+        "page",
+        "One system as a web page: one self-contained HTML file with the diagram, the star, a table of the planets "
+        "and their orbits seen from above; or a worksheet about it for a class, or the system beside another");
+    add_seed_options(*cmd, &opt->seed);
+    add_output_option(*cmd, &opt->output);
+    cmd->get_option("--output")->description("HTML file to write (default: standard output)");
+    // At most one of the page's other forms, said as the choice of a
+    // system is.
+    CLI::App* instead = cmd->add_option_group("instead", "Another page in place of the system's: at most one of these");
+    instead->add_flag("--worksheet", opt->worksheet,
+                      "A printable worksheet instead: questions about the system on one sheet, the answers for "
+                      "the teacher on a second");
+    instead->add_option_function<std::string>(
+                                   "--compare",
+                                   [opt](const std::string& s) {
+                                       try {
+                                           opt->other = common::parse_seed(s);
+                                       } catch (const common::UsageError& e) {
+                                           throw common::UsageError(std::string("--compare: ") + e.what());
+                                       }
+                                       opt->compare = true;
+                                   },
+                                   "The system beside that of seed N instead, both diagrams on one distance axis")
+                               ->type_name("N");
+    instead->require_option(0, 1);
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab page --seed 42 -o seed-42.html\n"
+        "  orrery-lab page --at \"2024-06-01 12:00:00\" -o noon.html\n"
+        "  orrery-lab page --seed 42 --worksheet -o worksheet-42.html\n"
+        "  orrery-lab page --seed 42 --compare 7 -o 42-and-7.html");
+    cmd->callback([opt] {
+        const System system = make_system(opt->seed);
+        const std::string text = opt->worksheet ? worksheet_page(system)
+                                 : opt->compare ? comparison_page(system, make_system(opt->other))
+                                                : system_page(system);
+        common::Output out(opt->output);
+        out.write(text);
+        out.commit();
+    });
+}
+
 }  // namespace
 
 void add_draw_and_page_commands(CLI::App& app) {
@@ -44,10 +100,7 @@ void add_draw_and_page_commands(CLI::App& app) {
                            "One system as a picture: an SVG diagram of the star and its planets along a "
                            "logarithmic distance axis",
                            "SVG file to write (default: standard output)", "svg", system_svg);
-    add_one_system_command(app, "page",
-                           "One system as a web page: one self-contained HTML file with the diagram, the star "
-                           "and a table of the planets",
-                           "HTML file to write (default: standard output)", "html", system_page);
+    add_page_command(app);
 }
 
 }  // namespace orrery::lab

@@ -1,0 +1,207 @@
+// The orbit view: each planet on its ellipse round the star, moving as
+// Kepler's laws say. The values (distance, eccentricity, year, look) are the
+// library's, in the view's JSON; this script only finds where each planet is
+// along its orbit at a moment, and draws it there.
+(function () {
+  "use strict";
+  var NS = "http://www.w3.org/2000/svg";
+  var R = 380;                                   // the view's radius, in its own units
+  var TURN = 2 * Math.PI;
+  var GOLDEN = Math.PI * (3 - Math.sqrt(5));     // the golden angle, in radians
+  var SEGMENTS = 240;                            // straight pieces of a drawn orbit
+  var DAYS_PER_YEAR = 365.25;
+  var reduceQuery = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+  function reduced() { return !!(reduceQuery && reduceQuery.matches); }
+
+  function el(name, attrs, parent) {
+    var e = document.createElementNS(NS, name);
+    for (var k in attrs) e.setAttribute(k, attrs[k]);
+    if (parent) parent.appendChild(e);
+    return e;
+  }
+  function empty(g) { while (g.firstChild) g.removeChild(g.firstChild); }
+
+  // Kepler's equation M = E - e sin E solved for the eccentric anomaly E by
+  // Newton's method, from M (or from pi on a very eccentric orbit, where M
+  // is a poor first guess).
+  function eccentricAnomaly(M, e) {
+    M = M % TURN;
+    if (M < 0) M += TURN;
+    var E = e < 0.8 ? M : Math.PI;
+    for (var i = 0; i < 60; i++) {
+      var step = (E - e * Math.sin(E) - M) / (1 - e * Math.cos(E));
+      E -= step;
+      if (Math.abs(step) < 1e-13) break;
+    }
+    return E;
+  }
+
+  function start(view) {
+    if (view.getAttribute("data-started") === "true") return;
+    var source = view.querySelector(".orbit-data");
+    if (!source) return;
+    view.setAttribute("data-started", "true");
+    var data = JSON.parse(source.textContent);
+    function q(selector) { return view.querySelector(selector); }
+    var stage = q(".orbit-stage"), controls = q(".orbit-controls"), playButton = q(".orbit-play");
+    var speedSelect = q(".orbit-speed"), years = q(".orbit-years"), edge = q(".orbit-edge");
+    var zoneLayer = q(".orbit-zone"), pathLayer = q(".orbit-paths"), planetLayer = q(".orbit-planets");
+    var notes = view.querySelectorAll(".orbit-scale-note");
+    var radios = view.querySelectorAll("input[name=orbit-scale]");
+    q(".orbit-needs-script").hidden = true;
+    controls.hidden = false;
+    q(".orbit-frame").hidden = false;
+    q(".orbit-keys").hidden = false;
+
+    var t = 0, playing = false, frameId = 0, last = 0;
+    var speed = Number(speedSelect.value) || 1;
+    var scale = data.scale;
+
+    // The model gives no direction to an orbit's nearest point, nor a place
+    // to start: each is turned by the golden angle from the one before, so
+    // that no two line up.
+    var bodies = data.planets.map(function (p, k) {
+      var turn = (k + 1) * GOLDEN;
+      var g = el("g", { "class": "orbit-planet", "data-planet": p.n }, null);
+      el("circle", { r: p.r, fill: p.fill, stroke: "#1A1A1A", "stroke-width": 1.2 }, g);
+      if (p.water) {
+        var ring = Math.max(2.5, p.r * 0.32);
+        el("circle", { r: Math.max(p.r - ring / 2, ring / 2), fill: "none", stroke: data.ocean,
+                       "stroke-width": ring }, g);
+      }
+      var label = el("text", { y: -p.r - 6, "font-size": 19, "text-anchor": "middle", "font-weight": "bold",
+                               fill: "#1A1A1A", stroke: "#FFFFFF", "stroke-width": 4, "stroke-linejoin": "round",
+                               "paint-order": "stroke" }, g);
+      label.textContent = String(p.n);
+      return { p: p, g: g, cos: Math.cos(turn), sin: Math.sin(turn), m0: (k + 1) * 2 * GOLDEN,
+               b: Math.sqrt(1 - p.e * p.e) };
+    });
+    // Smaller discs in front, so that a giant never hides a small world.
+    bodies.slice().sort(function (u, v) { return v.p.r - u.p.r; })
+      .forEach(function (body) { planetLayer.appendChild(body.g); });
+
+    // A distance from the star, in AU, as drawn: in proportion on the
+    // linear scale, as its cube root on the compressed one.
+    function drawn(d) {
+      if (scale === "linear") return R * d / data.linear;
+      return R * Math.pow(d / data.compressed, data.power);
+    }
+    // A point of an orbit (AU, nearest point along +x) turned and drawn.
+    function place(body, x, y) {
+      var u = x * body.cos - y * body.sin, v = x * body.sin + y * body.cos;
+      var d = Math.sqrt(u * u + v * v);
+      if (!(d > 0)) return [0, 0];
+      var s = drawn(d) / d;
+      return [u * s, -v * s];
+    }
+    function at(body, E) {
+      return place(body, body.p.a * (Math.cos(E) - body.p.e), body.p.a * body.b * Math.sin(E));
+    }
+    function round(v) { return Math.round(v * 100) / 100; }
+
+    function drawOrbits() {
+      empty(zoneLayer);
+      empty(pathLayer);
+      var inner = drawn(data.ecosphere[0]), outer = drawn(data.ecosphere[1]);
+      if (outer > inner && inner < 2 * R) {
+        var ring = "";
+        [outer, inner].forEach(function (r) {
+          ring += "M" + round(-r) + " 0a" + round(r) + " " + round(r) + " 0 1 0 " + round(2 * r) + " 0a" + round(r) +
+                  " " + round(r) + " 0 1 0 " + round(-2 * r) + " 0Z";
+        });
+        el("path", { d: ring, fill: data.zone, "fill-rule": "evenodd" }, zoneLayer);
+      }
+      bodies.forEach(function (body) {
+        var d = "";
+        for (var i = 0; i <= SEGMENTS; i++) {
+          var xy = at(body, TURN * i / SEGMENTS);
+          d += (i ? "L" : "M") + round(xy[0]) + " " + round(xy[1]);
+        }
+        el("path", { d: d + "Z", fill: "none", stroke: "#8A8A8A", "stroke-width": 1.5 }, pathLayer);
+      });
+      for (var i = 0; i < notes.length; i++) notes[i].hidden = notes[i].getAttribute("data-scale") !== scale;
+      for (var j = 0; j < radios.length; j++) radios[j].checked = radios[j].value === scale;
+      if (edge) edge.textContent = scale === "linear" ? "Linear scale" : "Compressed scale";
+    }
+    function drawPlanets() {
+      bodies.forEach(function (body) {
+        var E = eccentricAnomaly(body.m0 + TURN * t / body.p.year, body.p.e);
+        var xy = at(body, E);
+        body.g.setAttribute("transform", "translate(" + round(xy[0]) + " " + round(xy[1]) + ")");
+      });
+      years.textContent = (t / DAYS_PER_YEAR).toFixed(2);
+    }
+
+    function frame(now) {
+      frameId = 0;
+      // A view taken off the page (another system shown) stops for good.
+      if (!playing || !view.isConnected) return;
+      // Time stands still while the view is out of sight (a closed section).
+      if (stage.getClientRects().length) {
+        t += Math.min(now - last, 100) / 1000 * speed;
+        drawPlanets();
+      }
+      last = now;
+      frameId = requestAnimationFrame(frame);
+    }
+    function setPlaying(on) {
+      playing = on;
+      playButton.textContent = on ? "Pause" : "Play";
+      playButton.setAttribute("aria-pressed", on ? "true" : "false");
+      view.setAttribute("data-playing", on ? "true" : "false");
+      if (frameId) { cancelAnimationFrame(frameId); frameId = 0; }
+      if (on) { last = performance.now(); frameId = requestAnimationFrame(frame); }
+    }
+    function changeSpeed(by) {
+      var i = Math.max(0, Math.min(speedSelect.options.length - 1, speedSelect.selectedIndex + by));
+      speedSelect.selectedIndex = i;
+      speed = Number(speedSelect.value) || 1;
+    }
+    function setScale(s) {
+      scale = s;
+      drawOrbits();
+      drawPlanets();
+    }
+    function reset() {
+      t = 0;
+      drawPlanets();
+    }
+
+    playButton.addEventListener("click", function () { setPlaying(!playing); });
+    q(".orbit-reset").addEventListener("click", reset);
+    speedSelect.addEventListener("change", function () { speed = Number(speedSelect.value) || 1; });
+    Array.prototype.forEach.call(radios, function (radio) {
+      radio.addEventListener("change", function () { if (radio.checked) setScale(radio.value); });
+    });
+    view.addEventListener("keydown", function (e) {
+      if (e.ctrlKey || e.altKey || e.metaKey) return;
+      var tag = e.target && e.target.tagName ? e.target.tagName.toLowerCase() : "";
+      if (tag === "select" || (tag === "input" && e.key.length > 1)) return;
+      if ((tag === "button" || tag === "input") && (e.key === " " || e.key === "Enter")) return;
+      var handled = true;
+      switch (e.key) {
+        case " ": case "k": case "K": setPlaying(!playing); break;
+        case "+": case "=": changeSpeed(1); break;
+        case "-": case "_": changeSpeed(-1); break;
+        case "l": case "L": setScale("linear"); break;
+        case "c": case "C": setScale("compressed"); break;
+        case "Home": reset(); break;
+        default: handled = false;
+      }
+      if (handled) e.preventDefault();
+    });
+    // A reader who asks for less motion gets none until they press Play.
+    if (reduceQuery && reduceQuery.addEventListener)
+      reduceQuery.addEventListener("change", function () { if (reduced()) setPlaying(false); });
+
+    drawOrbits();
+    drawPlanets();
+    setPlaying(!reduced() && bodies.length > 0);
+  }
+
+  window.orreryOrbits = function (root) {
+    var views = (root || document).querySelectorAll(".orbit-view");
+    for (var i = 0; i < views.length; i++) start(views[i]);
+  };
+  window.orreryOrbits(document);
+})();
