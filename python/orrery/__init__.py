@@ -280,7 +280,7 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
     fields are int64 columns.
 
     A frame that would not fit in the memory available raises MemoryError at
-    once, with its estimated size (about 300 bytes a planet, 12 planets a
+    once, with its estimated size (273 bytes a planet, 12.1 planets a
     system): take it with chunksize, or with orrery.dask.
 
     Ctrl-C raises KeyboardInterrupt within a fraction of a second, with nothing

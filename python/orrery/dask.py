@@ -56,8 +56,8 @@ def planets_frame(seeds: orrery.Seeds, partition_size: int = 20_000,
     seeds: as for orrery.planets_frame (a range, a str such as "0..99999",
         or an iterable of seeds, which is read here to cut it into blocks).
     partition_size: the number of systems in each partition, the last of
-        which may hold fewer. A system takes about 3.6 KB of frame (12
-        planets), so a partition of the default 20,000 about 72 MB.
+        which may hold fewer. A system takes about 3.3 KB of frame (12
+        planets), so a partition of the default 20,000 about 66 MB.
     threads: the threads each partition is made on; 1 (the default) leaves
         the parallel work to dask's workers, None takes every core for each.
 
