@@ -15,10 +15,15 @@ Criteria CriteriaChoice::criteria() const {
     for (const auto& [criterion, interval] : intervals) c.*(criterion->interval) = interval;
     if (allow_runaway) c.allow_runaway_greenhouse = true;
     const std::string why = why_nothing_can_match(c);
-    if (!why.empty())
-        throw UsageError("no planet can meet these criteria: " + why +
-                         (no_defaults ? "" : "; add --no-defaults to leave out the Earth-like ones"));
-    return c;
+    if (why.empty()) return c;
+    // Gas giants and the Earth-like defaults' surface values: the defaults
+    // may be all that stands in the way.
+    Criteria without_defaults = Criteria::none();
+    without_defaults.kind = c.kind;
+    for (const auto& [criterion, interval] : intervals) without_defaults.*(criterion->interval) = interval;
+    const bool defaults_in_the_way = !no_defaults && why_nothing_can_match(without_defaults).empty();
+    throw UsageError("no planet can meet these criteria: " + why +
+                     (defaults_in_the_way ? "; add --no-defaults to leave out the Earth-like ones" : ""));
 }
 
 void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::string& heading) {

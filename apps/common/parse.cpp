@@ -34,6 +34,10 @@ SeedRange parse_seed_range(const std::string& text) {
     return as_usage_error([&] { return orrery::parse_seed_range(std::string_view(text)); });
 }
 
+SeedList parse_seed_list(const std::string& text) {
+    return as_usage_error([&] { return orrery::parse_seed_list(std::string_view(text)); });
+}
+
 Interval parse_interval(const std::string& text) {
     return as_usage_error([&] { return orrery::parse_interval(std::string_view(text)); });
 }

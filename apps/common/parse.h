@@ -11,6 +11,7 @@
 
 namespace orrery::common {
 
+using orrery::SeedList;
 using orrery::SeedRange;
 
 // An unsigned 32-bit seed in decimal ("0" to "4294967295").
@@ -22,6 +23,9 @@ std::uint32_t seed_from_utc(const std::string& text);
 
 // An inclusive range of seeds, "A..B" with A <= B.
 SeedRange parse_seed_range(const std::string& text);
+
+// Seeds and ranges separated by commas, "3,17,42" or "0..99,500".
+SeedList parse_seed_list(const std::string& text);
 
 // A closed interval of values from "lo:hi"; an empty side is open.
 Interval parse_interval(const std::string& text);

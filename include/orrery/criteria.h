@@ -85,6 +85,11 @@ struct IntervalCriterion {
     double (*value)(const Star& star, const Planet& planet);
     // True for a value only a rocky planet has: its surface.
     bool surface_only;
+    // Every value a planet can have at all, whatever the model does: no
+    // temperature below absolute zero, no water cover above 100 percent, no
+    // bound orbit of eccentricity above 1, no negative mass or distance. An
+    // interval that misses it is a question no planet can answer.
+    Interval possible;
 };
 
 // The interval criteria, in the order a help text lists them. The range
@@ -134,7 +139,18 @@ ORRERY_API bool any_planet_meets(const System& system, const Criteria& criteria)
 
 // Why no planet can ever meet these criteria, or "" when one may: gas
 // giants asked for a surface value they do not have (say, the Earth-like
-// temperature), which would make a search run to its end for nothing.
+// temperature), or an interval outside every value a planet can have
+// (IntervalCriterion::possible: --hydrosphere 150:200, --eccentricity 2:3,
+// --temp-c -500:-300, a negative distance), which would make a search run to
+// its end for nothing. The criteria are named as on the command line
+// ("temp-c").
 ORRERY_API std::string why_nothing_can_match(const Criteria& criteria);
+
+// How a message names a criterion: as orrery-lab's option ("temp-c") or as
+// the keyword of a language binding ("temp_c").
+enum class CriterionNames { options, keywords };
+
+// The same, with the criteria named either way.
+ORRERY_API std::string why_nothing_can_match(const Criteria& criteria, CriterionNames names);
 
 }  // namespace orrery

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace orrery {
 
@@ -40,5 +41,62 @@ struct SeedRange {
 // "A..B" with A <= B (both seeds as parse_seed reads them), or a single seed
 // "A" for the range A..A. Throws std::invalid_argument otherwise.
 ORRERY_API SeedRange parse_seed_range(std::string_view text);
+
+// Seeds in the order they were named: ranges and single seeds one after
+// another, as "3,17,42" or "0..999,5000" names them. Repeats are kept. A
+// range is never spelled out, so "0..4294967295" costs as little as "7".
+class SeedList {
+public:
+    SeedList() = default;
+    // The seeds of one range.
+    SeedList(SeedRange range) { add(range); }  // NOLINT: a range is a list of seeds
+
+    // Appends the seeds of `range`, after those already in the list.
+    void add(SeedRange range) {
+        starts_.push_back(size_);
+        parts_.push_back(range);
+        size_ += range.size();
+    }
+
+    // How many seeds, counting repeats (up to 2^32 per part, hence 64 bits).
+    std::uint64_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // The ranges and single seeds (ranges of one seed), in order.
+    const std::vector<SeedRange>& parts() const { return parts_; }
+
+    // The i-th seed, 0 <= i < size(); a binary search over the parts.
+    std::uint32_t operator[](std::uint64_t i) const {
+        std::size_t lo = 0, hi = parts_.size();
+        while (hi - lo > 1) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (starts_[mid] <= i)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return static_cast<std::uint32_t>(parts_[lo].first + (i - starts_[lo]));
+    }
+
+    // True when the list is a single range of consecutive seeds.
+    bool is_one_range() const { return parts_.size() == 1; }
+
+private:
+    std::vector<SeedRange> parts_;
+    std::vector<std::uint64_t> starts_;  // index of each part's first seed
+    std::uint64_t size_ = 0;
+};
+
+// A list of seeds and ranges separated by commas: "3,17,42", "0..99,500",
+// or a single range "A..B" or seed "A" (each item as parse_seed_range reads
+// it; no spaces, no empty item). Throws std::invalid_argument, quoting the
+// item it could not read, otherwise.
+ORRERY_API SeedList parse_seed_list(std::string_view text);
+
+// The seeds of a file's text: seeds and ranges A..B separated by white
+// space, line breaks or commas, in file order; '#' starts a comment that
+// runs to the end of its line. A file of one seed per line is the simplest
+// form. Throws std::invalid_argument naming the line of the first item it
+// cannot read, or saying that the text names no seed at all.
+ORRERY_API SeedList parse_seed_text(std::string_view text);
 
 }  // namespace orrery

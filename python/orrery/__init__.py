@@ -8,13 +8,16 @@ Every system is made by the Orrery library in C++, the same bits as the
 programs orrery and orrery-lab make; runs over many seeds use every core
 unless told otherwise (threads=N), and stop at Ctrl-C.
 
-planets_frame, stars_frame and find need pandas; the rest needs nothing beyond
-this package.
+For more systems than memory holds, planets_frame(seeds, chunksize=N) gives
+the frame in pieces, and orrery.dask (import orrery.dask) makes a dask
+DataFrame partitioned by seed. planets_frame, stars_frame and find need
+pandas; orrery.dask needs dask; the rest needs nothing beyond this package.
 """
 
-from __future__ import annotations
-
-from typing import TYPE_CHECKING, Iterable, Optional, Tuple, Union
+import itertools
+import os
+import sys
+from typing import TYPE_CHECKING, Iterable, Iterator, Optional, Tuple, Union
 
 from ._orrery import (
     EARTH_MASSES_PER_SOLAR_MASS,
@@ -23,9 +26,6 @@ from ._orrery import (
     System,
     SystemIterator,
     __version__,
-    system,
-    system_at,
-    systems,
 )
 from . import _orrery
 from .census import Census, read_census
@@ -57,12 +57,62 @@ Interval = Union[str, Tuple[Optional[float], Optional[float]], None]
 _KINDS = ["rocky", "gas giant"]
 
 
+def system(seed: int) -> System:
+    """The system of one seed.
+
+    seed: an int from 0 to 4294967295 (a numpy integer will do); anything
+        else raises TypeError (not an int: a float, a str, a bool) or
+        ValueError (out of range).
+
+    The same seed always gives the same system, to the bit: the system that
+    orrery wrote in the second whose clock value is the seed.
+
+    >>> orrery.system(42)
+    <orrery.System 42: a star of 0.862 solar masses, 13 planets (11 rocky, 2 gas giants)>
+    """
+    return _orrery._system(seed)
+
+
+def system_at(moment: str) -> System:
+    """The system that orrery writes in the second `moment`.
+
+    moment: "YYYY-MM-DD HH:MM:SS", read as UTC (a "T" may stand for the
+        space), in the years 0000 to 9999. The seed is the second's count
+        since 1970-01-01 00:00:00 UTC, modulo 2**32. A str that is not such a
+        moment raises ValueError; anything but a str raises TypeError.
+    """
+    return _orrery._system_at(moment)
+
+
+def systems(seeds: Seeds, threads: Optional[int] = None) -> SystemIterator:
+    """The systems of many seeds, as an iterator of System in the order of the seeds.
+
+    seeds: a range, a str of seeds and ranges ("0..999", "3,17,42",
+        "0..99,500"; a range A..B includes both ends), or any finite iterable
+        of seeds (ints from 0 to 4294967295). Every seed is checked before any
+        system is made: a bad one raises TypeError or ValueError at once.
+        Bytes raise TypeError: they are not seeds.
+    threads: how many threads make the systems; None (the default) for every
+        core. The systems are the same whatever the count.
+
+    The systems are made a few hundred per thread at a time, as the loop asks
+    for them, so breaking out of a loop early costs little. Ctrl-C raises
+    KeyboardInterrupt within a fraction of a second.
+    """
+    return _orrery._systems(seeds, threads)
+
+
 def _pandas():
     try:
         import pandas
     except ImportError as e:
         raise ImportError("orrery's frames need pandas (Debian: python3-pandas)") from e
     return pandas
+
+
+def _units():
+    star, planet = _orrery._units()
+    return star, planet
 
 
 def _frame(pandas, columns) -> "pandas.DataFrame":
@@ -72,43 +122,197 @@ def _frame(pandas, columns) -> "pandas.DataFrame":
             values = pandas.Categorical.from_codes(values, categories=_KINDS)
         data[name] = values
     # The arrays were made for the frame: it takes them over without a copy.
-    return pandas.DataFrame(data, copy=False)
+    frame = pandas.DataFrame(data, copy=False)
+    star, planet = _units()
+    units = {}
+    for name in frame.columns:
+        if name in planet:
+            units[name] = planet[name]
+        elif name.startswith("star_") and name[5:] in star:
+            units[name] = star[name[5:]]
+        elif name in star:
+            units[name] = star[name]
+        else:
+            # seed, number, kind, planet_count and esi: whole numbers, names
+            # and an index from 0 to 1.
+            units[name] = ""
+    frame.attrs["units"] = units
+    return frame
 
 
-def planets_frame(seeds: Seeds, threads: Optional[int] = None) -> "pandas.DataFrame":
+def _memory_available() -> Optional[int]:
+    """Bytes of memory this process can still take, or None when that cannot be told.
+
+    The least of what the machine has available (MemAvailable on Linux: free
+    memory and what the page cache can give back) and what the process's
+    control group still allows.
+    """
+    limits = []
+    try:
+        with open("/proc/meminfo") as f:
+            for line in f:
+                if line.startswith("MemAvailable:"):
+                    limits.append(int(line.split()[1]) * 1024)
+                    break
+    except (OSError, ValueError, IndexError):
+        pass
+    # A container's limit: cgroup v2, then v1.
+    for limit_file, usage_file in (("/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory.current"),
+                                   ("/sys/fs/cgroup/memory/memory.limit_in_bytes",
+                                    "/sys/fs/cgroup/memory/memory.usage_in_bytes")):
+        try:
+            with open(limit_file) as f:
+                limit = f.read().strip()
+            with open(usage_file) as f:
+                usage = int(f.read().strip())
+        except (OSError, ValueError):
+            continue
+        if limit.isdigit() and int(limit) < 2**60:
+            limits.append(max(0, int(limit) - usage))
+        break
+    if not limits:
+        if sys.platform == "win32":
+            limits.append(_windows_memory_available())
+        else:
+            try:
+                limits.append(os.sysconf("SC_AVPHYS_PAGES") * os.sysconf("SC_PAGE_SIZE"))
+            except (ValueError, OSError, AttributeError):
+                pass
+    limits = [x for x in limits if x is not None]
+    return min(limits) if limits else None
+
+
+def _windows_memory_available() -> Optional[int]:
+    import ctypes
+
+    class MemoryStatus(ctypes.Structure):
+        _fields_ = [("dwLength", ctypes.c_ulong), ("dwMemoryLoad", ctypes.c_ulong),
+                    ("ullTotalPhys", ctypes.c_ulonglong), ("ullAvailPhys", ctypes.c_ulonglong),
+                    ("ullTotalPageFile", ctypes.c_ulonglong), ("ullAvailPageFile", ctypes.c_ulonglong),
+                    ("ullTotalVirtual", ctypes.c_ulonglong), ("ullAvailVirtual", ctypes.c_ulonglong),
+                    ("ullAvailExtendedVirtual", ctypes.c_ulonglong)]
+
+    status = MemoryStatus()
+    status.dwLength = ctypes.sizeof(MemoryStatus)
+    try:
+        if ctypes.windll.kernel32.GlobalMemoryStatusEx(ctypes.byref(status)):
+            return int(status.ullAvailPhys)
+    except (AttributeError, OSError):
+        pass
+    return None
+
+
+def _check_chunksize(chunksize) -> int:
+    if isinstance(chunksize, bool) or not hasattr(chunksize, "__index__"):
+        raise TypeError(f"chunksize is None or a count of systems from 1 up, not {chunksize!r}")
+    chunksize = chunksize.__index__()
+    if chunksize < 1:
+        raise ValueError(f"chunksize is None or a count of systems from 1 up, not {chunksize!r}")
+    return chunksize
+
+
+def _seed_chunks(seeds: Seeds, chunksize: int) -> Iterator[Union[range, list]]:
+    """The seeds in consecutive pieces of at most `chunksize`, in order.
+
+    A range or a str is checked whole before the first piece (and cut into
+    ranges, never spelled out); another iterable is read a piece at a time,
+    each piece checked when it is made.
+    """
+    if _orrery._count_seeds(seeds) < 0:
+        def pieces():
+            it = iter(seeds)
+            while True:
+                piece = list(itertools.islice(it, chunksize))
+                if not piece:
+                    return
+                yield piece
+        return pieces()
+
+    parts = [seeds] if isinstance(seeds, range) else [range(a, b + 1) for a, b in _orrery._seed_parts(seeds)]
+
+    def pieces():
+        held, count = [], 0
+        for part in parts:
+            while len(part):
+                take = min(chunksize - count, len(part))
+                held.append(part[:take])
+                count += take
+                part = part[take:]
+                if count == chunksize:
+                    yield held[0] if len(held) == 1 else list(itertools.chain(*held))
+                    held, count = [], 0
+        if count:
+            yield held[0] if len(held) == 1 else list(itertools.chain(*held))
+    return pieces()
+
+
+def _frames(make, seeds, threads, chunksize):
+    """make(piece) for each piece of the seeds; the arguments checked now, not at the first frame."""
+    chunksize = _check_chunksize(chunksize)
+    _orrery._threads(threads)
+    pandas = _pandas()
+    pieces = _seed_chunks(seeds, chunksize)
+    return (make(pandas, piece) for piece in pieces)
+
+
+def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
+                  chunksize: Optional[int] = None) -> "pandas.DataFrame":
     """The planets of many systems as a pandas DataFrame, one row per planet.
 
-    seeds: a range, a string "A..B" (both ends included), or any finite
-        iterable of seeds (ints from 0 to 4294967295). Every seed is checked
-        before any system is made.
+    seeds: a range, a str of seeds and ranges ("0..999", "3,17,42",
+        "0..99,500"; a range A..B includes both ends), or any finite iterable
+        of seeds (ints from 0 to 4294967295). Every seed is checked before any
+        system is made. Bytes raise TypeError: they are not seeds.
     threads: how many threads make the systems; None (the default) for every
         core. The frame is the same whatever the count.
+    chunksize: None (the default) for one frame; a count N for an iterator of
+        frames, each of the planets of at most N consecutive systems, as
+        pandas.read_csv(chunksize=N) gives them: for work on more systems
+        than memory holds. Their rows, one after another, are those of the
+        one frame.
 
     The columns: seed, number (the planet's place in its system, from 1),
     kind (a categorical of "rocky" and "gas giant"), the star's six values as
-    star_mass_ratio ... star_greenhouse_radius, then every field of the planet
-    record under its own name, in the record's units. The rows are in seed
-    order, then planet order: the rows of `orrery-lab batch --format csv` for
-    the same seeds, value for value. A value the JSON writes as null (a gas
-    giant's surface) is NaN; integer fields are int64 columns.
+    star_mass_ratio ... star_greenhouse_radius, every field of the planet
+    record under its own name, in the record's units, and esi, the Earth
+    Similarity Index (0 to 1; NaN for a gas giant). frame.attrs["units"]
+    gives every column's unit ("" for a pure number, a count or a flag). The
+    rows are in seed order, then planet order: the rows of
+    `orrery-lab batch --format csv` for the same seeds, value for value. A
+    value the JSON writes as null (a gas giant's surface) is NaN; integer
+    fields are int64 columns.
+
+    A frame that would not fit in the memory available raises MemoryError at
+    once, with its estimated size (273 bytes a planet, 12.1 planets a
+    system): take it with chunksize, or with orrery.dask.
 
     Ctrl-C raises KeyboardInterrupt within a fraction of a second, with nothing
     left behind.
     """
+    if chunksize is not None:
+        return _frames(lambda pandas, piece: _frame(pandas, _orrery._planet_columns(piece, threads,
+                                                                                       _memory_available())),
+                       seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._planet_columns(seeds, threads))
+    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available()))
 
 
-def stars_frame(seeds: Seeds, threads: Optional[int] = None) -> "pandas.DataFrame":
+def stars_frame(seeds: Seeds, threads: Optional[int] = None, *,
+                chunksize: Optional[int] = None) -> "pandas.DataFrame":
     """The stars of many systems as a pandas DataFrame, one row per system.
 
-    seeds and threads as for planets_frame. The columns: seed, the star's six
-    values under their record names (mass_ratio, luminosity_ratio,
-    main_sequence_life, age, ecosphere_radius, greenhouse_radius) and
-    planet_count, the number of planets of the system.
+    seeds, threads and chunksize as for planets_frame. The columns: seed, the
+    star's six values under their record names (mass_ratio,
+    luminosity_ratio, main_sequence_life, age, ecosphere_radius,
+    greenhouse_radius) and planet_count, the number of planets of the
+    system; frame.attrs["units"] gives their units.
     """
+    if chunksize is not None:
+        return _frames(lambda pandas, piece: _frame(pandas, _orrery._star_columns(piece, threads,
+                                                                                     _memory_available())),
+                       seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._star_columns(seeds, threads))
+    return _frame(pandas, _orrery._star_columns(seeds, threads, _memory_available()))
 
 
 def find(
@@ -126,7 +330,8 @@ def find(
     interval is "lo:hi" as orrery-lab reads it (an empty side leaves that end
     open, so ":1" is everything up to 1), a pair (lo, hi) with None for an
     open end, or None for no bound at all. Criteria that no planet can meet
-    (a gas giant's surface temperature) raise ValueError at once.
+    (a gas giant's surface temperature, water over 150 percent of the
+    surface) raise ValueError at once.
 
     seeds and threads as for planets_frame; limit: stop after the first
     `limit` planets found, in seed order (None: no limit). The frame has the
@@ -139,3 +344,11 @@ def find(
 
 
 find.__doc__ = (find.__doc__ or "") + "\n" + _orrery._criteria_help()
+
+
+def __getattr__(name: str):
+    # orrery.dask on first use, so that import orrery does not import dask.
+    if name == "dask":
+        import importlib
+        return importlib.import_module(".dask", __name__)
+    raise AttributeError(f"module 'orrery' has no attribute {name!r}")

@@ -8,6 +8,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <orrery/esi.h>
 #include <orrery/fields.h>
 
 namespace py = pybind11;
@@ -59,6 +60,7 @@ Columns Columns::for_planets() {
     c.add_column("", "kind", Type::kind);
     for (const StarField& f : STAR_FIELDS) c.add_column("star_", f.name, Type::real);
     for (const PlanetField& f : PLANET_FIELDS) c.add_column("", f.name, f.integer ? Type::integer : Type::real);
+    c.add_column("", "esi", Type::real);
     return c;
 }
 
@@ -82,6 +84,7 @@ void Columns::add_planet(const System& system, const Planet& p, int number) {
         else
             reals_[r++].push_back(has_value(p, f) ? p.*(f.real) : NO_VALUE);
     }
+    reals_[r++].push_back(finite_or_nan(earth_similarity(p)));
     ++rows_;
 }
 
@@ -91,6 +94,12 @@ void Columns::add_star(const System& system) {
     for (const StarField& f : STAR_FIELDS) reals_[r++].push_back(finite_or_nan(system.star.*(f.real)));
     ints_[1].push_back(static_cast<std::int64_t>(system.planets.size()));
     ++rows_;
+}
+
+std::size_t Columns::bytes_per_row() const {
+    std::size_t bytes = 0;
+    for (const Column& c : layout_) bytes += c.type == Type::kind ? sizeof(std::int8_t) : 8;
+    return bytes;
 }
 
 void Columns::clear() {

@@ -17,9 +17,9 @@ namespace orrery::python {
 // moved into Python on the calling thread.
 class Columns {
 public:
-    // seed, number, kind, the star's six values as star_<name>, then every
-    // planet field under its record name. A value the JSON writes as null
-    // is NaN.
+    // seed, number, kind, the star's six values as star_<name>, every
+    // planet field under its record name, then esi, the Earth Similarity
+    // Index (NaN for a gas giant). A value the JSON writes as null is NaN.
     static Columns for_planets();
     // seed, the star's six values under their record names, planet_count.
     static Columns for_stars();
@@ -30,6 +30,8 @@ public:
     void add_star(const System& system);
 
     std::size_t rows() const { return rows_; }
+    // What one row takes in memory, in bytes, once in numpy's arrays.
+    std::size_t bytes_per_row() const;
     // Drops the rows, keeping the room they took.
     void clear();
     // Makes room for `rows` rows in all, so that appending costs no copies.

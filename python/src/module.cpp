@@ -25,8 +25,10 @@ PYBIND11_MODULE(_orrery, m) {
 
     bind_objects(m);
 
+    // The public functions are the package's, in Python, with their
+    // signatures and help; these are what they call.
     m.def(
-        "system",
+        "_system",
         [](py::handle seed) {
             const std::uint32_t s = read_seed(seed);
             orrery::System made;
@@ -36,17 +38,16 @@ PYBIND11_MODULE(_orrery, m) {
             }
             return to_python(std::move(made));
         },
-        py::arg("seed"),
-        R"(The system of one seed.
-
-seed: an int from 0 to 4294967295; anything else raises TypeError (not an
-    int) or ValueError (out of range). The same seed always gives the same
-    system, to the bit.)");
+        py::arg("seed"), "orrery.system: the system of one seed, checked as read_seed checks it.");
 
     m.def(
-        "system_at",
-        [](const std::string& moment) {
-            const std::uint32_t s = orrery::seed_from_utc(moment);
+        "_system_at",
+        [](py::handle moment) {
+            // Bytes would pass for text with pybind11's str; a moment is text.
+            if (!py::isinstance<py::str>(moment))
+                throw py::type_error("a moment is a str \"YYYY-MM-DD HH:MM:SS\", not " +
+                                     py::type::handle_of(moment).attr("__name__").cast<std::string>());
+            const std::uint32_t s = orrery::seed_from_utc(moment.cast<std::string>());
             orrery::System made;
             {
                 py::gil_scoped_release release;
@@ -54,11 +55,7 @@ seed: an int from 0 to 4294967295; anything else raises TypeError (not an
             }
             return to_python(std::move(made));
         },
-        py::arg("moment"),
-        R"(The system that orrery writes in the second `moment`, "YYYY-MM-DD HH:MM:SS" read
-as UTC (a "T" may stand for the space), in the years 0000 to 9999. Its seed
-is the second's count since 1970-01-01 00:00:00 UTC, modulo 2**32. A text
-that is not such a moment raises ValueError.)");
+        py::arg("moment"), "orrery.system_at: the system of the second a UTC moment names.");
 
     bind_runs(m);
 }

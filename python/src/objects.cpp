@@ -1,6 +1,7 @@
 #include "objects.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,44 +19,45 @@ namespace {
 struct FieldHelp {
     const char* name;
     const char* help;
+    const char* unit;  // as a frame's attrs["units"] gives it; "" for a pure number, a count or a flag
 };
 
 // What each field holds, in its unit, as help() shows it.
 constexpr FieldHelp STAR_FIELD_HELP[] = {
-    {"mass_ratio", "Mass, solar masses."},
-    {"luminosity_ratio", "Luminosity, relative to the sun."},
-    {"main_sequence_life", "Main-sequence lifetime, years."},
-    {"age", "Current age of the system, years."},
-    {"ecosphere_radius", "Radius of the habitable ecosphere, AU."},
-    {"greenhouse_radius", "Distance inside which a rocky planet can have a runaway greenhouse effect, AU."},
+    {"mass_ratio", "Mass, solar masses.", "solar masses"},
+    {"luminosity_ratio", "Luminosity, relative to the sun.", "solar luminosities"},
+    {"main_sequence_life", "Main-sequence lifetime, years.", "years"},
+    {"age", "Current age of the system, years.", "years"},
+    {"ecosphere_radius", "Radius of the habitable ecosphere, AU.", "AU"},
+    {"greenhouse_radius", "Distance inside which a rocky planet can have a runaway greenhouse effect, AU.", "AU"},
 };
 
 constexpr FieldHelp PLANET_FIELD_HELP[] = {
-    {"distance", "Semi-major axis of the orbit, AU."},
-    {"eccentricity", "Eccentricity of the orbit, 0 to 1."},
-    {"mass", "Mass, solar masses (times EARTH_MASSES_PER_SOLAR_MASS for Earth masses)."},
-    {"is_gas_giant", "1 for a gas giant, 0 for a rocky planet."},
-    {"orbit_zone", "Orbital zone: 1, 2 or 3."},
-    {"radius", "Equatorial radius, km."},
-    {"density", "Mean density, g/cm3."},
-    {"year_days", "Length of the year (the orbital period), days."},
-    {"day_hours", "Length of the day, hours."},
-    {"in_resonance", "1 when the spin is locked in resonance with the orbit, else 0."},
-    {"axial_tilt", "Axial tilt, whole degrees."},
-    {"escape_velocity", "Escape velocity at the surface, cm/s."},
-    {"surface_accel", "Gravitational acceleration at the surface, cm/s2."},
-    {"surface_gravity", "Surface gravity, Earth gravities."},
-    {"rms_velocity", "Root-mean-square speed of molecular weight 28 at the planet, cm/s."},
-    {"min_molecular_weight", "Smallest molecular weight the planet retains."},
-    {"volatile_inventory", "Volatile gas inventory, relative to the Earth's."},
-    {"surface_pressure", "Surface pressure, millibars."},
-    {"runaway_greenhouse", "1 when the planet has a runaway greenhouse effect, else 0."},
-    {"boiling_point", "Boiling point of water at the surface pressure, kelvin."},
-    {"albedo", "Albedo (not clamped: a rocky planet's can be below 0)."},
-    {"surface_temp", "Surface temperature, kelvin (the report's degrees C are kelvin - 273.0)."},
-    {"hydrosphere", "Fraction of the surface covered by water, 0 to 1."},
-    {"cloud_cover", "Fraction of the surface covered by cloud, 0 to 1."},
-    {"ice_cover", "Fraction of the surface covered by ice, 0 to 1."},
+    {"distance", "Semi-major axis of the orbit, AU.", "AU"},
+    {"eccentricity", "Eccentricity of the orbit, 0 to 1.", ""},
+    {"mass", "Mass, solar masses (times EARTH_MASSES_PER_SOLAR_MASS for Earth masses).", "solar masses"},
+    {"is_gas_giant", "1 for a gas giant, 0 for a rocky planet.", ""},
+    {"orbit_zone", "Orbital zone: 1, 2 or 3.", ""},
+    {"radius", "Equatorial radius, km.", "km"},
+    {"density", "Mean density, g/cm3.", "g/cm3"},
+    {"year_days", "Length of the year (the orbital period), days.", "days"},
+    {"day_hours", "Length of the day, hours.", "hours"},
+    {"in_resonance", "1 when the spin is locked in resonance with the orbit, else 0.", ""},
+    {"axial_tilt", "Axial tilt, whole degrees.", "degrees"},
+    {"escape_velocity", "Escape velocity at the surface, cm/s.", "cm/s"},
+    {"surface_accel", "Gravitational acceleration at the surface, cm/s2.", "cm/s2"},
+    {"surface_gravity", "Surface gravity, Earth gravities.", "Earth gravities"},
+    {"rms_velocity", "Root-mean-square speed of molecular weight 28 at the planet, cm/s.", "cm/s"},
+    {"min_molecular_weight", "Smallest molecular weight the planet retains.", "g/mol"},
+    {"volatile_inventory", "Volatile gas inventory, relative to the Earth's.", "Earth = 1"},
+    {"surface_pressure", "Surface pressure, millibars.", "millibars"},
+    {"runaway_greenhouse", "1 when the planet has a runaway greenhouse effect, else 0.", ""},
+    {"boiling_point", "Boiling point of water at the surface pressure, kelvin.", "kelvin"},
+    {"albedo", "Albedo (not clamped: a rocky planet's can be below 0).", ""},
+    {"surface_temp", "Surface temperature, kelvin (the report's degrees C are kelvin - 273.0).", "kelvin"},
+    {"hydrosphere", "Fraction of the surface covered by water, 0 to 1.", "fraction of the surface"},
+    {"cloud_cover", "Fraction of the surface covered by cloud, 0 to 1.", "fraction of the surface"},
+    {"ice_cover", "Fraction of the surface covered by ice, 0 to 1.", "fraction of the surface"},
 };
 
 // Every field of the record has its help, in record order: a field added to
@@ -76,7 +78,7 @@ std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0
     return buf;
 }
 
-py::object json_to_python(const std::string& json) { return py::module_::import("json").attr("loads")(json); }
+py::dict json_to_python(const std::string& json) { return py::module_::import("json").attr("loads")(json); }
 
 std::string system_repr(const System& s) {
     std::size_t giants = 0;
@@ -98,6 +100,89 @@ std::string star_repr(const Star& s) {
                   s.luminosity_ratio, s.age / 1e6);
 }
 
+// The bits of a double: two values are the same value when these are.
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+bool same_star(const Star& a, const Star& b) {
+    for (const StarField& f : STAR_FIELDS)
+        if (bits_of(a.*(f.real)) != bits_of(b.*(f.real))) return false;
+    return true;
+}
+
+bool same_planet(const Planet& a, const Planet& b) {
+    for (const PlanetField& f : PLANET_FIELDS) {
+        if (f.integer ? a.*(f.integer) != b.*(f.integer) : bits_of(a.*(f.real)) != bits_of(b.*(f.real))) return false;
+    }
+    return true;
+}
+
+bool same_system(const System& a, const System& b) {
+    if (a.seed != b.seed || !same_star(a.star, b.star) || a.planets.size() != b.planets.size()) return false;
+    for (std::size_t i = 0; i < a.planets.size(); ++i)
+        if (!same_planet(a.planets[i], b.planets[i])) return false;
+    return true;
+}
+
+// A pickle holds every value as the record holds it, the markers of a gas
+// giant's surface among them, so that the system read back is the same to
+// the bit without being made again, even by a build that would make it
+// otherwise. The first item names the layout, which changes when the
+// record does.
+constexpr int PICKLE_LAYOUT = 1;
+
+py::tuple star_state(const Star& s) {
+    py::tuple t(std::size(STAR_FIELDS));
+    for (std::size_t i = 0; i < std::size(STAR_FIELDS); ++i) t[i] = py::float_(s.*(STAR_FIELDS[i].real));
+    return t;
+}
+
+Star star_from_state(py::handle state) {
+    const py::tuple t = py::reinterpret_borrow<py::object>(state).cast<py::tuple>();
+    if (t.size() != std::size(STAR_FIELDS)) throw py::value_error("not the pickled state of an orrery.Star");
+    Star s;
+    for (std::size_t i = 0; i < std::size(STAR_FIELDS); ++i) s.*(STAR_FIELDS[i].real) = t[i].cast<double>();
+    return s;
+}
+
+py::tuple system_state(const System& s) {
+    py::list planets;
+    for (const Planet& p : s.planets) {
+        py::tuple t(std::size(PLANET_FIELDS));
+        for (std::size_t i = 0; i < std::size(PLANET_FIELDS); ++i) {
+            const PlanetField& f = PLANET_FIELDS[i];
+            t[i] = f.integer ? py::object(py::int_(p.*(f.integer))) : py::object(py::float_(p.*(f.real)));
+        }
+        planets.append(t);
+    }
+    return py::make_tuple(PICKLE_LAYOUT, s.seed, star_state(s.star), planets);
+}
+
+System system_from_state(const py::tuple& state) {
+    if (state.size() != 4 || state[0].cast<int>() != PICKLE_LAYOUT)
+        throw py::value_error("not the pickled state of an orrery.System of this version");
+    System s;
+    s.seed = state[1].cast<std::uint32_t>();
+    s.star = star_from_state(state[2]);
+    for (py::handle item : state[3]) {
+        const py::tuple t = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
+        if (t.size() != std::size(PLANET_FIELDS)) throw py::value_error("not the pickled state of an orrery.System");
+        Planet p;
+        for (std::size_t i = 0; i < std::size(PLANET_FIELDS); ++i) {
+            const PlanetField& f = PLANET_FIELDS[i];
+            if (f.integer)
+                p.*(f.integer) = t[i].cast<int>();
+            else
+                p.*(f.real) = t[i].cast<double>();
+        }
+        s.planets.push_back(p);
+    }
+    return s;
+}
+
 }  // namespace
 
 py::object to_python(System&& system) {
@@ -107,6 +192,9 @@ py::object to_python(System&& system) {
 void bind_objects(py::module_& m) {
     py::class_<Star> star(m, "Star",
                           "The central star of a system. Read-only; its values are the record's, in its units.");
+    // Shown as orrery.Star, not orrery._orrery.Star, in help and in the
+    // signatures made below: the package is the public name.
+    star.attr("__module__") = "orrery";
     for (std::size_t i = 0; i < std::size(STAR_FIELDS); ++i) {
         const StarField f = STAR_FIELDS[i];
         star.def_property_readonly(
@@ -114,12 +202,17 @@ void bind_objects(py::module_& m) {
             (std::string(STAR_FIELD_HELP[i].help) + "\n\n:type: float").c_str());
     }
     star.def("__repr__", &star_repr);
+    star.def("__eq__", [](const Star& a, const Star& b) { return same_star(a, b); }, py::arg("other"), py::is_operator());
+    star.def("__hash__", [](const Star& s) { return py::hash(star_state(s)); });
+    star.def(py::pickle([](const Star& s) { return star_state(s); },
+                        [](const py::tuple& state) { return star_from_state(state); }));
 
     py::class_<PlanetObject> planet(
         m, "Planet",
         "One planet of a system, with every field of the planet record as a read-only attribute,\n"
         "in the record's units. A gas giant has no surface: its surface fields are None, as they are\n"
         "null in the JSON. Planets are numbered from 1 in the model's list order, as in the report.");
+    planet.attr("__module__") = "orrery";
     planet.def_property_readonly(
         "number", [](const PlanetObject& o) { return static_cast<int>(o.index) + 1; },
         "Place in the system's list of planets, from 1, as the report numbers them.\n\n:type: int");
@@ -149,11 +242,28 @@ void bind_objects(py::module_& m) {
         "The planet as the object it is in the system's JSON \"planets\" list: number, kind and every\n"
         "field, None where the JSON has null.");
     planet.def("__repr__", &planet_repr);
+    planet.def(
+        "__eq__",
+        [](const PlanetObject& a, const PlanetObject& b) {
+            return a.index == b.index && (a.system == b.system || same_system(*a.system, *b.system));
+        },
+        py::arg("other"), py::is_operator());
+    planet.def("__hash__", [](const PlanetObject& o) { return py::hash(py::make_tuple(o.system->seed, o.index)); });
+    // A planet travels with its system, which its values refer to.
+    planet.def(py::pickle(
+        [](const PlanetObject& o) { return py::make_tuple(SystemObject{o.system}, o.index); },
+        [](const py::tuple& state) {
+            if (state.size() != 2) throw py::value_error("not the pickled state of an orrery.Planet");
+            PlanetObject o{state[0].cast<const SystemObject&>().system, state[1].cast<std::size_t>()};
+            if (o.index >= o.system->planets.size()) throw py::value_error("not the pickled state of an orrery.Planet");
+            return o;
+        }));
 
     py::class_<SystemObject> system(
         m, "System",
         "A generated planetary system: its seed, its star and its planets. The same seed always\n"
         "gives the same system, to the bit. Make one with orrery.system(seed) or orrery.systems(seeds).");
+    system.attr("__module__") = "orrery";
     system.def_property_readonly(
         "seed", [](const SystemObject& o) { return o.system->seed; }, "The seed, 0 to 4294967295.\n\n:type: int");
     system.def_property_readonly(
@@ -192,10 +302,26 @@ void bind_objects(py::module_& m) {
         "_repr_svg_", [](const SystemObject& o) { return system_svg(*o.system); },
         "The diagram, which a notebook shows for a System.");
     system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
+    system.def(
+        "__eq__",
+        [](const SystemObject& a, const SystemObject& b) { return a.system == b.system || same_system(*a.system, *b.system); },
+        py::arg("other"), py::is_operator());
+    system.def("__hash__", [](const SystemObject& o) { return py::hash(py::int_(o.system->seed)); });
+    system.def(py::pickle([](const SystemObject& o) { return system_state(*o.system); },
+                          [](const py::tuple& state) {
+                              return SystemObject{std::make_shared<const System>(system_from_state(state))};
+                          }));
 
-    // Shown as orrery.System, not orrery._orrery.System: the package is
-    // the public name.
-    for (const char* name : {"Star", "Planet", "System"}) m.attr(name).attr("__module__") = "orrery";
+
+    m.def(
+        "_units",
+        [] {
+            py::dict star_units, planet_units;
+            for (const FieldHelp& h : STAR_FIELD_HELP) star_units[h.name] = h.unit;
+            for (const FieldHelp& h : PLANET_FIELD_HELP) planet_units[h.name] = h.unit;
+            return py::make_tuple(star_units, planet_units);
+        },
+        "The unit of every star and planet field, as two dicts by field name.");
 }
 
 }  // namespace orrery::python

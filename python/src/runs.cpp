@@ -1,10 +1,13 @@
 #include "runs.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <limits>
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/seed.h>
 #include <orrery/seed_order.h>
 
 #include "columns.h"
@@ -105,9 +108,45 @@ py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limi
     return rows.columns().release_to_numpy();
 }
 
-py::list planet_columns(py::handle seeds_arg, py::handle threads_arg) {
+// The mean number of planets a system has (12.03 over seeds 0..99999),
+// rounded up, for the size of a frame before it is made.
+constexpr double PLANETS_PER_SYSTEM = 12.1;
+
+std::string bytes_text(double bytes) {
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB"};
+    int u = 0;
+    while (bytes >= 1000.0 && u < 5) {
+        bytes /= 1000.0;
+        ++u;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, u == 0 ? "%.0f %s" : "%.1f %s", bytes, units[u]);
+    return buf;
+}
+
+// Refuses, before anything is made, a frame of `rows` rows that would not
+// fit in the `max_bytes` still available (None: not known, nothing refused).
+void check_fits(const char* what, std::uint64_t systems, double rows, std::size_t bytes_per_row,
+                py::handle max_bytes) {
+    if (max_bytes.is_none()) return;
+    const double need = rows * double(bytes_per_row);
+    const double have = max_bytes.cast<double>();
+    if (need <= have) return;
+    PyErr_SetString(PyExc_MemoryError,
+                    (std::string(what) + " of " + std::to_string(systems) + " systems would take about " +
+                     bytes_text(need) + " (" + std::to_string(bytes_per_row) + " bytes a row), more than the " +
+                     bytes_text(have) +
+                     " of memory available; take it in pieces with chunksize=N (an iterator of frames), or "
+                     "as a dask DataFrame with orrery.dask")
+                        .c_str());
+    throw py::error_already_set();
+}
+
+py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
+    check_fits("a planets frame", seeds.size(), double(seeds.size()) * PLANETS_PER_SYSTEM,
+               Columns::for_planets().bytes_per_row(), max_bytes);
     return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
 }
 
@@ -126,10 +165,11 @@ py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle 
     return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
 }
 
-py::list star_columns(py::handle seeds_arg, py::handle threads_arg) {
+py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
     Columns all = Columns::for_stars();
+    check_fits("a stars frame", seeds.size(), double(seeds.size()), all.bytes_per_row(), max_bytes);
     all.try_reserve(seeds.size());
     run_without_lock<Columns>(
         seeds, 0, seeds.size(), threads, Columns::for_stars(),
@@ -182,33 +222,36 @@ private:
 }  // namespace
 
 void bind_runs(py::module_& m) {
-    py::class_<SystemStream>(m, "SystemIterator",
-                             "The systems of orrery.systems, one at a time in the order of the seeds.")
-        .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", &SystemStream::next)
-        .def("__length_hint__", &SystemStream::remaining);
-    m.attr("SystemIterator").attr("__module__") = "orrery";
+    py::class_<SystemStream> stream(m, "SystemIterator",
+                                    "The systems of orrery.systems, one at a time in the order of the seeds.");
+    stream.attr("__module__") = "orrery";
+    stream.def("__iter__", [](py::object self) { return self; })
+        .def("__next__", &SystemStream::next, "The next System, in the order of the seeds.")
+        .def("__length_hint__", &SystemStream::remaining, "How many systems are left.");
 
     m.def(
-        "systems",
+        "_systems",
         [](py::handle seeds, py::handle threads) { return SystemStream(read_seeds(seeds), read_threads(threads)); },
-        py::arg("seeds"), py::arg("threads") = py::none(),
-        R"(The systems of many seeds, as an iterator of System in the order of the seeds.
-
-seeds: a range, a string "A..B" (both ends included), or any finite iterable of
-    seeds (ints from 0 to 4294967295). Every seed is checked before any system
-    is made: a bad one raises TypeError or ValueError at once.
-threads: how many threads make the systems; None (the default) for every core.
-    The systems are the same whatever the count.
-
-The systems are made a few hundred per thread at a time, as the loop asks for
-them, so breaking out of a loop early costs little. Ctrl-C raises
-KeyboardInterrupt within a fraction of a second.)");
+        py::arg("seeds"), py::arg("threads") = py::none(), "orrery.systems: the iterator of System.");
 
     m.def("_planet_columns", &planet_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          "The columns of orrery.planets_frame, as (name, numpy array) pairs.");
+          py::arg("max_bytes") = py::none(),
+          "The columns of orrery.planets_frame, as (name, numpy array) pairs; MemoryError, before anything\n"
+          "is made, when they would take more than max_bytes (None: no limit).");
     m.def("_star_columns", &star_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          "The columns of orrery.stars_frame, as (name, numpy array) pairs.");
+          py::arg("max_bytes") = py::none(), "The columns of orrery.stars_frame, as _planet_columns.");
+    m.def("_count_seeds", &count_seeds, py::arg("seeds"),
+          "The count of a range's or a string's seeds, checked; -1 for another iterable (not read).");
+    m.def("_threads", &read_threads, py::arg("threads"), "The thread count threads= asks for, checked.");
+    m.def(
+        "_seed_parts",
+        [](const std::string& text) {
+            py::list parts;
+            const orrery::SeedList list = parse_seed_list(text);
+            for (const SeedRange& r : list.parts()) parts.append(py::make_tuple(r.first, r.last));
+            return parts;
+        },
+        py::arg("text"), "The ranges a string of seeds names, as (first, last) pairs, checked.");
     m.def("_found_columns", &found_columns, py::arg("seeds"), py::arg("threads") = py::none(),
           py::arg("limit") = py::none(), "The columns of orrery.find, as (name, numpy array) pairs.");
     m.def("_criteria_help", &criteria_help, "The criteria of orrery.find, one per line, with their defaults.");

@@ -75,8 +75,11 @@ Criteria read_criteria(const py::kwargs& kwargs) {
                 throw py::type_error("kind is \"rocky\", \"gas giant\" or \"any\", not " + py::repr(value).cast<std::string>());
             try {
                 criteria.kind = parse_planet_kind(value.cast<std::string>());
-            } catch (const std::invalid_argument& e) {
-                throw py::value_error(std::string("kind: ") + e.what());
+            } catch (const std::invalid_argument&) {
+                // The library's message names the command line's spelling
+                // (gas-giant); here the kinds are spelled as in the frames.
+                throw py::value_error("kind: " + py::repr(value).cast<std::string>() +
+                                      " is not a kind of planet: choose \"rocky\", \"gas giant\" or \"any\"");
             }
         } else if (name == ALLOW_RUNAWAY) {
             criteria.allow_runaway_greenhouse = read_flag(value, name);
@@ -85,7 +88,7 @@ Criteria read_criteria(const py::kwargs& kwargs) {
         }
     }
     // A search that cannot find anything would run to its end for nothing.
-    const std::string hopeless = why_nothing_can_match(criteria);
+    const std::string hopeless = why_nothing_can_match(criteria, CriterionNames::keywords);
     if (!hopeless.empty()) throw py::value_error(hopeless);
     return criteria;
 }

@@ -40,6 +40,22 @@ long long index_value(py::handle value, bool& fits) {
 // Integers only: a bool is an int to Python, but a seed of True is a slip.
 bool is_integer(py::handle value) { return !PyBool_Check(value.ptr()) && PyIndex_Check(value.ptr()); }
 
+const char* const SEEDS_ARE = "seeds must be a range, a string such as \"A..B\" or \"3,17,42\", or an iterable of seeds";
+
+// What is not a range or a string and cannot be read as seeds either.
+void refuse_what_names_no_seeds(py::handle seeds) {
+    // Iterated, bytes are small ints: b"1..3" would be the seeds 49, 46, 46, 51.
+    if (PyBytes_Check(seeds.ptr()) || PyByteArray_Check(seeds.ptr()) || PyMemoryView_Check(seeds.ptr()))
+        throw py::type_error(std::string(SEEDS_ARE) + ", not " + type_name(seeds) + " (" + shown(seeds) +
+                             "): bytes are not seeds; decode them to a str to name seeds as text");
+    if (!py::isinstance<py::iterable>(seeds)) {
+        if (is_integer(seeds))
+            throw py::type_error(std::string(SEEDS_ARE) + ", not the single int " + shown(seeds) +
+                                 "; for one system call orrery.system(seed)");
+        throw py::type_error(std::string(SEEDS_ARE) + ", not " + type_name(seeds));
+    }
+}
+
 }  // namespace
 
 SeedList SeedList::progression(std::uint32_t first, std::int64_t step, std::uint64_t count) {
@@ -54,6 +70,13 @@ SeedList SeedList::list(std::vector<std::uint32_t> seeds) {
     SeedList s;
     s.count_ = seeds.size();
     s.list_ = std::move(seeds);
+    return s;
+}
+
+SeedList SeedList::named(orrery::SeedList seeds) {
+    SeedList s;
+    s.count_ = seeds.size();
+    s.named_ = std::move(seeds);
     return s;
 }
 
@@ -82,17 +105,8 @@ SeedList read_seeds(py::handle seeds) {
         const long long span = static_cast<long long>(last) - static_cast<long long>(first);
         return SeedList::progression(first, step, static_cast<std::uint64_t>(span / step) + 1);
     }
-    if (py::isinstance<py::str>(seeds)) {
-        const SeedRange r = parse_seed_range(seeds.cast<std::string>());
-        return SeedList::progression(r.first, 1, r.size());
-    }
-    if (!py::isinstance<py::iterable>(seeds)) {
-        if (is_integer(seeds))
-            throw py::type_error("seeds must be a range, a string \"A..B\" or an iterable of seeds, not the single int " +
-                                 shown(seeds) + "; for one system call orrery.system(seed)");
-        throw py::type_error("seeds must be a range, a string \"A..B\" or an iterable of seeds, not " +
-                             type_name(seeds));
-    }
+    if (py::isinstance<py::str>(seeds)) return SeedList::named(parse_seed_list(seeds.cast<std::string>()));
+    refuse_what_names_no_seeds(seeds);
     std::vector<std::uint32_t> list;
     if (PyObject_HasAttrString(seeds.ptr(), "__len__")) list.reserve(py::len(seeds));
     for (py::handle seed : seeds) list.push_back(read_seed(seed));
@@ -107,6 +121,13 @@ unsigned read_threads(py::handle threads) {
     const long long v = index_value(threads, fits);
     if (!fits || v < 1 || v > MAX_THREADS) throw py::value_error(range_text + ", not " + shown(threads));
     return static_cast<unsigned>(v);
+}
+
+long long count_seeds(py::handle seeds) {
+    if (PyRange_Check(seeds.ptr()) || py::isinstance<py::str>(seeds))
+        return static_cast<long long>(read_seeds(seeds).size());
+    refuse_what_names_no_seeds(seeds);
+    return -1;
 }
 
 }  // namespace orrery::python

@@ -31,6 +31,9 @@ _orrery_lab() {
         --kind)
             COMPREPLY=($(compgen -W "rocky gas-giant any" -- "$cur"))
             return ;;
+        --seeds-from)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
         -o|--output)
             if [[ $command == stats ]]; then
                 COMPREPLY=($(compgen -d -- "$cur"))
@@ -51,13 +54,13 @@ _orrery_lab() {
 
     local options="--help"
     case $command in
-        show) options+=" --seed --at --format --output -o --progress" ;;
-        batch) options+=" --seeds --format --threads --output -o --quiet -q" ;;
-        find) options+=" --seeds $criteria --limit --format --threads --output -o --quiet -q" ;;
+        show) options+=" --seed --at --seeds --seeds-from --format --output -o --progress" ;;
+        batch) options+=" --seeds --seeds-from --format --threads --output -o --quiet -q" ;;
+        find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q" ;;
         bench) options+=" --seeds --threads --expect --values --quiet -q" ;;
         draw) options+=" --seed --at --output -o" ;;
         page) options+=" --seed --at --output -o --worksheet --compare" ;;
-        stats) options+=" --seeds --format $criteria --threads --output -o --quiet -q" ;;
+        stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q" ;;
         story) options+=" --seed --at --format --output -o" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))

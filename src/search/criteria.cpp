@@ -26,29 +26,29 @@ double surface(const Planet& p, double v) { return p.is_gas_giant ? NOT_A_VALUE 
 // less 273.0, atmospheres are millibars / 1000, the year is days / 365.25.
 constexpr IntervalCriterion INTERVAL_CRITERIA[] = {
     {"temp-c", "temp_c", "Surface temperature in degrees C: kelvin - 273", &Criteria::temp_c,
-     [](const Star&, const Planet& p) { return surface(p, p.surface_temp - 273.0); }, true},
+     [](const Star&, const Planet& p) { return surface(p, p.surface_temp - 273.0); }, true, {-273.0, HUGE_VAL}},
     {"gravity", "gravity", "Surface gravity in Earth gravities", &Criteria::gravity,
-     [](const Star&, const Planet& p) { return surface(p, p.surface_gravity); }, true},
+     [](const Star&, const Planet& p) { return surface(p, p.surface_gravity); }, true, {0.0, HUGE_VAL}},
     {"pressure", "pressure", "Surface pressure in atmospheres as the report counts them, millibars / 1000",
      &Criteria::pressure_atm, [](const Star&, const Planet& p) { return surface(p, p.surface_pressure / 1000.0); },
-     true},
+     true, {0.0, HUGE_VAL}},
     {"hydrosphere", "hydrosphere", "Surface covered by water, percent", &Criteria::hydrosphere_pct,
-     [](const Star&, const Planet& p) { return surface(p, p.hydrosphere * 100.0); }, true},
+     [](const Star&, const Planet& p) { return surface(p, p.hydrosphere * 100.0); }, true, {0.0, 100.0}},
     {"mass", "mass", "Planet mass in Earth masses (332,775.64 to the solar mass, as the report counts them)",
      &Criteria::mass_earth, [](const Star&, const Planet& p) { return p.mass * EARTH_MASSES_PER_SOLAR_MASS; },
-     false},
+     false, {0.0, HUGE_VAL}},
     {"distance", "distance", "Distance from the star (semi-major axis) in AU", &Criteria::distance_au,
-     [](const Star&, const Planet& p) { return p.distance; }, false},
+     [](const Star&, const Planet& p) { return p.distance; }, false, {0.0, HUGE_VAL}},
     {"eccentricity", "eccentricity", "Eccentricity of the orbit, 0 to 1", &Criteria::eccentricity,
-     [](const Star&, const Planet& p) { return p.eccentricity; }, false},
+     [](const Star&, const Planet& p) { return p.eccentricity; }, false, {0.0, 1.0}},
     {"radius", "radius", "Equatorial radius in km", &Criteria::radius_km,
-     [](const Star&, const Planet& p) { return p.radius; }, false},
+     [](const Star&, const Planet& p) { return p.radius; }, false, {0.0, HUGE_VAL}},
     {"year", "year", "Length of the year in Earth years as the report counts them, days / 365.25",
-     &Criteria::year_years, [](const Star&, const Planet& p) { return p.year_days / 365.25; }, false},
+     &Criteria::year_years, [](const Star&, const Planet& p) { return p.year_days / 365.25; }, false, {0.0, HUGE_VAL}},
     {"day", "day", "Length of the day in hours", &Criteria::day_hours,
-     [](const Star&, const Planet& p) { return p.day_hours; }, false},
+     [](const Star&, const Planet& p) { return p.day_hours; }, false, {0.0, HUGE_VAL}},
     {"star-mass", "star_mass", "Mass of the star in solar masses", &Criteria::star_mass,
-     [](const Star& s, const Planet&) { return s.mass_ratio; }, false},
+     [](const Star& s, const Planet&) { return s.mass_ratio; }, false, {0.0, HUGE_VAL}},
 };
 
 bool kind_matches(PlanetKind kind, const Planet& p) {
@@ -104,14 +104,41 @@ bool any_planet_meets(const System& system, const Criteria& criteria) {
     return false;
 }
 
-std::string why_nothing_can_match(const Criteria& c) {
+namespace {
+
+// "never below 0", "never above 5", "always between 0 and 100".
+std::string possible_text(const Interval& possible) {
+    const auto number = [](double v) {
+        const std::string both = interval_text(Interval{v, v});  // "v:v"
+        return both.substr(0, both.find(':'));
+    };
+    if (possible.hi == HUGE_VAL) return "never below " + number(possible.lo);
+    if (possible.lo == -HUGE_VAL) return "never above " + number(possible.hi);
+    return "always between " + number(possible.lo) + " and " + number(possible.hi);
+}
+
+}  // namespace
+
+std::string why_nothing_can_match(const Criteria& c, CriterionNames names) {
+    const auto name = [names](const IntervalCriterion& k) {
+        return std::string(names == CriterionNames::keywords ? k.keyword : k.name);
+    };
+    // An interval that misses every value a planet can have.
+    for (const IntervalCriterion& k : INTERVAL_CRITERIA) {
+        const Interval& asked = c.*(k.interval);
+        if (asked.hi < k.possible.lo || asked.lo > k.possible.hi)
+            return name(k) + " " + interval_text(asked) + " is out of reach: it is " + possible_text(k.possible) +
+                   " (" + k.help + ")";
+    }
     if (c.kind != PlanetKind::gas_giant) return "";
     std::string asked;
     for (const IntervalCriterion& k : INTERVAL_CRITERIA)
-        if (k.surface_only && !(c.*(k.interval)).is_everything()) asked += (asked.empty() ? "" : ", ") + std::string(k.name);
+        if (k.surface_only && !(c.*(k.interval)).is_everything()) asked += (asked.empty() ? "" : ", ") + name(k);
     if (asked.empty()) return "";
     return "gas giants have no surface, so none has the surface values asked for (" + asked + ")";
 }
+
+std::string why_nothing_can_match(const Criteria& c) { return why_nothing_can_match(c, CriterionNames::options); }
 
 namespace {
 

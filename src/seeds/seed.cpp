@@ -91,4 +91,54 @@ SeedRange parse_seed_range(std::string_view text) {
     return r;
 }
 
+SeedList parse_seed_list(std::string_view text) {
+    // No text at all: the message of a seed range, which names the seeds.
+    if (text.empty()) return parse_seed_range(text);
+    SeedList list;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        const std::string_view item = text.substr(from, comma == std::string_view::npos ? text.npos : comma - from);
+        if (item.empty())
+            throw std::invalid_argument("'" + std::string(text) +
+                                        "' is not a list of seeds: an empty item (seeds and ranges A..B are "
+                                        "separated by single commas)");
+        list.add(parse_seed_range(item));
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+    }
+    return list;
+}
+
+SeedList parse_seed_text(std::string_view text) {
+    SeedList list;
+    std::size_t line = 1;
+    std::size_t i = 0;
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (is_space(c) || c == ',') {
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else {
+            std::size_t end = i;
+            while (end < text.size() && !is_space(text[end]) && text[end] != '\n' && text[end] != ',' &&
+                   text[end] != '#')
+                ++end;
+            try {
+                list.add(parse_seed_range(text.substr(i, end - i)));
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument("line " + std::to_string(line) + ": " + e.what());
+            }
+            i = end;
+        }
+    }
+    if (list.empty()) throw std::invalid_argument("it names no seed (one seed or range A..B per line, # for comments)");
+    return list;
+}
+
 }  // namespace orrery

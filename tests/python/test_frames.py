@@ -52,7 +52,7 @@ def test_planets_frame_is_the_csv_of_batch_value_for_value(frame_0_1999, lab):
     star_columns = ["star_" + f for f in STAR_FIELDS]
     # The CSV ends each row with its star; the frame puts the star first.
     assert list(csv.columns[:3]) == ["seed", "number", "kind"] and list(csv.columns[-6:]) == star_columns
-    assert list(frame.columns) == ["seed", "number", "kind"] + star_columns + list(csv.columns[3:-6])
+    assert list(frame.columns) == ["seed", "number", "kind"] + star_columns + list(csv.columns[3:-6]) + ["esi"]
     assert len(frame) == len(csv) > 2000
     assert frame["kind"].dtype == "category" and list(frame["kind"].cat.categories) == ["rocky", "gas giant"]
     assert (frame["kind"].astype(str) == csv["kind"]).all()
@@ -187,7 +187,7 @@ def test_find_finds_the_planets_the_frame_says_meet_the_criteria(frame_0_1999, k
 
 def test_find_takes_every_criterion_of_the_lab(lab):
     """Each option of orrery-lab find that is a criterion is a keyword of find, listed in its help."""
-    not_criteria = {"help", "seeds", "limit", "format", "threads", "output", "quiet"}
+    not_criteria = {"help", "seeds", "seeds-from", "limit", "format", "threads", "output", "quiet"}
     options = set(re.findall(r"--([a-z][a-z-]*)", lab("find", "--help"))) - not_criteria
     assert options
     listed = set(re.findall(r"^    ([a-z_]+): .*\(default", orrery.find.__doc__, re.M))

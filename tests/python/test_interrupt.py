@@ -19,6 +19,9 @@ def threads():
     return len(os.listdir("/proc/self/task"))
 
 every_seed = range(2**32 - 1)
+# A frame of every seed is refused at once for want of memory; here it runs,
+# as on a machine that could hold it, to be stopped by the signal.
+orrery._memory_available = lambda: None
 calls = {
     "planets_frame": lambda: orrery.planets_frame(every_seed, threads=2),
     "planets_frame on the calling thread": lambda: orrery.planets_frame(every_seed, threads=1),

@@ -1,6 +1,12 @@
 #include "lab/cli/options.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -11,7 +17,11 @@
 
 namespace orrery::lab {
 
-void add_seed_options(CLI::App& cmd, std::uint32_t* seed) {
+namespace {
+void add_seed_list_to(CLI::App& group, SeedChoice* choice);
+}  // namespace
+
+void add_seed_options(CLI::App& cmd, std::uint32_t* seed, SeedChoice* list) {
     CLI::App* group = cmd.add_option_group("system", "Which system: give one of these");
     group->add_option_function<std::string>(
         "--seed", [seed](const std::string& s) {
@@ -33,6 +43,7 @@ void add_seed_options(CLI::App& cmd, std::uint32_t* seed) {
         },
         "The system orrery writes in that second, read as UTC")
         ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+    if (list) add_seed_list_to(*group, list);
     group->require_option(1);
 }
 
@@ -43,6 +54,56 @@ CLI::Option* add_seed_range_option(CLI::App& cmd, SeedRange* range, const std::s
         .add_option_function<std::string>(
             "--seeds", [range](const std::string& s) { *range = common::parse_seed_range(s); }, help)
         ->type_name("A..B");
+}
+
+namespace {
+
+std::string read_seed_file(const std::string& path) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) throw common::UsageError("--seeds-from: cannot read '" + path + "': " + std::strerror(errno));
+        in = &file;
+    }
+    std::ostringstream text;
+    text << in->rdbuf();
+    if (in->bad()) throw common::UsageError("--seeds-from: cannot read '" + path + "'");
+    return text.str();
+}
+
+void add_seed_list_to(CLI::App& group, SeedChoice* choice) {
+    group.add_option_function<std::string>(
+            "--seeds",
+            [choice](const std::string& s) {
+                choice->seeds = common::parse_seed_list(s);
+                choice->name = s;
+            },
+            "Seeds and inclusive ranges A..B, separated by commas, in the order to run them: 0..999 or "
+            "3,17,42 or 1..5,100")
+        ->type_name("LIST");
+    group.add_option_function<std::string>(
+            "--seeds-from",
+            [choice](const std::string& path) {
+                const std::string text = read_seed_file(path);
+                try {
+                    choice->seeds = parse_seed_text(text);
+                } catch (const std::invalid_argument& e) {
+                    throw common::UsageError("--seeds-from: '" + path + "', " + e.what());
+                }
+                choice->name = "from " + (path == "-" ? std::string("standard input") : path);
+            },
+            "A file of seeds and ranges A..B, one or more per line, '#' starting a comment; - reads standard "
+            "input")
+        ->type_name("FILE");
+}
+
+}  // namespace
+
+void add_seed_list_options(CLI::App& cmd, SeedChoice* choice) {
+    CLI::App* group = cmd.add_option_group("seeds", "Which seeds: give one of these");
+    add_seed_list_to(*group, choice);
+    group->require_option(1);
 }
 
 void add_threads_option(CLI::App& cmd, unsigned* threads) {

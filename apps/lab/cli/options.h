@@ -15,9 +15,13 @@ class Option;
 
 namespace orrery::lab {
 
+struct SeedChoice;
+
 // Adds --seed N and --at "YYYY-MM-DD HH:MM:SS" (mutually exclusive, one
 // required) to a subcommand; after parsing, *seed holds the chosen seed.
-void add_seed_options(CLI::App& cmd, std::uint32_t* seed);
+// With `list`, --seeds LIST and --seeds-from FILE (as add_seed_list_options
+// reads them) join the choice, and fill *list instead.
+void add_seed_options(CLI::App& cmd, std::uint32_t* seed, SeedChoice* list = nullptr);
 
 // Adds --threads N (default: all cores; 0 is a usage error).
 void add_threads_option(CLI::App& cmd, unsigned* threads);
@@ -25,6 +29,20 @@ void add_threads_option(CLI::App& cmd, unsigned* threads);
 // Adds --seeds A..B; after parsing, *range holds the inclusive range.
 CLI::Option* add_seed_range_option(CLI::App& cmd, SeedRange* range,
                                    const std::string& help = "Inclusive range of seeds A..B");
+// The seeds a command runs over, and how its output names them.
+struct SeedChoice {
+    SeedList seeds;
+    // "0..999", "3,17,42" (as given), or "from FILE".
+    std::string name;
+};
+
+// Adds --seeds LIST (seeds and ranges A..B separated by commas: 0..999,
+// 3,17,42) and --seeds-from FILE (one seed or range per line, '#' for
+// comments; '-' for standard input), exactly one of them required. The file
+// is read while the command line is read, so that a missing or malformed
+// file is a usage error.
+void add_seed_list_options(CLI::App& cmd, SeedChoice* choice);
+
 // The number of cores, at least 1.
 unsigned default_threads();
 

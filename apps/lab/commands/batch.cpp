@@ -15,15 +15,15 @@ namespace orrery::lab {
 
 void add_batch_command(CLI::App& app) {
     struct Options {
-        SeedRange range;
+        SeedChoice seeds;
         std::string format;
         unsigned threads = 1;
         std::string output;
         bool quiet = false;
     };
     auto opt = std::make_shared<Options>();
-    CLI::App* cmd = app.add_subcommand("batch", "Every system of a range of seeds, for programs to read");
-    add_seed_range_option(*cmd, &opt->range)->required();
+    CLI::App* cmd = app.add_subcommand("batch", "Every system of a list or range of seeds, for programs to read");
+    add_seed_list_options(*cmd, &opt->seeds);
     add_choice_option(*cmd, "--format", &opt->format, {"jsonl", "csv"},
                       "jsonl: one JSON object per system per line; csv: one row per planet, with its star's values");
     add_threads_option(*cmd, &opt->threads);
@@ -32,13 +32,15 @@ void add_batch_command(CLI::App& app) {
     cmd->footer(
         "Examples:\n"
         "  orrery-lab batch --seeds 0..9999 -o systems.jsonl\n"
-        "  orrery-lab batch --seeds 0..9999 --format csv -o planets.csv");
+        "  orrery-lab batch --seeds 0..9999 --format csv -o planets.csv\n"
+        "  orrery-lab batch --seeds 3,17,42\n"
+        "  orrery-lab batch --seeds-from seeds.txt --format csv");
     cmd->callback([opt] {
         common::Output out(opt->output);
         const bool csv = opt->format == "csv";
         if (csv) out.write(csv_header());
         run_seeds_in_order(
-            opt->range, opt->threads,
+            opt->seeds.seeds, opt->threads,
             [csv](Worker& w, std::uint32_t seed, std::string& text) {
                 const System& system = w.generate(seed);
                 if (csv) {

@@ -1,6 +1,8 @@
 // find: the planets of a range of seeds that meet every criterion. It needs
 // no report text, so it runs at the speed of generation itself.
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -19,7 +21,7 @@ namespace orrery::lab {
 
 void add_find_command(CLI::App& app) {
     struct Options {
-        SeedRange range;
+        SeedChoice seeds;
         CriteriaChoice criteria;
         unsigned threads = 1;
         std::uint64_t limit = 0;  // 0: no limit
@@ -30,9 +32,9 @@ void add_find_command(CLI::App& app) {
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
         "find",
-        "The planets of a range of seeds that meet every criterion; by default Earth-like worlds. "
+        "The planets of a list or range of seeds that meet every criterion; by default Earth-like worlds. "
         "A range LO:HI is inclusive; leave a side empty to leave it open (e.g. 10: or :1.5)");
-    add_seed_range_option(*cmd, &opt->range)->required();
+    add_seed_list_options(*cmd, &opt->seeds);
     add_criteria_options(*cmd, &opt->criteria,
                          "Criteria (LO:HI includes both ends; a side left empty is open)");
     cmd->add_option_function<std::string>(
@@ -58,7 +60,8 @@ void add_find_command(CLI::App& app) {
         "  orrery-lab find --seeds 0..100000 --limit 5\n"
         "  orrery-lab find --seeds 0..100000 --temp-c 15:25 --gravity 0.9:1.1 --format csv -o earths.csv\n"
         "  orrery-lab find --seeds 0..100000 --no-defaults --kind gas-giant --distance :1\n"
-        "  orrery-lab find --seeds 0..100000 --no-defaults --mass 0.5:2 --star-mass 1:");
+        "  orrery-lab find --seeds 0..100000 --no-defaults --mass 0.5:2 --star-mass 1:\n"
+        "  orrery-lab find --seeds-from candidates.txt --temp-c 10:30");
     cmd->callback([opt] {
         const Criteria criteria = opt->criteria.criteria();
         common::Output out(opt->output);
@@ -66,8 +69,9 @@ void add_find_command(CLI::App& app) {
         const Format format = opt->format == "jsonl" ? Format::jsonl : opt->format == "csv" ? Format::csv : Format::text;
         if (format == Format::csv) out.write(csv_header());
         std::uint64_t left = opt->limit;
+        std::uint64_t found = 0;
         run_seeds_in_order(
-            opt->range, opt->threads,
+            opt->seeds.seeds, opt->threads,
             [criteria, format](Worker& w, std::uint32_t seed, std::string& text) {
                 const System& system = w.generate(seed);
                 for (std::size_t i = 0; i < system.planets.size(); ++i) {
@@ -85,6 +89,7 @@ void add_find_command(CLI::App& app) {
                 }
             },
             [&](std::uint32_t, const std::string& text) {
+                if (!text.empty()) ++found;
                 if (opt->limit == 0) {
                     out.write(text);
                     return;
@@ -99,6 +104,13 @@ void add_find_command(CLI::App& app) {
             },
             !opt->quiet);
         out.commit();
+        // An empty output is an answer too, but one easily taken for a
+        // failure or a wrong file: say it in words, beside the output.
+        if (found == 0)
+            std::fprintf(stderr, "orrery-lab: no planet %s meets the criteria\n",
+                         opt->seeds.seeds.size() == 1
+                             ? ("of seed " + std::to_string(opt->seeds.seeds[0])).c_str()
+                             : ("among the " + std::to_string(opt->seeds.seeds.size()) + " seeds").c_str());
     });
 }
 

@@ -66,7 +66,7 @@ void write_file(const std::string& path, const std::string& text) {
 
 void add_stats_command(CLI::App& app) {
     struct Options {
-        SeedRange range;
+        SeedChoice seeds;
         CriteriaChoice criteria;
         unsigned threads = 1;
         std::string dir;
@@ -78,7 +78,7 @@ void add_stats_command(CLI::App& app) {
         "stats",
         "The distributions over a range of seeds: a summary on standard output and, with -o, SVG plots and "
         "an index.html that shows them");
-    add_seed_range_option(*cmd, &opt->range)->required();
+    add_seed_list_options(*cmd, &opt->seeds);
     cmd->add_option_function<std::string>(
         "-o,--output",
         [opt](const std::string& d) {
@@ -103,10 +103,10 @@ void add_stats_command(CLI::App& app) {
     cmd->callback([opt] {
         const Criteria criteria = opt->criteria.criteria();
         if (!opt->dir.empty()) make_plot_directory(opt->dir);
-        const std::string range_text = std::to_string(opt->range.first) + ".." + std::to_string(opt->range.last);
+        const std::string& range_text = opt->seeds.name;
         SystemStats stats;
         run_seeds_in_order(
-            opt->range, opt->threads,
+            opt->seeds.seeds, opt->threads,
             [&criteria](Worker& w, std::uint32_t seed, std::string& out) {
                 const System& system = w.generate(seed);
                 out = encode_sample(sample_system(system, criteria));

@@ -25,9 +25,9 @@ struct Texts {
 
 }  // namespace
 
-void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work, const SeedEmit& emit,
+void run_seeds_in_order(const SeedList& seeds, unsigned threads, const SeedWork& work, const SeedEmit& emit,
                         bool show_progress) {
-    common::ProgressBar bar(range.size(), show_progress);
+    common::ProgressBar bar(seeds.size(), show_progress);
     SeedOrderOptions options;
     options.threads = std::max(1u, threads);
     // On one thread each seed's text goes out as soon as it is made.
@@ -35,13 +35,10 @@ void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work,
     std::uint64_t done = 0;
     try {
         run_in_seed_order(
-            range.size(), options, Texts{},
-            [&](SeedWorker& w, std::uint64_t item, Texts& chunk) {
-                work(w, static_cast<std::uint32_t>(range.first + item), chunk.next());
-            },
+            seeds.size(), options, Texts{},
+            [&](SeedWorker& w, std::uint64_t item, Texts& chunk) { work(w, seeds[item], chunk.next()); },
             [&](Texts& chunk) {
-                const std::uint32_t first = static_cast<std::uint32_t>(range.first + done);
-                for (std::size_t i = 0; i < chunk.used; ++i) emit(first + static_cast<std::uint32_t>(i), chunk.texts[i]);
+                for (std::size_t i = 0; i < chunk.used; ++i) emit(seeds[done + i], chunk.texts[i]);
                 done += chunk.used;
                 bar.update(done);
                 return true;

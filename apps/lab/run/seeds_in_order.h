@@ -18,10 +18,10 @@ namespace orrery::lab {
 // reused seed after seed.
 using Worker = SeedWorker;
 
-// Runs work for every seed of the range on `threads` threads, each thread with
+// Runs work for every seed of the list (a range is a list) on `threads` threads, each thread with
 // its own Worker, and calls emit with each seed's output text strictly in
-// seed order, from the calling thread. Memory stays bounded whatever the
-// range's size. A progress bar goes to standard error when it is a terminal
+// the list's order, from the calling thread. Memory stays bounded whatever
+// the list's size. A progress bar goes to standard error when it is a terminal
 // and show_progress is set. work must not touch shared state.
 // emit may throw StopSeeds to end the run early (e.g. once enough results
 // are out); run_seeds_in_order then stops the workers and returns normally.
@@ -29,7 +29,12 @@ using Worker = SeedWorker;
 struct StopSeeds {};
 using SeedWork = std::function<void(Worker& w, std::uint32_t seed, std::string& out)>;
 using SeedEmit = std::function<void(std::uint32_t seed, const std::string& out)>;
-void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work, const SeedEmit& emit,
+void run_seeds_in_order(const SeedList& seeds, unsigned threads, const SeedWork& work, const SeedEmit& emit,
                         bool show_progress = true);
+// The same over one range.
+inline void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work, const SeedEmit& emit,
+                               bool show_progress = true) {
+    run_seeds_in_order(SeedList(range), threads, work, emit, show_progress);
+}
 
 }  // namespace orrery::lab
