@@ -6,10 +6,10 @@
 
 #include <orrery/export.h>
 
-#define ORRERY_VERSION_MAJOR 2
+#define ORRERY_VERSION_MAJOR 3
 #define ORRERY_VERSION_MINOR 0
 #define ORRERY_VERSION_PATCH 0
-#define ORRERY_VERSION_STRING "2.0.0"
+#define ORRERY_VERSION_STRING "3.0.0"
 
 namespace orrery {
 

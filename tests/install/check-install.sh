@@ -18,7 +18,7 @@ mv "$work/first" "$work/moved"
 p=$work/moved
 
 for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
-         lib/liborrery.so.2 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
+         lib/liborrery.so.3 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
          lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/bash-completion/completions/orrery-census \
          share/doc/orrery/system.schema.json share/doc/orrery/summary.schema.json share/doc/orrery/stats.schema.json \
@@ -29,11 +29,11 @@ done
 if grep -rlF -e "$build" -e "$source" "$p"; then
     fail "the files above hold a path of the build or source tree"
 fi
-[ "$(readelf -d "$p/lib/liborrery.so.2" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.2 ] \
-    || fail "liborrery.so.2 has no SONAME liborrery.so.2"
+[ "$(readelf -d "$p/lib/liborrery.so.3" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.3 ] \
+    || fail "liborrery.so.3 has no SONAME liborrery.so.3"
 # Only the public interface is exported: no model internals such as the
 # accretion steps.
-if nm -DC --defined-only "$p/lib/liborrery.so.2" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
+if nm -DC --defined-only "$p/lib/liborrery.so.3" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
     fail "the shared library exports internal functions"
 fi
 
@@ -98,7 +98,7 @@ ROWS
 
 # Python's ctypes.
 if command -v python3 >/dev/null; then
-    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.2" 42 "$golden/seed-42/dump.json"
+    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.3" 42 "$golden/seed-42/dump.json"
 fi
 
 # The Python package, imported from the moved tree and from nowhere else.
