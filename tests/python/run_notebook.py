@@ -4,6 +4,7 @@ skip for ctest) when nbconvert or ipykernel is not installed."""
 
 import os
 import pathlib
+import subprocess
 import sys
 import tempfile
 import time
@@ -23,6 +24,14 @@ def main(path):
     notebook = nbformat.read(path, as_version=4)
     start = time.monotonic()
     with tempfile.TemporaryDirectory() as scratch:
+        # The census the notebook reads: the same seeds as its frame, counted
+        # by orrery-census when the test names the program.
+        census = os.environ.get("ORRERY_CENSUS")
+        if census and "ORRERY_CENSUS_DIR" not in os.environ:
+            out = os.path.join(scratch, "census-0-99999")
+            subprocess.run([census, "--seeds", "0..99999", "-o", out], check=True,
+                           stdout=subprocess.DEVNULL)
+            os.environ["ORRERY_CENSUS_DIR"] = out
         runner = ExecutePreprocessor(timeout=240, kernel_name="python3")
         try:
             runner.preprocess(notebook, {"metadata": {"path": scratch}})

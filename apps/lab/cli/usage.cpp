@@ -68,13 +68,20 @@ std::string stray_word_message(const CLI::App& app, const CLI::App* command) {
         std::vector<std::string> candidates = option_names(command ? command : &app);
         // A lone letter ("-s") is one edit from every other letter, so a
         // spelling guess would name any short option ("-h"); the user most
-        // likely meant the one long option that starts with that letter.
+        // likely meant the long option that starts with that letter, or the
+        // root the others grow from ("--seed" of --seed, --seeds and
+        // --seeds-from).
         if (name.size() == 2 && name[1] != '-') {
             std::vector<std::string> starting;
             for (const std::string& c : candidates)
                 if (c.size() > 3 && c[0] == '-' && c[1] == '-' && c[2] == name[1]) starting.push_back(c);
-            return "unknown option '" + name + "'" +
-                   (starting.size() == 1 ? "; did you mean '" + starting.front() + "'?" : "");
+            std::string meant;
+            for (const std::string& c : starting) {
+                bool root = true;
+                for (const std::string& other : starting) root = root && other.rfind(c, 0) == 0;
+                if (root) meant = c;
+            }
+            return "unknown option '" + name + "'" + (meant.empty() ? "" : "; did you mean '" + meant + "'?");
         }
         if (!command)
             for (const CLI::App* sub : app.get_subcommands({})) candidates.push_back(sub->get_name());
