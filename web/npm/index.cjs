@@ -9,7 +9,8 @@ const createOrrery = require('./orrery-module.cjs');
 // The library's calls, as the module names them (web/bindings.cpp).
 const CALLS = [
   'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
-  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle',
+  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
+  'orbitViewScript',
 ];
 
 let loading = null;

@@ -17,6 +17,13 @@ export interface ShownSystem {
   star: string;
   /** The planets as an HTML table, or a sentence when there are none. */
   planets: string;
+  /** The diagram with the Solar System's eight planets as a faint reference row. */
+  diagramWithSolarSystem: string;
+  /** The orbits seen from above: a <section class="orbit-view"> holding the values; orbitViewScript()
+   * brings it to life. */
+  orbits: string;
+  /** A worksheet for a class about this system, with its answer sheet: a whole HTML page. */
+  worksheet: string;
 }
 
 /** How the system formed, from one generation watched step by step. */
@@ -60,8 +67,18 @@ export interface Orrery {
   rangeSignature(first: number, last: number): string;
   /** The signature of every value of those systems (orrery-lab bench --values), in hexadecimal. */
   valuesSignature(first: number, last: number): string;
-  /** The style sheet the page's parts (diagram, star, planets) need. */
+  /** The style sheet the page's parts (diagram, star, planets, comparison, orbit view) need. */
   partsStyle(): string;
+  /** The glossary of the words a newcomer meets on the page: a <dl class="glossary">. */
+  glossary(): string;
+  /** The page of orrery-lab page for the seed's system: a whole HTML document. */
+  systemPage(seed: number): string;
+  /** Two systems on one distance axis and a table of what sets them apart: a <section> fragment;
+   * solarSystem adds the Solar System's row to both diagrams. */
+  compareSystems(first: number, second: number, solarSystem: boolean): string;
+  /** The script of the orbit views (JavaScript text): run once, it starts each orbit view in the
+   * document and defines window.orreryOrbits(root) for those added later. */
+  orbitViewScript(): string;
 }
 
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */

@@ -11,5 +11,6 @@ const orrery = await load();
 export default orrery;
 export const {
   showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
-  seedAt, rangeSignature, valuesSignature, partsStyle,
+  seedAt, rangeSignature, valuesSignature, partsStyle, glossary, systemPage, compareSystems,
+  orbitViewScript,
 } = orrery;
