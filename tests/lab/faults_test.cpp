@@ -5,15 +5,20 @@
 // own faults are with its other tests, in program_test.cpp.)
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/errors.h"
+#include "common/output.h"
 #include "support/child_process.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
@@ -174,6 +179,38 @@ TEST(LabFaults, AnUnwritableDirectoryIsReported) {
     EXPECT_EQ(child->err(), "orrery-lab: out.jsonl: Permission denied\n");
     EXPECT_EQ(read_file(dir / "out.jsonl"), EARLIER);
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out.jsonl"});
+}
+
+// The outputs open at once are each held among the temporary files an
+// interrupt removes, and there is room for only so many. The one refused had
+// already made its temporary file: it goes too, with nothing to show for it.
+TEST(LabFaults, AnOutputRefusedWhileOpeningLeavesNoTemporary) {
+    ScratchDir dir("refused");
+    auto name = [&](std::size_t i) { return (dir / ("out" + std::to_string(i) + ".jsonl")).string(); };
+    std::vector<std::unique_ptr<common::Output>> open;
+    std::string refusal;
+    while (refusal.empty() && open.size() < 10000) {
+        try {
+            open.push_back(std::make_unique<common::Output>(name(open.size())));
+        } catch (const common::OutputError& e) {
+            refusal = e.what();
+        }
+    }
+    ASSERT_FALSE(open.empty());
+    const std::string refused_name = "out" + std::to_string(open.size()) + ".jsonl";
+    const std::string refused = (dir / refused_name).string();
+    EXPECT_EQ(refusal, refused + ": " + std::strerror(EMFILE));
+    // One temporary file for each output still open, none for the refused one.
+    EXPECT_EQ(list_dir(dir.path()).size(), open.size());
+
+    // Their places are free again once they are gone.
+    open.clear();
+    EXPECT_TRUE(list_dir(dir.path()).empty());
+    common::Output again(refused);
+    again.write(EARLIER);
+    again.commit();
+    EXPECT_EQ(read_file(refused), EARLIER);
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{refused_name});
 }
 
 // ---------------------------------------------------------------------------
