@@ -143,20 +143,24 @@ namespace Orrery
             AxialTilt = p.axial_tilt;
             EscapeVelocity = p.escape_velocity;
             SurfaceAccel = p.surface_accel;
-            SurfaceGravity = surface ? p.surface_gravity : (double?)null;
+            SurfaceGravity = OnSurface(surface, p.surface_gravity);
             RmsVelocity = p.rms_velocity;
             MinMolecularWeight = p.min_molecular_weight;
-            VolatileInventory = surface ? p.volatile_inventory : (double?)null;
-            SurfacePressure = surface ? p.surface_pressure : (double?)null;
+            VolatileInventory = OnSurface(surface, p.volatile_inventory);
+            SurfacePressure = OnSurface(surface, p.surface_pressure);
             RunawayGreenhouseFlag = p.runaway_greenhouse != 0;
-            BoilingPoint = surface ? p.boiling_point : (double?)null;
+            BoilingPoint = OnSurface(surface, p.boiling_point);
             Albedo = p.albedo;
-            SurfaceTemp = surface ? p.surface_temp : (double?)null;
-            Hydrosphere = surface ? p.hydrosphere : (double?)null;
-            CloudCover = surface ? p.cloud_cover : (double?)null;
-            IceCover = surface ? p.ice_cover : (double?)null;
+            SurfaceTemp = OnSurface(surface, p.surface_temp);
+            Hydrosphere = OnSurface(surface, p.hydrosphere);
+            CloudCover = OnSurface(surface, p.cloud_cover);
+            IceCover = OnSurface(surface, p.ice_cover);
             HasRunawayGreenhouse = Native.orrery_planet_has_runaway_greenhouse(ref p) != 0;
         }
+
+        // A surface value, or null for a gas giant, whose record holds the
+        // not-applicable marker there.
+        private static double? OnSurface(bool surface, double value) => surface ? value : (double?)null;
     }
 
     /// <summary>One system, grown from its seed: the same seed gives the same
@@ -262,9 +266,8 @@ namespace Orrery
         /// library's message for text that is not one.</summary>
         public static uint ParseSeed(string text)
         {
-            var error = new byte[ErrorSize];
-            if (Native.orrery_parse_seed(Arg(text), out uint seed, error, (UIntPtr)error.Length) != 0)
-                throw new FormatException(Message(error));
+            uint seed = 0;
+            Parse(text, (arg, error, size) => Native.orrery_parse_seed(arg, out seed, error, size));
             return seed;
         }
 
@@ -272,10 +275,8 @@ namespace Orrery
         /// ends included. Throws FormatException with the library's message.</summary>
         public static (uint First, uint Last) ParseSeedRange(string text)
         {
-            var error = new byte[ErrorSize];
-            if (Native.orrery_parse_seed_range(Arg(text), out uint first, out uint last, error,
-                                               (UIntPtr)error.Length) != 0)
-                throw new FormatException(Message(error));
+            uint first = 0, last = 0;
+            Parse(text, (arg, error, size) => Native.orrery_parse_seed_range(arg, out first, out last, error, size));
             return (first, last);
         }
 
@@ -283,10 +284,21 @@ namespace Orrery
         /// clock seed is made. Throws FormatException with the library's message.</summary>
         public static uint SeedFromUtc(string text)
         {
-            var error = new byte[ErrorSize];
-            if (Native.orrery_seed_from_utc(Arg(text), out uint seed, error, (UIntPtr)error.Length) != 0)
-                throw new FormatException(Message(error));
+            uint seed = 0;
+            Parse(text, (arg, error, size) => Native.orrery_seed_from_utc(arg, out seed, error, size));
             return seed;
+        }
+
+        private delegate int ParseCall(byte[] text, byte[] error, UIntPtr size);
+
+        // The C calls that read text return non-zero for text they cannot
+        // read, with the reason in the error buffer.
+        private static void Parse(string text, ParseCall call)
+        {
+            byte[] arg = Arg(text);
+            var error = new byte[ErrorSize];
+            if (call(arg, error, (UIntPtr)error.Length) != 0)
+                throw new FormatException(Message(error));
         }
 
         private const int ErrorSize = 512;
