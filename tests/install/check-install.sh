@@ -48,12 +48,13 @@ same_as_golden() {  # seed file what
 # compiler enabled) on each; by pkg-config as a Makefile would: the shared
 # library found by the rpath its libdir gives, or by LD_LIBRARY_PATH; a
 # program linked whole (--static and -static); the archive (orrery-static).
-cmake -S "$source/tests/install/find_package" -B "$work/fp" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
-    >"$work/fp.log" 2>&1 && cmake --build "$work/fp" -j2 >>"$work/fp.log" 2>&1 \
-    || { cat "$work/fp.log" >&2; fail "the C++ project does not build on the installed package"; }
-cmake -S "$source/tests/install/c_project" -B "$work/cp" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
-    >"$work/cp.log" 2>&1 && cmake --build "$work/cp" -j2 >>"$work/cp.log" 2>&1 \
-    || { cat "$work/cp.log" >&2; fail "the C project does not build on the installed package"; }
+build_on_package() {  # project (under tests/install) build-directory what
+    cmake -S "$source/tests/install/$1" -B "$work/$2" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
+        >"$work/$2.log" 2>&1 && cmake --build "$work/$2" -j2 >>"$work/$2.log" 2>&1 \
+        || { cat "$work/$2.log" >&2; fail "the $3 project does not build on the installed package"; }
+}
+build_on_package find_package fp C++
+build_on_package c_project cp C
 
 export PKG_CONFIG_PATH="$p/lib/pkgconfig"
 libdir=$(pkg-config --variable=libdir orrery)
@@ -159,21 +160,22 @@ for option in $("$p/bin/orrery-census" --help | grep -oE -- '--[a-z][a-z-]*' | s
     grep -qF -- "$option" "$census_completion" || fail "the census's completion does not offer $option"
 done
 
-# The completion completes commands and --format values.
-complete_words() {
-    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orrery_lab; echo "${COMPREPLY[*]}"' \
-        _ "$completion" "$@"
+# What a completion offers after the words typed so far: the completion
+# file, its function, then the words (the last one being completed).
+offered_by() {
+    bash -c '. "$1"; complete_line=$2; shift 2; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); "$complete_line"
+             echo "${COMPREPLY[*]}"' _ "$@"
 }
+
+# The completion completes commands and --format values.
+complete_words() { offered_by "$completion" _orrery_lab "$@"; }
 [ "$(complete_words orrery-lab ba)" = "batch" ] || fail "completion of 'ba': $(complete_words orrery-lab ba)"
 [ "$(complete_words orrery-lab batch --format '')" = "jsonl csv" ] || fail "completion of batch --format"
 [ "$(complete_words orrery-lab show --format '')" = "text json" ] || fail "completion of show --format"
 [ "$(complete_words orrery-lab find --format '')" = "text jsonl csv" ] || fail "completion of find --format"
 [ "$(complete_words orrery-lab find --kind '')" = "rocky gas-giant any" ] || fail "completion of find --kind"
 [ "$(complete_words orrery-lab help fi)" = "find" ] || fail "completion of help fi"
-census_words() {
-    bash -c '. "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orrery_census; echo "${COMPREPLY[*]}"' \
-        _ "$census_completion" "$@"
-}
+census_words() { offered_by "$census_completion" _orrery_census "$@"; }
 [ "$(census_words orrery-census --catalogue '')" = "jsonl csv" ] || fail "completion of --catalogue"
 [ "$(census_words orrery-census --kind g)" = "gas-giant" ] || fail "completion of the census's --kind"
 [ "$(census_words orrery-census --lo)" = "--lowest-first" ] || fail "completion of --lo"
