@@ -38,6 +38,12 @@ static class OrreryTest
         Check(false, $"{what}: threw nothing, not {typeof(T).Name}");
     }
 
+    static void SaysWhy(Action body, string reason)
+    {
+        try { body(); Check(false, $"taken, not refused with: {reason}"); }
+        catch (FormatException e) { Check(e.Message == reason, $"refused with '{e.Message}', not '{reason}'"); }
+    }
+
     static int Main(string[] args)
     {
         string golden = args[0];
@@ -168,8 +174,11 @@ static class OrreryTest
             try { Library.ParseSeed(bad); Check(false, $"seed '{bad}' taken"); }
             catch (FormatException e) { Check(e.Message.Length > 0, $"seed '{bad}': an empty message"); }
         }
-        Throws<FormatException>(() => Library.ParseSeedRange("17..3"), "a range backwards");
-        Throws<FormatException>(() => Library.SeedFromUtc("2026-13-01 00:00:00"), "month 13");
+        Check(Library.SeedFromUtc("2000-02-29 23:59:59") == 951868799u, "the seed of a moment");
+        // Each call that reads text hands on the library's own reason.
+        SaysWhy(() => Library.ParseSeed("42x"), "'42x' is not a seed (a whole number from 0 to 4294967295)");
+        SaysWhy(() => Library.ParseSeedRange("17..3"), "seed range '17..3' starts after it ends");
+        SaysWhy(() => Library.SeedFromUtc("2026-13-01 00:00:00"), "'2026-13-01 00:00:00' is not a date and time that exists");
         Throws<FormatException>(() => Library.ParseSeed("4\02"), "a NUL inside the text");
         Throws<ArgumentNullException>(() => Library.ParseSeed(null), "null text");
     }
