@@ -1,9 +1,9 @@
 # The Windows build's tests (preset windows), run under wine: the reference
 # seeds (report, progress lines, every value of the dump, the draw trace), the
 # signatures and the values signature in-process; the C interface's golden
-# reports; and orrery-lab and orrery run as a user runs them. The suites that
-# start, limit and signal child processes are POSIX programs and stay in the
-# other builds.
+# reports (registered for every build in CMakeLists.txt); and orrery-lab and
+# orrery run as a user runs them. The suites that start, limit and signal
+# child processes are POSIX programs and stay in the other builds.
 orrery_test_binary(orrery_core_tests core
   SOURCES
     core/golden_test.cpp
@@ -11,15 +11,6 @@ orrery_test_binary(orrery_core_tests core
     core/values_signature_test.cpp
     core/trace_test.cpp
   LIBRARIES orrery_internal)
-
-enable_language(C)
-add_executable(orrery_c_api_test c_api/c_api_test.c)
-set_target_properties(orrery_c_api_test PROPERTIES C_STANDARD 99 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF
-  LINKER_LANGUAGE CXX)
-target_compile_options(orrery_c_api_test PRIVATE -Wall -Wextra -Werror -pedantic)
-target_link_libraries(orrery_c_api_test PRIVATE orrery::orrery)
-add_test(NAME CInterface.GoldenReportsAndMisuse
-  COMMAND orrery_c_api_test ${CMAKE_CURRENT_SOURCE_DIR}/golden ${golden_seeds})
 
 if(TARGET orrery AND TARGET orrery-lab)
   string(REPLACE ";" "\\;" golden_seeds_arg "${golden_seeds}")
