@@ -2,7 +2,8 @@
 # processes do not run (the Windows build, under wine): orrery-lab's report
 # of every reference seed, byte for byte; the bench's signature of seeds
 # 1..5000 and its values signature of seeds 1..20000 against the references;
-# and orrery writing a report of the clock's system.
+# a batch written to a named file in place of an earlier one; and orrery
+# writing a report of the clock's system.
 # -D LAB, ORRERY (the programs), EMULATOR (;-list, may be empty), GOLDEN_DIR,
 #    SEEDS (;-list), WORK_DIR
 foreach(v LAB ORRERY GOLDEN_DIR SEEDS WORK_DIR)
@@ -53,6 +54,22 @@ foreach(seed IN LISTS SEEDS)
   endif()
 endforeach()
 
+# A named output is written to a temporary file and put in the place of the
+# earlier file only when finished: the same bytes as on standard output (no
+# carriage returns), and nothing else left in the directory.
+file(MAKE_DIRECTORY ${WORK_DIR}/named)
+file(WRITE ${WORK_DIR}/named/batch.csv "an earlier batch\n")
+run(to_stdout ${LAB} batch --seeds 0..30 --format csv)
+run(said ${LAB} batch --seeds 0..30 --format csv -o named/batch.csv)
+file(READ ${WORK_DIR}/named/batch.csv to_file)
+if(NOT to_file STREQUAL to_stdout OR to_file STREQUAL "" OR NOT said STREQUAL "")
+  fail("orrery-lab batch -o named/batch.csv differs from the same batch on standard output")
+endif()
+file(GLOB left RELATIVE ${WORK_DIR}/named ${WORK_DIR}/named/*)
+if(NOT left STREQUAL "batch.csv")
+  fail("orrery-lab batch -o named/batch.csv left: ${left}")
+endif()
+
 reference("1..5000" want)
 run(got ${LAB} bench --seeds 1..5000 --expect ${want})
 if(NOT got MATCHES "\nsignature ${want}\nmatches the expected signature ${want}\n$")
@@ -84,4 +101,4 @@ endif()
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} check(s) failed")
 endif()
-message(STATUS "reference reports of ${SEEDS}, signature of 1..5000, values signature of 1..20000: all as the references")
+message(STATUS "reference reports of ${SEEDS}, a named output, signature of 1..5000, values signature of 1..20000: all as the references")
