@@ -527,10 +527,7 @@ figcaption { color: #444444; margin-top: 0.3em; }
         w.element("figcaption", {}, p.caption);
         w.close();
     }
-    w.close();
-    w.close();
-    w.close();
-    return w.finish();
+    return close_html_page(w, "");
 }
 
 }  // namespace orrery
