@@ -3,7 +3,9 @@
 // stopped. Histograms and counts per cell add, extremes take the larger or
 // smaller; none of it depends on the order the parts come in.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include <orrery/stats.h>
@@ -12,6 +14,23 @@
 #include "statistics/counts.h"
 
 namespace orrery {
+
+namespace {
+
+// Two counts per star-mass band: its systems and their planets, or its
+// systems with a matching planet and the matching planets.
+using PerBand = std::map<int, std::pair<std::uint64_t, std::uint64_t>>;
+
+// Parts of a range add band by band.
+void add_per_band(PerBand& into, const PerBand& from) {
+    for (const auto& [band, counts] : from) {
+        auto& mine = into[band];
+        mine.first += counts.first;
+        mine.second += counts.second;
+    }
+}
+
+}  // namespace
 
 void SystemStats::merge(const SystemStats& o) {
     if (o.systems_ == 0) return;
@@ -33,11 +52,7 @@ void SystemStats::merge(const SystemStats& o) {
     gas_giants_ += o.gas_giants_;
     earth_like_ += o.earth_like_;
     matching_planets_ += o.matching_planets_;
-    for (auto& [k, matches] : o.matches_by_band_) {
-        auto& mine = matches_by_band_[k];
-        mine.first += matches.first;
-        mine.second += matches.second;
-    }
+    add_per_band(matches_by_band_, o.matches_by_band_);
     min_planets_ = std::min(min_planets_, o.min_planets_);
     max_planets_ = std::max(max_planets_, o.max_planets_);
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
@@ -53,11 +68,7 @@ void SystemStats::merge(const SystemStats& o) {
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
     mine.star_cells.add_all(theirs.star_cells);
-    for (auto& [k, cs] : o.star_bands_) {
-        auto& mine = star_bands_[k];
-        mine.first += cs.first;
-        mine.second += cs.second;
-    }
+    add_per_band(star_bands_, o.star_bands_);
     star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
     star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
     mine.systems_by_star_and_planets.add_all(theirs.systems_by_star_and_planets);
@@ -116,7 +127,7 @@ std::string SystemStats::serialise() const {
     // Per star-mass band: its systems and their planets; then the systems
     // with a matching planet and the matching planets, in the bands that
     // have any.
-    const auto two_counts = [&w](const std::pair<const int, std::pair<std::uint64_t, std::uint64_t>>& band) {
+    const auto two_counts = [&w](const PerBand::value_type& band) {
         w.varint(band.second.first);
         w.varint(band.second.second);
     };
