@@ -299,11 +299,11 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
         w.f64(v);
         return w.take();
     };
-    // The section a damage replaces, each with what follows it in the bytes,
-    // so that it is found where it stands and nowhere else.
+    // The sections the damages replace, each checked to stand where the
+    // layout puts it, so that every row damages what it says.
     const std::string header = [] {
-        // 2 systems, 3 planets, no giant, 1 Earth-like, 1 matching planet,
-        // 1 to 2 planets, no giants in any.
+        // 2 systems, 3 planets, no gas giant, 1 system with an Earth-like
+        // planet, 1 matching planet, 1 to 2 planets a system, no gas giants.
         bytes::Writer w;
         w.raw("OSS3");
         for (std::uint64_t v : {2, 3, 0, 1, 1, 1, 2, 0, 0}) w.varint(v);
@@ -315,7 +315,8 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
     ASSERT_EQ(bins.size(), 2u);
     const std::string distance_bins =
         keyed({{bins[0].first, {bins[0].second}}, {bins[1].first, {bins[1].second}}});
-    ASSERT_EQ(good.compare(header.size(), planets_hist.size() + distance_bins.size(), planets_hist + distance_bins), 0);
+    ASSERT_EQ(good.compare(header.size(), planets_hist.size() + distance_bins.size(), planets_hist + distance_bins),
+              0);
     const auto& star_bands = st.star_bands();
     ASSERT_EQ(star_bands.size(), 2u);
     const std::int64_t b1 = star_bands.begin()->first, b2 = star_bands.rbegin()->first;
@@ -337,7 +338,9 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
         return replaced(bands + matches + star_masses, bands + damaged_matches + star_masses);
     };
     auto in_header = [&](const std::string& damaged) { return replaced(header + planets_hist, damaged); };
-    auto in_bins = [&](const std::string& damaged) { return replaced(planets_hist + distance_bins, planets_hist + damaged); };
+    auto in_bins = [&](const std::string& damaged) {
+        return replaced(planets_hist + distance_bins, planets_hist + damaged);
+    };
     constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
     const std::int64_t d1 = bins[0].first, d2 = bins[1].first;
 
@@ -347,7 +350,8 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
         const char* why;
     };
     const std::vector<Damage> damages = {
-        {"another tag", in_header("OSSX" + header.substr(4) + planets_hist), "serialised statistics do not start with their tag"},
+        {"another tag", in_header("OSSX" + header.substr(4) + planets_hist),
+         "serialised statistics do not start with their tag"},
         {"an older layout", in_header("OSS2" + header.substr(4) + planets_hist),
          "serialised statistics are of an older layout, without the planets that meet the criteria"},
         {"a byte after the end", good + '\0', "serialised statistics has bytes after its end"},
