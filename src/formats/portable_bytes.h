@@ -40,6 +40,27 @@ public:
         varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
     }
     void raw(std::string_view b) { out_.append(b); }
+    // Items whose keys (item.first) rise strictly, as a map or a sorted list
+    // holds them: their number, then each key and what values(item) writes
+    // after it. The first key is written whole, zigzagged, each next as its
+    // step from the one before, so a run of neighbouring keys costs a byte a
+    // key.
+    template <class Items, class Values>
+    void rising_keys(const Items& items, Values&& values) {
+        varint(items.size());
+        bool first = true;
+        std::int64_t previous = 0;
+        for (const auto& item : items) {
+            const auto key = static_cast<std::int64_t>(item.first);
+            if (first)
+                svarint(key);
+            else
+                varint(static_cast<std::uint64_t>(key - previous));
+            values(item);
+            first = false;
+            previous = key;
+        }
+    }
     std::string take() { return std::move(out_); }
 
 private:
@@ -103,6 +124,25 @@ public:
         std::string_view v = in_.substr(0, n);
         in_.remove_prefix(n);
         return v;
+    }
+    // What Writer::rising_keys wrote: at most `most` keys, each in [lo, hi],
+    // and each(key) reads what follows its key. A key that does not rise past
+    // the one before fails with `not_rising`, the caller's words for it ("holds
+    // a star band twice"): bytes that say otherwise are not what a map wrote.
+    template <class Each>
+    void rising_keys(std::uint64_t most, std::int64_t lo, std::int64_t hi, const char* not_rising, Each&& each) {
+        const std::uint64_t n = varint_at_most(most);
+        std::int64_t key = 0;
+        for (std::uint64_t i = 0; i < n; ++i) {
+            if (i == 0) {
+                key = svarint_in(lo, hi);
+            } else {
+                const std::uint64_t step = varint_at_most(static_cast<std::uint64_t>(hi - key));
+                if (step == 0) fail(not_rising);
+                key += static_cast<std::int64_t>(step);
+            }
+            each(key);
+        }
     }
     bool done() const { return in_.empty(); }
     std::size_t left() const { return in_.size(); }

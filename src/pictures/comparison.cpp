@@ -132,11 +132,7 @@ std::string comparison_page(const System& first, const System& second) {
     w.open("main");
     w.element("h1", {}, "Seed " + one + " beside seed " + two);
     w.raw(comparison_html(first, second, DiagramOptions{}));
-    w.element("footer", {}, "Made by orrery-lab page --seed " + one + " --compare " + two + ".");
-    w.close();
-    w.close();
-    w.close();
-    return w.finish();
+    return close_html_page(w, "orrery-lab page --seed " + one + " --compare " + two);
 }
 
 }  // namespace orrery

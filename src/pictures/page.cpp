@@ -308,40 +308,19 @@ std::string planets_html(const System& system) {
     w.element("caption", {},
               "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
               "values.");
-    w.open("thead");
-    w.open("tr");
-    // Each heading names the value and, on a line of its own, its unit.
-    struct Heading {
-        const char* name;
-        const char* unit;
-        bool text;
-    };
-    const Heading headings[] = {
-        {"#", "", false},
-        {"Kind", "", true},
-        {"Distance", "AU", false},
-        {"Eccentricity", "", false},
-        {"Mass", "Earth masses", false},
-        {"Radius", "km", false},
-        {"Gravity", "Earth g", false},
-        {"Temperature", DEGREES_C, false},
-        {"Pressure", "atm", false},
-        {"Water", "% of surface", false},
-        {"Day", "hours", false},
-        {"Year", "Earth years", false},
-        {"Notes", "", true},
-    };
-    for (const Heading& h : headings) {
-        if (h.text)
-            w.open("th", {{"scope", "col"}, {"class", "text"}});
-        else
-            w.open("th", {{"scope", "col"}});
-        w.text(h.name);
-        if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
-        w.close();
-    }
-    w.close();
-    w.close();
+    unit_heading_row(w, {{"#"},
+                         {"Kind", "", true},
+                         {"Distance", "AU"},
+                         {"Eccentricity"},
+                         {"Mass", "Earth masses"},
+                         {"Radius", "km"},
+                         {"Gravity", "Earth g"},
+                         {"Temperature", DEGREES_C},
+                         {"Pressure", "atm"},
+                         {"Water", "% of surface"},
+                         {"Day", "hours"},
+                         {"Year", "Earth years"},
+                         {"Notes", "", true}});
     w.open("tbody");
     for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
     w.close();

@@ -527,10 +527,8 @@ figcaption { color: #444444; margin-top: 0.3em; }
         w.element("figcaption", {}, p.caption);
         w.close();
     }
-    w.close();
-    w.close();
-    w.close();
-    return w.finish();
+    // No footer: orrery-lab stats and orrery-census both write this index.
+    return close_html_page(w, "");
 }
 
 }  // namespace orrery

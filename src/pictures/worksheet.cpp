@@ -232,22 +232,12 @@ std::string worksheet_page(const System& system) {
     w.close();
     if (!system.planets.empty()) {
         w.open("table", {{"class", "values"}});
-        w.open("thead");
-        w.open("tr");
-        struct Heading {
-            const char* name;
-            const char* unit;
-        };
-        for (const Heading& h : {Heading{"Planet", ""}, Heading{"Distance", "AU"}, Heading{"Eccentricity", ""},
-                                 Heading{"Mass", "Earth masses"}, Heading{"Radius", "km"},
-                                 Heading{"Year", "days"}}) {
-            w.open("th", {{"scope", "col"}});
-            w.text(h.name);
-            if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
-            w.close();
-        }
-        w.close();
-        w.close();
+        unit_heading_row(w, {{"Planet"},
+                             {"Distance", "AU"},
+                             {"Eccentricity"},
+                             {"Mass", "Earth masses"},
+                             {"Radius", "km"},
+                             {"Year", "days"}});
         w.open("tbody");
         for (std::size_t i = 0; i < system.planets.size(); ++i) {
             const Planet& p = system.planets[i];
@@ -286,13 +276,7 @@ std::string worksheet_page(const System& system) {
         w.close();
     }
     w.close();
-    w.element("footer", {}, "Made by orrery-lab page --worksheet --seed " + seed_text + ".");
-    w.close();
-
-    w.close();
-    w.close();
-    w.close();
-    return w.finish();
+    return close_html_page(w, "orrery-lab page --worksheet --seed " + seed_text);
 }
 
 }  // namespace orrery

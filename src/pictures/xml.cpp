@@ -146,4 +146,26 @@ void open_html_page(XmlWriter& w, std::string_view title, std::string_view style
     w.close();
 }
 
+std::string close_html_page(XmlWriter& w, std::string_view made_by) {
+    if (!made_by.empty()) w.element("footer", {}, "Made by " + std::string(made_by) + ".");
+    while (!w.all_closed()) w.close();
+    return w.finish();
+}
+
+void unit_heading_row(XmlWriter& w, std::initializer_list<UnitHeading> headings) {
+    w.open("thead");
+    w.open("tr");
+    for (const UnitHeading& h : headings) {
+        if (h.text)
+            w.open("th", {{"scope", "col"}, {"class", "text"}});
+        else
+            w.open("th", {{"scope", "col"}});
+        w.text(h.name);
+        if (*h.unit) w.element("span", {{"class", "unit"}}, h.unit);
+        w.close();
+    }
+    w.close();
+    w.close();
+}
+
 }  // namespace orrery

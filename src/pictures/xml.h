@@ -49,4 +49,19 @@ private:
 // Leaves <html> open for the body.
 void open_html_page(XmlWriter& w, std::string_view title, std::string_view style);
 
+// Ends the page: where made_by names a command, a footer in the element open
+// last, "Made by <made_by>."; then that element and every one still open
+// around it, <html> the last. Returns the page.
+std::string close_html_page(XmlWriter& w, std::string_view made_by);
+
+// The heading row of a table, in its <thead>: each column's name and, on a
+// line of its own, its unit (none where unit is empty). Text columns are set
+// flush left, numbers flush right.
+struct UnitHeading {
+    const char* name;
+    const char* unit = "";
+    bool text = false;
+};
+void unit_heading_row(XmlWriter& w, std::initializer_list<UnitHeading> headings);
+
 }  // namespace orrery

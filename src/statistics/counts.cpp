@@ -228,19 +228,10 @@ std::vector<std::pair<int, std::uint64_t>> BinCounts::sorted() const {
     return bins;
 }
 
-// The occupied bins: their number, then each as the step from the one before
-// (the first whole, zigzagged) and its count.
+// The occupied bins, keys rising, each with its count.
 void BinCounts::encode(std::string& out) const {
-    const std::vector<std::pair<int, std::uint64_t>> bins = sorted();
     bytes::Writer w;
-    w.varint(bins.size());
-    for (std::size_t i = 0; i < bins.size(); ++i) {
-        if (i == 0)
-            w.svarint(bins[i].first);
-        else
-            w.varint(std::uint64_t(std::int64_t(bins[i].first) - bins[i - 1].first));
-        w.varint(bins[i].second);
-    }
+    w.rising_keys(sorted(), [&w](const std::pair<int, std::uint64_t>& bin) { w.varint(bin.second); });
     out += w.take();
 }
 
@@ -248,20 +239,11 @@ std::size_t BinCounts::decode(std::string_view in) {
     bytes::Reader r(in, "serialised bins");
     *this = BinCounts();
     constexpr std::int64_t LO = std::numeric_limits<int>::min(), HI = std::numeric_limits<int>::max();
-    const std::uint64_t n = r.varint_at_most(r.left() / 2);
-    std::int64_t bin = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            bin = r.svarint_in(LO, HI);
-        } else {
-            const std::uint64_t step = r.varint_at_most(std::uint64_t(HI - bin));
-            if (step == 0) r.fail("hold a bin twice");
-            bin += std::int64_t(step);
-        }
+    r.rising_keys(r.left() / 2, LO, HI, "hold a bin twice", [&](std::int64_t bin) {
         const std::uint64_t count = r.varint();
         if (count == 0) r.fail("hold an empty bin");
         add(static_cast<int>(bin), count);
-    }
+    });
     return in.size() - r.left();
 }
 

@@ -3,7 +3,9 @@
 // stopped. Histograms and counts per cell add, extremes take the larger or
 // smaller; none of it depends on the order the parts come in.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include <orrery/stats.h>
@@ -12,6 +14,23 @@
 #include "statistics/counts.h"
 
 namespace orrery {
+
+namespace {
+
+// Two counts per star-mass band: its systems and their planets, or its
+// systems with a matching planet and the matching planets.
+using PerBand = std::map<int, std::pair<std::uint64_t, std::uint64_t>>;
+
+// Parts of a range add band by band.
+void add_per_band(PerBand& into, const PerBand& from) {
+    for (const auto& [band, counts] : from) {
+        auto& mine = into[band];
+        mine.first += counts.first;
+        mine.second += counts.second;
+    }
+}
+
+}  // namespace
 
 void SystemStats::merge(const SystemStats& o) {
     if (o.systems_ == 0) return;
@@ -33,11 +52,7 @@ void SystemStats::merge(const SystemStats& o) {
     gas_giants_ += o.gas_giants_;
     earth_like_ += o.earth_like_;
     matching_planets_ += o.matching_planets_;
-    for (auto& [k, matches] : o.matches_by_band_) {
-        auto& mine = matches_by_band_[k];
-        mine.first += matches.first;
-        mine.second += matches.second;
-    }
+    add_per_band(matches_by_band_, o.matches_by_band_);
     min_planets_ = std::min(min_planets_, o.min_planets_);
     max_planets_ = std::max(max_planets_, o.max_planets_);
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
@@ -53,11 +68,7 @@ void SystemStats::merge(const SystemStats& o) {
     rocky_ += o.rocky_;
     unplotted_temperature_ += o.unplotted_temperature_;
     mine.star_cells.add_all(theirs.star_cells);
-    for (auto& [k, cs] : o.star_bands_) {
-        auto& mine = star_bands_[k];
-        mine.first += cs.first;
-        mine.second += cs.second;
-    }
+    add_per_band(star_bands_, o.star_bands_);
     star_mass_min_ = std::min(star_mass_min_, o.star_mass_min_);
     star_mass_max_ = std::max(star_mass_max_, o.star_mass_max_);
     mine.systems_by_star_and_planets.add_all(theirs.systems_by_star_and_planets);
@@ -79,45 +90,6 @@ constexpr char TAG[] = {'O', 'S', 'S', '3'};  // Orrery SystemStats, layout 3
 constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
 constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
 
-// Histogram keys are written as steps from the previous key, so a run of
-// neighbouring bins costs a byte per key; the first key is written whole.
-template <class Map>
-void put_histogram(bytes::Writer& w, const Map& m) {
-    w.varint(m.size());
-    bool first = true;
-    long long previous = 0;
-    for (auto& [k, c] : m) {
-        const long long key = static_cast<long long>(k);
-        if (first)
-            w.svarint(key);
-        else
-            w.varint(static_cast<std::uint64_t>(key - previous));
-        w.varint(c);
-        first = false;
-        previous = key;
-    }
-}
-
-// Keys must rise strictly, as a map holds them: bytes that say otherwise are
-// not a serialised SystemStats.
-template <class Map>
-Map take_histogram(bytes::Reader& r, std::int64_t lo, std::int64_t hi) {
-    Map m;
-    const std::uint64_t n = r.varint_at_most(r.left());
-    std::int64_t key = 0;
-    for (std::uint64_t i = 0; i < n; ++i) {
-        if (i == 0) {
-            key = r.svarint_in(lo, hi);
-        } else {
-            const std::uint64_t step = r.varint_at_most(std::uint64_t(hi - key));
-            if (step == 0) r.fail("holds a histogram out of order");
-            key += static_cast<std::int64_t>(step);
-        }
-        m.emplace_hint(m.end(), static_cast<typename Map::key_type>(key), r.varint());
-    }
-    return m;
-}
-
 }  // namespace
 
 std::string SystemStats::serialise() const {
@@ -133,7 +105,7 @@ std::string SystemStats::serialise() const {
     w.varint(max_planets_);
     w.varint(min_gas_giants_);
     w.varint(max_gas_giants_);
-    put_histogram(w, systems_by_planets_);
+    w.rising_keys(systems_by_planets_, [&w](const auto& bin) { w.varint(bin.second); });
     std::string cells;
     c.rocky_by_distance.encode(cells);
     c.giants_by_distance.encode(cells);
@@ -152,31 +124,15 @@ std::string SystemStats::serialise() const {
     cells.clear();
     c.star_cells.encode(cells);
     w.raw(cells);
-    w.varint(star_bands_.size());
-    bool first = true;
-    int previous = 0;
-    for (auto& [k, cs] : star_bands_) {
-        if (first)
-            w.svarint(k);
-        else
-            w.varint(static_cast<std::uint64_t>(std::int64_t(k) - previous));
-        w.varint(cs.first);
-        w.varint(cs.second);
-        first = false;
-        previous = k;
-    }
-    w.varint(matches_by_band_.size());
-    first = true;
-    for (auto& [k, matches] : matches_by_band_) {
-        if (first)
-            w.svarint(k);
-        else
-            w.varint(static_cast<std::uint64_t>(std::int64_t(k) - previous));
-        w.varint(matches.first);
-        w.varint(matches.second);
-        first = false;
-        previous = k;
-    }
+    // Per star-mass band: its systems and their planets; then the systems
+    // with a matching planet and the matching planets, in the bands that
+    // have any.
+    const auto two_counts = [&w](const PerBand::value_type& band) {
+        w.varint(band.second.first);
+        w.varint(band.second.second);
+    };
+    w.rising_keys(star_bands_, two_counts);
+    w.rising_keys(matches_by_band_, two_counts);
     w.f64(star_mass_min_);
     w.f64(star_mass_max_);
     cells.clear();
@@ -207,7 +163,9 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.max_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
-    s.systems_by_planets_ = take_histogram<std::map<unsigned, std::uint64_t>>(r, 0, std::int64_t(UINT_HI));
+    r.rising_keys(r.left(), 0, std::int64_t(UINT_HI), "holds a histogram out of order", [&](std::int64_t planets) {
+        s.systems_by_planets_.emplace_hint(s.systems_by_planets_.end(), static_cast<unsigned>(planets), r.varint());
+    });
     r.raw(c.rocky_by_distance.decode(in.substr(in.size() - r.left())));
     r.raw(c.giants_by_distance.decode(in.substr(in.size() - r.left())));
     s.unplotted_distance_ = r.varint();
@@ -218,37 +176,22 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.rocky_ = r.varint();
     s.unplotted_temperature_ = r.varint();
     r.raw(c.star_cells.decode(in.substr(in.size() - r.left())));
-    const std::uint64_t bands = r.varint_at_most(r.left());
-    std::int64_t k = 0;
-    for (std::uint64_t i = 0; i < bands; ++i) {
-        if (i == 0) {
-            k = r.svarint_in(INT_LO, INT_HI);
-        } else {
-            const std::uint64_t step = r.varint_at_most(std::uint64_t(INT_HI - k));
-            if (step == 0) r.fail("holds a star band twice");
-            k += static_cast<std::int64_t>(step);
-        }
+    r.rising_keys(r.left(), INT_LO, INT_HI, "holds a star band twice", [&](std::int64_t band) {
         const std::uint64_t count = r.varint();
         const std::uint64_t sum = r.varint();
         if (count == 0) r.fail("holds a star band without systems");
-        s.star_bands_.emplace_hint(s.star_bands_.end(), static_cast<int>(k), std::make_pair(count, sum));
-    }
-    const std::uint64_t matched_bands = r.varint_at_most(r.left());
-    for (std::uint64_t i = 0; i < matched_bands; ++i) {
-        if (i == 0) {
-            k = r.svarint_in(INT_LO, INT_HI);
-        } else {
-            const std::uint64_t step = r.varint_at_most(std::uint64_t(INT_HI - k));
-            if (step == 0) r.fail("holds a star band twice");
-            k += static_cast<std::int64_t>(step);
-        }
+        s.star_bands_.emplace_hint(s.star_bands_.end(), static_cast<int>(band), std::make_pair(count, sum));
+    });
+    r.rising_keys(r.left(), INT_LO, INT_HI, "holds a star band twice", [&](std::int64_t band) {
         const std::uint64_t with_match = r.varint();
         const std::uint64_t matching = r.varint();
-        const auto band = s.star_bands_.find(static_cast<int>(k));
-        if ((with_match == 0 && matching == 0) || band == s.star_bands_.end() || with_match > band->second.first)
+        const auto systems = s.star_bands_.find(static_cast<int>(band));
+        if ((with_match == 0 && matching == 0) || systems == s.star_bands_.end() ||
+            with_match > systems->second.first)
             r.fail("holds matches in a star band that cannot have them");
-        s.matches_by_band_.emplace_hint(s.matches_by_band_.end(), static_cast<int>(k), std::make_pair(with_match, matching));
-    }
+        s.matches_by_band_.emplace_hint(s.matches_by_band_.end(), static_cast<int>(band),
+                                        std::make_pair(with_match, matching));
+    });
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();
     r.raw(c.systems_by_star_and_planets.decode(in.substr(in.size() - r.left())));

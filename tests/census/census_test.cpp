@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include <orrery/esi.h>
 #include <orrery/generator.h>
 #include <orrery/stats.h>
+#include "formats/portable_bytes.h"
 #include "math/correctly_rounded.h"
 
 namespace orrery::testing {
@@ -261,6 +263,129 @@ TEST(SystemStats, BytesReadBackAndDamagedBytesAreRefused) {
     for (std::size_t n = 0; n < bytes.size(); n += 1 + n / 40) {
         SCOPED_TRACE(n);
         EXPECT_THROW(SystemStats::deserialise(bytes.substr(0, n)), std::runtime_error);
+    }
+}
+
+// Bytes that no SystemStats could have written, each refused for what is
+// wrong with it. Two small systems lay out the bytes plainly: the section a
+// row damages is found whole and written again as the damage says.
+TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
+    auto sample = [](std::uint32_t seed, double star_mass, std::vector<double> distances, std::uint32_t matching) {
+        SystemSample s{seed, star_mass, matching > 0, {}, matching};
+        for (double d : distances) s.planets.push_back(PlanetSample{d, 1.0, 15.0, false});
+        return s;
+    };
+    SystemStats st;
+    st.add(sample(1, 1.01, {1.0}, 1));
+    st.add(sample(2, 1.26, {1.0, 3.0}, 0));
+    const std::string good = st.serialise();
+
+    // Keys written as a map writes them: the first whole, then steps.
+    using Entry = std::vector<std::uint64_t>;  // a key's values
+    auto keyed = [](std::vector<std::pair<std::int64_t, Entry>> entries) {
+        bytes::Writer w;
+        w.varint(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i == 0)
+                w.svarint(entries[i].first);
+            else
+                w.varint(static_cast<std::uint64_t>(entries[i].first - entries[i - 1].first));
+            for (std::uint64_t v : entries[i].second) w.varint(v);
+        }
+        return w.take();
+    };
+    auto f64 = [](double v) {
+        bytes::Writer w;
+        w.f64(v);
+        return w.take();
+    };
+    // The sections the damages replace, each checked to stand where the
+    // layout puts it, so that every row damages what it says.
+    const std::string header = [] {
+        // 2 systems, 3 planets, no gas giant, 1 system with an Earth-like
+        // planet, 1 matching planet, 1 to 2 planets a system, no gas giants.
+        bytes::Writer w;
+        w.raw("OSS3");
+        for (std::uint64_t v : {2, 3, 0, 1, 1, 1, 2, 0, 0}) w.varint(v);
+        return w.take();
+    }();
+    ASSERT_EQ(good.compare(0, header.size(), header), 0);
+    const std::string planets_hist = keyed({{1, {1}}, {2, {1}}});
+    const auto bins = st.rocky_by_distance();
+    ASSERT_EQ(bins.size(), 2u);
+    const std::string distance_bins =
+        keyed({{bins[0].first, {bins[0].second}}, {bins[1].first, {bins[1].second}}});
+    ASSERT_EQ(good.compare(header.size(), planets_hist.size() + distance_bins.size(), planets_hist + distance_bins),
+              0);
+    const auto& star_bands = st.star_bands();
+    ASSERT_EQ(star_bands.size(), 2u);
+    const std::int64_t b1 = star_bands.begin()->first, b2 = star_bands.rbegin()->first;
+    const std::string bands = keyed({{b1, {1, 1}}, {b2, {1, 2}}}), matches = keyed({{b1, {1, 1}}});
+    const std::string star_masses = f64(1.01) + f64(1.26);
+    ASSERT_NE(good.find(bands + matches + star_masses), std::string::npos);
+
+    auto replaced = [&](const std::string& whole, const std::string& damaged) {
+        std::string bytes = good;
+        const std::size_t at = bytes.find(whole);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) bytes.replace(at, whole.size(), damaged);
+        return bytes;
+    };
+    auto in_bands = [&](const std::string& damaged_bands) {
+        return replaced(bands + matches + star_masses, damaged_bands + matches + star_masses);
+    };
+    auto in_matches = [&](const std::string& damaged_matches) {
+        return replaced(bands + matches + star_masses, bands + damaged_matches + star_masses);
+    };
+    auto in_header = [&](const std::string& damaged) { return replaced(header + planets_hist, damaged); };
+    auto in_bins = [&](const std::string& damaged) {
+        return replaced(planets_hist + distance_bins, planets_hist + damaged);
+    };
+    constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
+    const std::int64_t d1 = bins[0].first, d2 = bins[1].first;
+
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    const std::vector<Damage> damages = {
+        {"another tag", in_header("OSSX" + header.substr(4) + planets_hist),
+         "serialised statistics do not start with their tag"},
+        {"an older layout", in_header("OSS2" + header.substr(4) + planets_hist),
+         "serialised statistics are of an older layout, without the planets that meet the criteria"},
+        {"a byte after the end", good + '\0', "serialised statistics has bytes after its end"},
+        {"a planet count twice", in_header(header + keyed({{1, {1}}, {1, {1}}})),
+         "serialised statistics holds a histogram out of order"},
+        {"a negative planet count", in_header(header + keyed({{-1, {1}}, {1, {1}}})),
+         "serialised statistics holds a value out of range"},
+        {"a distance bin twice", in_bins(keyed({{d1, {2}}, {d1, {1}}})), "serialised bins hold a bin twice"},
+        {"a distance bin past the largest int", in_bins(keyed({{d1, {2}}, {INT_HI + 1, {1}}})),
+         "serialised bins holds a value out of range"},
+        {"an empty distance bin", in_bins(keyed({{d1, {1}}, {d2, {0}}})), "serialised bins hold an empty bin"},
+        {"a star band twice", in_bands(keyed({{b1, {1, 1}}, {b1, {1, 2}}})),
+         "serialised statistics holds a star band twice"},
+        {"a star band past the largest int", in_bands(keyed({{b1, {1, 1}}, {INT_HI + 1, {1, 2}}})),
+         "serialised statistics holds a value out of range"},
+        {"a star band without systems", in_bands(keyed({{b1, {1, 1}}, {b2, {0, 2}}})),
+         "serialised statistics holds a star band without systems"},
+        {"matches in a band twice", in_matches(keyed({{b1, {1, 1}}, {b1, {1, 1}}})),
+         "serialised statistics holds a star band twice"},
+        {"matches in a band with no systems", in_matches(keyed({{b2 + 1, {1, 1}}})),
+         "serialised statistics holds matches in a star band that cannot have them"},
+        {"more systems with a match than the band holds", in_matches(keyed({{b1, {2, 2}}})),
+         "serialised statistics holds matches in a star band that cannot have them"},
+        {"a band of no matches kept", in_matches(keyed({{b1, {0, 0}}})),
+         "serialised statistics holds matches in a star band that cannot have them"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        try {
+            SystemStats::deserialise(d.bytes);
+            ADD_FAILURE() << "read as statistics";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), d.why);
+        }
     }
 }
 
