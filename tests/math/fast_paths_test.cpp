@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "math/correctly_rounded.h"
@@ -39,12 +37,6 @@ constexpr FixedExponent kFixedExponents[] = {
     {0.6666666666666666, 1e-6, 1e4}, {1.3333333333333333, 1e-3, 1e4}, {3.0, 1e-3, 1e6},
     {5.0, 1e-3, 1.0},
 };
-
-std::string hexf(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", d);
-    return buf;
-}
 
 double log_uniform(std::mt19937_64& g, double lo, double hi) {
     std::uniform_real_distribution<double> u(std::log(lo), std::log(hi));
@@ -112,10 +104,10 @@ TEST(FastPathsNearMidpoints, EveryFixedExponentAndTheGeneralPath) {
             for (double x : near_midpoint(m, inverse)) {
                 double want = mpfr_pow_rn(x, y);
                 if (!same_double(want, pow_fixed(x, y))) {
-                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ")";
+                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ")";
                 }
                 if (!same_double(want, math::detail::cr_pow_general(x, y))) {
-                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow_general(" << hexf(x) << ", " << y << ")";
+                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow_general(" << hex(x) << ", " << y << ")";
                 }
             }
         }
@@ -130,13 +122,13 @@ TEST(FastPathsNearMidpoints, ExpAndLog) {
         double m = log_uniform(g, 1e-300, 1e300);
         for (double x : near_midpoint(m, [](mpfr_t x, const mpfr_t mid) { mpfr_log(x, mid, MPFR_RNDN); })) {
             if (!same_double(mpfr_exp_rn(x), math::cr_exp(x)) && ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_exp(" << hexf(x) << ")";
+                ADD_FAILURE() << "cr_exp(" << hex(x) << ")";
             }
         }
         double l = std::uniform_real_distribution<double>(-700, 700)(g);
         for (double x : near_midpoint(l, [](mpfr_t x, const mpfr_t mid) { mpfr_exp(x, mid, MPFR_RNDN); })) {
             if (!same_double(mpfr_log_rn(x), math::cr_log(x)) && ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_log(" << hexf(x) << ")";
+                ADD_FAILURE() << "cr_log(" << hex(x) << ")";
             }
         }
     }
@@ -156,8 +148,8 @@ TEST(FixedExponents, MatchMpfrAndTheGeneralPathOnRandomBases) {
             double fixed = pow_fixed(x, e.y);
             if ((!same_double(want, fixed) || !same_double(want, math::detail::cr_pow_general(x, e.y))) &&
                 ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << e.y << ") = " << hexf(fixed) << ", want "
-                              << hexf(want);
+                ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << e.y << ") = " << hex(fixed) << ", want "
+                              << hex(want);
             }
         }
         EXPECT_EQ(mismatches, 0) << "exponent " << e.y;
@@ -169,8 +161,8 @@ TEST(FixedExponents, ExactPowersAndMidpointsOfTheirOwnPaths) {
     auto check = [&](double x, double y) {
         double want = mpfr_pow_rn(x, y);
         if (!same_double(want, pow_fixed(x, y)) && ++mismatches <= 10) {
-            ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ") = " << hexf(pow_fixed(x, y)) << ", want "
-                          << hexf(want);
+            ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ") = " << hex(pow_fixed(x, y)) << ", want "
+                          << hex(want);
         }
     };
     for (int k = 1; k < 20000; k += 1) {
@@ -211,8 +203,8 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
             double got = pow_fixed(x, y);
             if ((!same_double(want, got) || !same_double(want, math::detail::cr_pow_general(x, y))) &&
                 ++mismatches <= 10) {
-                ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ") = " << hexf(got) << ", want "
-                              << hexf(want);
+                ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ") = " << hex(got) << ", want "
+                              << hex(want);
             }
         };
         auto inverse = [y](mpfr_t x, const mpfr_t mid) {
@@ -249,8 +241,8 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
         // and they come back as pow's special values, the general path's.
         const double specials[] = {0.0, -0.0, -1.0, -8.0, 0x1p-1074, 0x1p-1030, INFINITY, -INFINITY, NAN};
         for (double x : specials) {
-            EXPECT_TRUE(same_double(mpfr_pow_rn(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
-            EXPECT_TRUE(same_double(math::detail::cr_pow_general(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
+            EXPECT_TRUE(same_double(mpfr_pow_rn(x, y), pow_fixed(x, y))) << hex(x) << " ^ " << y;
+            EXPECT_TRUE(same_double(math::detail::cr_pow_general(x, y), pow_fixed(x, y))) << hex(x) << " ^ " << y;
         }
     }
 }
