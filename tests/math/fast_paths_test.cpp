@@ -83,6 +83,19 @@ std::vector<double> near_midpoint(double m, Inverse inverse) {
     return out;
 }
 
+// The doubles around the base whose y-th power is the midpoint above m:
+// x = mid^(1/y).
+std::vector<double> near_pow_midpoint(double m, double y) {
+    return near_midpoint(m, [y](mpfr_t x, const mpfr_t mid) {
+        mpfr_t inv;
+        mpfr_init2(inv, 200);
+        mpfr_set_d(inv, y, MPFR_RNDN);
+        mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
+        mpfr_pow(x, mid, inv, MPFR_RNDN);
+        mpfr_clear(inv);
+    });
+}
+
 TEST(FastPathsNearMidpoints, EveryFixedExponentAndTheGeneralPath) {
     std::mt19937_64 g(20261213);
     const double exponents[] = {0.25, 0.3333333333333333, 0.2, 0.125, 0.077, -0.75, 0.6666666666666666,
@@ -93,15 +106,7 @@ TEST(FastPathsNearMidpoints, EveryFixedExponentAndTheGeneralPath) {
             // A result m in the model's range; the base whose power is the
             // midpoint above it: x = mid^(1/y).
             double m = log_uniform(g, 1e-3, 1e3);
-            auto inverse = [y](mpfr_t x, const mpfr_t mid) {
-                mpfr_t inv;
-                mpfr_init2(inv, 200);
-                mpfr_set_d(inv, y, MPFR_RNDN);
-                mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
-                mpfr_pow(x, mid, inv, MPFR_RNDN);
-                mpfr_clear(inv);
-            };
-            for (double x : near_midpoint(m, inverse)) {
+            for (double x : near_pow_midpoint(m, y)) {
                 double want = mpfr_pow_rn(x, y);
                 if (!same_double(want, pow_fixed(x, y))) {
                     if (++mismatches <= 5) ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ")";
@@ -207,21 +212,13 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
                               << hex(want);
             }
         };
-        auto inverse = [y](mpfr_t x, const mpfr_t mid) {
-            mpfr_t inv;
-            mpfr_init2(inv, 200);
-            mpfr_set_d(inv, y, MPFR_RNDN);
-            mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
-            mpfr_pow(x, mid, inv, MPFR_RNDN);
-            mpfr_clear(inv);
-        };
         std::mt19937_64 g(31);
         for (int i = 0; i < 3000; ++i) {
             // Results whose bases span the paths' range (2^-300..2^300) and a
             // little past it.
             double m = log_uniform(g, 0x1p-102, 0x1p102);
             if (y > 0.5) m = m * m;
-            for (double x : near_midpoint(m, inverse)) check(x);
+            for (double x : near_pow_midpoint(m, y)) check(x);
         }
         for (int k = 1; k < 4000; ++k) {
             double c = k;
