@@ -111,6 +111,7 @@ Mp normalise(const u64* buf, int len, i64 E, bool neg, int n) {
 
 Mp mp_from_u64(u64 v, int n) { return normalise(&v, 1, 64, false, n); }
 
+// The sign bit of x (set for -0 as well).
 bool sign_bit(double x) {
     u64 bits;
     std::memcpy(&bits, &x, sizeof bits);
@@ -686,11 +687,12 @@ int first_precision(int limbs) {
     return limbs < kFirstLimbs ? kFirstLimbs : limbs > kLastLimbs ? kLastLimbs : limbs;
 }
 
-// One pass's end: true with out set when the approximation r of n limbs
-// decides the rounding (both ends of its error interval round to the same
-// double), or when n is the last working precision, which returns r's own
-// rounding rather than loop; false when the caller should start again at
-// 2n limbs.
+// One pass's end, for an approximation r of n limbs (P = 64n bits) within
+// 2^(kSlackBits-P) of the exact value, relative (the claim each caller's
+// proved bound stays under): true with out set when r decides the rounding
+// (both ends of its error interval round to the same double), or when n is
+// the last working precision, which returns r's own rounding rather than
+// loop; false when the caller should start again at 2n limbs.
 bool rounding_settled(const Mp& r, int n, double& out) {
     if (mp_decide(r, n, out)) return true;
     if (2 * n > kLastLimbs) {
