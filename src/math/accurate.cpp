@@ -111,23 +111,37 @@ Mp normalise(const u64* buf, int len, i64 E, bool neg, int n) {
 
 Mp mp_from_u64(u64 v, int n) { return normalise(&v, 1, 64, false, n); }
 
-// x exactly (finite x).
-Mp mp_from_double(double x, int n) {
+// The sign bit of x (set for -0 as well).
+bool sign_bit(double x) {
     u64 bits;
     std::memcpy(&bits, &x, sizeof bits);
-    const bool neg = (bits >> 63) != 0;
+    return (bits >> 63) != 0;
+}
+
+// The parts of a finite double: |x| = mant 2^e2 exactly, mant < 2^53 with
+// the leading bit at 2^52 for a normal x; subnormals and zero lie on the
+// grid of the least subnormal, 2^-1074.
+void binary_parts(double x, u64& mant, int& e2) {
+    u64 bits;
+    std::memcpy(&bits, &x, sizeof bits);
     const int be = static_cast<int>((bits >> 52) & 0x7ff);
-    u64 mant = bits & ((u64{1} << 52) - 1);
-    int e2;  // x = mant * 2^e2
+    mant = bits & ((u64{1} << 52) - 1);
     if (be == 0) {
         e2 = -1074;
     } else {
         mant |= u64{1} << 52;
         e2 = be - 1075;
     }
+}
+
+// x exactly (finite x).
+Mp mp_from_double(double x, int n) {
+    u64 mant;
+    int e2;
+    binary_parts(x, mant, e2);
     Mp r = mp_from_u64(mant, n);
     if (!r.zero) r.e += e2;
-    r.neg = neg;
+    r.neg = sign_bit(x);
     return r;
 }
 
@@ -539,16 +553,7 @@ Mp mp_log(u64 mant, int e2, int n) {
 
 // The parts of a finite nonzero double: |x| = mant 2^e2 with mant odd.
 void odd_parts(double x, u64& mant, int& e2) {
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const int be = static_cast<int>((bits >> 52) & 0x7ff);
-    mant = bits & ((u64{1} << 52) - 1);
-    if (be == 0) {
-        e2 = -1074;
-    } else {
-        mant |= u64{1} << 52;
-        e2 = be - 1075;
-    }
+    binary_parts(x, mant, e2);
     while ((mant & 1) == 0) {
         mant >>= 1;
         ++e2;
@@ -676,15 +681,25 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool is_nan(double x) { return x != x; }
 bool is_inf(double x) { return x == kInf || x == -kInf; }
-bool sign_bit(double x) {
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return (bits >> 63) != 0;
-}
 
 // The first working precision: as asked, within the limits.
 int first_precision(int limbs) {
     return limbs < kFirstLimbs ? kFirstLimbs : limbs > kLastLimbs ? kLastLimbs : limbs;
+}
+
+// One pass's end, for an approximation r of n limbs (P = 64n bits) within
+// 2^(kSlackBits-P) of the exact value, relative (the claim each caller's
+// proved bound stays under): true with out set when r decides the rounding
+// (both ends of its error interval round to the same double), or when n is
+// the last working precision, which returns r's own rounding rather than
+// loop; false when the caller should start again at 2n limbs.
+bool rounding_settled(const Mp& r, int n, double& out) {
+    if (mp_decide(r, n, out)) return true;
+    if (2 * n > kLastLimbs) {
+        out = mp_round(r, n);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -703,10 +718,8 @@ double accurate_exp_from(double x, int first_limbs) {
     if (x > 710.0) return kInf;
     if (x < -746.0) return 0.0;
     for (int n = first_precision(first_limbs);; n *= 2) {
-        const Mp r = mp_exp(mp_from_double(x, n), n);
         double out;
-        if (mp_decide(r, n, out)) return out;
-        if (2 * n > kLastLimbs) return mp_round(r, n);
+        if (rounding_settled(mp_exp(mp_from_double(x, n), n), n, out)) return out;
     }
 }
 
@@ -716,20 +729,12 @@ double accurate_log_from(double x, int first_limbs) {
     if (x < 0) return kNaN;
     if (x == kInf) return x;
     if (x == 1.0) return 0.0;  // the only argument with a rational ln x
-    u64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const int be = static_cast<int>((bits >> 52) & 0x7ff);
-    u64 mant = bits & ((u64{1} << 52) - 1);
-    int e2 = -1074;
-    if (be != 0) {
-        mant |= u64{1} << 52;
-        e2 = be - 1075;
-    }
+    u64 mant;
+    int e2;
+    binary_parts(x, mant, e2);
     for (int n = first_precision(first_limbs);; n *= 2) {
-        const Mp r = mp_log(mant, e2, n);
         double out;
-        if (mp_decide(r, n, out)) return out;
-        if (2 * n > kLastLimbs) return mp_round(r, n);
+        if (rounding_settled(mp_log(mant, e2, n), n, out)) return out;
     }
 }
 
@@ -768,15 +773,9 @@ double accurate_pow_from(double x, double y, int first_limbs) {
     double out;
     if (pow_exact(mx, ex, ny, y < 0, ky, out)) return negate ? -out : out;
 
-    u64 bits;
-    std::memcpy(&bits, &ax, sizeof bits);
-    const int be = static_cast<int>((bits >> 52) & 0x7ff);
-    u64 mant = bits & ((u64{1} << 52) - 1);
-    int e2 = -1074;
-    if (be != 0) {
-        mant |= u64{1} << 52;
-        e2 = be - 1075;
-    }
+    u64 mant;
+    int e2;
+    binary_parts(ax, mant, e2);
     // x^y = e^t, t = y ln|x|. ln|x| is off by at most 5 P u relative, the
     // product adds u, so t is off by at most (5P + 2) u |t|. Where |t| > 712
     // or < -748 the result overflows or vanishes whatever that error (e^710
@@ -789,12 +788,7 @@ double accurate_pow_from(double x, double y, int first_limbs) {
         const double td = mp_round(t, n);
         if (td > 712.0) return negate ? -inf : inf;
         if (td < -748.0) return negate ? -0.0 : 0.0;
-        const Mp r = mp_exp(t, n);
-        if (mp_decide(r, n, out)) return negate ? -out : out;
-        if (2 * n > kLastLimbs) {
-            out = mp_round(r, n);
-            return negate ? -out : out;
-        }
+        if (rounding_settled(mp_exp(t, n), n, out)) return negate ? -out : out;
     }
 }
 

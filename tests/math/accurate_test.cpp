@@ -1,49 +1,26 @@
-// The accurate path's conventions and exact results, known without an
-// oracle: C99 Annex F's special values, pow's exact and midpoint cases
-// worked out by integer arithmetic, and the build's lack of contraction.
-// These run on every target the tests are built for, cross builds included
-// (MPFR, the oracle of accurate_mpfr_test.cpp, exists only on the host).
+// The accurate path's exact results, known without an oracle: pow's exact
+// and midpoint cases worked out by integer arithmetic; and the build's lack
+// of contraction. These run on every target the tests are built for, cross
+// builds included (MPFR, the oracle of vs_mpfr_test.cpp, exists only on the
+// host); the special values of every path are in correctly_rounded_test.cpp.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
-#include <string>
 
 #include <gtest/gtest.h>
 
 #include "math/accurate.h"
-#include "math/special_values.h"
 #include "support/doubles.h"
 
 namespace orrery::testing {
 namespace {
 
-using math::accurate_exp;
-using math::accurate_log;
 using math::accurate_pow;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 double two_to(int e) {  // 2^e for a normal result
     return double_from_bits(static_cast<std::uint64_t>(1023 + e) << 52);
-}
-
-std::string hex(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", d);
-    return buf;
-}
-
-TEST(AccurateSpecialValues, FollowTheCLibrary) {
-    for (const UnaryCase& c : kExpSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, accurate_exp(c.x))) << "exp(" << hex(c.x) << ")";
-    }
-    for (const UnaryCase& c : kLogSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, accurate_log(c.x))) << "log(" << hex(c.x) << ")";
-    }
-    for (const BinaryCase& c : kPowSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, accurate_pow(c.x, c.y))) << "pow(" << hex(c.x) << ", " << hex(c.y) << ")";
-    }
 }
 
 // Exponents whose correctly rounded power is one IEEE operation, itself

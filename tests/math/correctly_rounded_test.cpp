@@ -1,56 +1,29 @@
-// The public correctly rounded exp, log and pow (fast paths, their
-// fixed-exponent paths and the fallback to the accurate path), against
-// MPFR bit for bit on the same groups of arguments as the accurate path,
-// with more random arguments since they are fast; the special values too.
-//
-// ORRERY_MATH_ARGUMENTS sets the number of random arguments per kind
-// (default 10000); scripts/math-accuracy runs millions.
+// The special values of exp, log and pow after C99 Annex F, known without
+// an oracle, on the public functions and on the accurate path called
+// directly: each path must give them bit for bit, signs of zero included.
+// These run on every target the tests are built for, cross builds included.
 #include <gtest/gtest.h>
 
-#include "math/correctly_rounded.h"
-#include "math/mpfr_checks.h"
+#include "math/function_sets.h"
 #include "math/special_values.h"
 #include "support/doubles.h"
 
 namespace orrery::testing {
 namespace {
 
-MathFunctions correctly_rounded() {
-    return {"cr_*", [](double x) { return math::cr_exp(x); }, [](double x) { return math::cr_log(x); },
-            [](double x, double y) { return math::cr_pow(x, y); }};
-}
-
-TEST(CorrectlyRoundedSpecialValues, FollowTheCLibrary) {
-    for (const UnaryCase& c : kExpSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, math::cr_exp(c.x))) << "cr_exp(" << hex(c.x) << ")";
+TEST(SpecialValues, FollowTheCLibraryOnEveryPath) {
+    for (const MathFunctions& f : {public_functions(), accurate_path()}) {
+        for (const UnaryCase& c : kExpSpecialValues) {
+            EXPECT_TRUE(same_double(c.expected, f.exp(c.x))) << f.name << ": exp(" << hex(c.x) << ")";
+        }
+        for (const UnaryCase& c : kLogSpecialValues) {
+            EXPECT_TRUE(same_double(c.expected, f.log(c.x))) << f.name << ": log(" << hex(c.x) << ")";
+        }
+        for (const BinaryCase& c : kPowSpecialValues) {
+            EXPECT_TRUE(same_double(c.expected, f.pow(c.x, c.y)))
+                << f.name << ": pow(" << hex(c.x) << ", " << hex(c.y) << ")";
+        }
     }
-    for (const UnaryCase& c : kLogSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, math::cr_log(c.x))) << "cr_log(" << hex(c.x) << ")";
-    }
-    for (const BinaryCase& c : kPowSpecialValues) {
-        EXPECT_TRUE(same_double(c.expected, math::cr_pow(c.x, c.y)))
-            << "cr_pow(" << hex(c.x) << ", " << hex(c.y) << ")";
-    }
-}
-
-TEST(CorrectlyRoundedVsMpfr, PublishedHardCases) {
-    MpfrChecker check(correctly_rounded());
-    check_hard_cases(check);
-}
-
-TEST(CorrectlyRoundedVsMpfr, OverflowAndUnderflowBorders) {
-    MpfrChecker check(correctly_rounded());
-    check_borders(check);
-}
-
-TEST(CorrectlyRoundedVsMpfr, PowExactAndMidpointFamilies) {
-    MpfrChecker check(correctly_rounded());
-    check_pow_families(check);
-}
-
-TEST(CorrectlyRoundedVsMpfr, RandomArguments) {
-    MpfrChecker check(correctly_rounded());
-    check_random(check, random_count(10000), 4242);
 }
 
 }  // namespace

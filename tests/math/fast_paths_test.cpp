@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "math/correctly_rounded.h"
@@ -39,12 +37,6 @@ constexpr FixedExponent kFixedExponents[] = {
     {0.6666666666666666, 1e-6, 1e4}, {1.3333333333333333, 1e-3, 1e4}, {3.0, 1e-3, 1e6},
     {5.0, 1e-3, 1.0},
 };
-
-std::string hexf(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", d);
-    return buf;
-}
 
 double log_uniform(std::mt19937_64& g, double lo, double hi) {
     std::uniform_real_distribution<double> u(std::log(lo), std::log(hi));
@@ -91,6 +83,19 @@ std::vector<double> near_midpoint(double m, Inverse inverse) {
     return out;
 }
 
+// The doubles around the base whose y-th power is the midpoint above m:
+// x = mid^(1/y).
+std::vector<double> near_pow_midpoint(double m, double y) {
+    return near_midpoint(m, [y](mpfr_t x, const mpfr_t mid) {
+        mpfr_t inv;
+        mpfr_init2(inv, 200);
+        mpfr_set_d(inv, y, MPFR_RNDN);
+        mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
+        mpfr_pow(x, mid, inv, MPFR_RNDN);
+        mpfr_clear(inv);
+    });
+}
+
 TEST(FastPathsNearMidpoints, EveryFixedExponentAndTheGeneralPath) {
     std::mt19937_64 g(20261213);
     const double exponents[] = {0.25, 0.3333333333333333, 0.2, 0.125, 0.077, -0.75, 0.6666666666666666,
@@ -101,21 +106,13 @@ TEST(FastPathsNearMidpoints, EveryFixedExponentAndTheGeneralPath) {
             // A result m in the model's range; the base whose power is the
             // midpoint above it: x = mid^(1/y).
             double m = log_uniform(g, 1e-3, 1e3);
-            auto inverse = [y](mpfr_t x, const mpfr_t mid) {
-                mpfr_t inv;
-                mpfr_init2(inv, 200);
-                mpfr_set_d(inv, y, MPFR_RNDN);
-                mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
-                mpfr_pow(x, mid, inv, MPFR_RNDN);
-                mpfr_clear(inv);
-            };
-            for (double x : near_midpoint(m, inverse)) {
+            for (double x : near_pow_midpoint(m, y)) {
                 double want = mpfr_pow_rn(x, y);
                 if (!same_double(want, pow_fixed(x, y))) {
-                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ")";
+                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ")";
                 }
                 if (!same_double(want, math::detail::cr_pow_general(x, y))) {
-                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow_general(" << hexf(x) << ", " << y << ")";
+                    if (++mismatches <= 5) ADD_FAILURE() << "cr_pow_general(" << hex(x) << ", " << y << ")";
                 }
             }
         }
@@ -130,13 +127,13 @@ TEST(FastPathsNearMidpoints, ExpAndLog) {
         double m = log_uniform(g, 1e-300, 1e300);
         for (double x : near_midpoint(m, [](mpfr_t x, const mpfr_t mid) { mpfr_log(x, mid, MPFR_RNDN); })) {
             if (!same_double(mpfr_exp_rn(x), math::cr_exp(x)) && ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_exp(" << hexf(x) << ")";
+                ADD_FAILURE() << "cr_exp(" << hex(x) << ")";
             }
         }
         double l = std::uniform_real_distribution<double>(-700, 700)(g);
         for (double x : near_midpoint(l, [](mpfr_t x, const mpfr_t mid) { mpfr_exp(x, mid, MPFR_RNDN); })) {
             if (!same_double(mpfr_log_rn(x), math::cr_log(x)) && ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_log(" << hexf(x) << ")";
+                ADD_FAILURE() << "cr_log(" << hex(x) << ")";
             }
         }
     }
@@ -156,8 +153,8 @@ TEST(FixedExponents, MatchMpfrAndTheGeneralPathOnRandomBases) {
             double fixed = pow_fixed(x, e.y);
             if ((!same_double(want, fixed) || !same_double(want, math::detail::cr_pow_general(x, e.y))) &&
                 ++mismatches <= 5) {
-                ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << e.y << ") = " << hexf(fixed) << ", want "
-                              << hexf(want);
+                ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << e.y << ") = " << hex(fixed) << ", want "
+                              << hex(want);
             }
         }
         EXPECT_EQ(mismatches, 0) << "exponent " << e.y;
@@ -169,8 +166,8 @@ TEST(FixedExponents, ExactPowersAndMidpointsOfTheirOwnPaths) {
     auto check = [&](double x, double y) {
         double want = mpfr_pow_rn(x, y);
         if (!same_double(want, pow_fixed(x, y)) && ++mismatches <= 10) {
-            ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ") = " << hexf(pow_fixed(x, y)) << ", want "
-                          << hexf(want);
+            ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ") = " << hex(pow_fixed(x, y)) << ", want "
+                          << hex(want);
         }
     };
     for (int k = 1; k < 20000; k += 1) {
@@ -211,17 +208,9 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
             double got = pow_fixed(x, y);
             if ((!same_double(want, got) || !same_double(want, math::detail::cr_pow_general(x, y))) &&
                 ++mismatches <= 10) {
-                ADD_FAILURE() << "cr_pow(" << hexf(x) << ", " << y << ") = " << hexf(got) << ", want "
-                              << hexf(want);
+                ADD_FAILURE() << "cr_pow(" << hex(x) << ", " << y << ") = " << hex(got) << ", want "
+                              << hex(want);
             }
-        };
-        auto inverse = [y](mpfr_t x, const mpfr_t mid) {
-            mpfr_t inv;
-            mpfr_init2(inv, 200);
-            mpfr_set_d(inv, y, MPFR_RNDN);
-            mpfr_ui_div(inv, 1, inv, MPFR_RNDN);
-            mpfr_pow(x, mid, inv, MPFR_RNDN);
-            mpfr_clear(inv);
         };
         std::mt19937_64 g(31);
         for (int i = 0; i < 3000; ++i) {
@@ -229,7 +218,7 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
             // little past it.
             double m = log_uniform(g, 0x1p-102, 0x1p102);
             if (y > 0.5) m = m * m;
-            for (double x : near_midpoint(m, inverse)) check(x);
+            for (double x : near_pow_midpoint(m, y)) check(x);
         }
         for (int k = 1; k < 4000; ++k) {
             double c = k;
@@ -249,8 +238,8 @@ TEST(CubeRootPaths, MatchMpfrNearMidpointsExactCubesAndBorders) {
         // and they come back as pow's special values, the general path's.
         const double specials[] = {0.0, -0.0, -1.0, -8.0, 0x1p-1074, 0x1p-1030, INFINITY, -INFINITY, NAN};
         for (double x : specials) {
-            EXPECT_TRUE(same_double(mpfr_pow_rn(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
-            EXPECT_TRUE(same_double(math::detail::cr_pow_general(x, y), pow_fixed(x, y))) << hexf(x) << " ^ " << y;
+            EXPECT_TRUE(same_double(mpfr_pow_rn(x, y), pow_fixed(x, y))) << hex(x) << " ^ " << y;
+            EXPECT_TRUE(same_double(math::detail::cr_pow_general(x, y), pow_fixed(x, y))) << hex(x) << " ^ " << y;
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <utility>
@@ -38,12 +37,6 @@ void MpfrChecker::report(double expected, double actual, const std::string& call
     const ::testing::AssertionResult same = same_double(expected, actual);
     if (same) return;
     if (++failures_ <= 10) ADD_FAILURE() << f_.name << ": " << call << ": " << same.message();
-}
-
-std::string hex(double d) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%a", d);
-    return buf;
 }
 
 int random_count(int default_count) {

@@ -3,18 +3,11 @@
 // functions' tests run the same groups.
 #pragma once
 
-#include <functional>
 #include <string>
 
-namespace orrery::testing {
+#include "math/function_sets.h"
 
-// The functions under test, and a name for the failure messages.
-struct MathFunctions {
-    std::string name;
-    std::function<double(double)> exp;
-    std::function<double(double)> log;
-    std::function<double(double, double)> pow;
-};
+namespace orrery::testing {
 
 // Compares each call with MPFR's correctly rounded result. A mismatch is a
 // test failure naming the call with its arguments in hex (%a); after ten,
@@ -35,9 +28,6 @@ private:
     MathFunctions f_;
     long failures_ = 0;
 };
-
-// %a of d.
-std::string hex(double d);
 
 // The number of random arguments per group: ORRERY_MATH_ARGUMENTS if set,
 // else the given default (kept modest for CI).

@@ -1,6 +1,7 @@
 #include "support/doubles.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace orrery::testing {
@@ -23,6 +24,12 @@ double double_from_bits(std::uint64_t bits) {
     return ::testing::AssertionFailure() << "expected " << expected << " (bits " << std::hex
                                          << double_bits(expected) << "), got " << actual << " (bits "
                                          << double_bits(actual) << std::dec << ")";
+}
+
+std::string hex(double d) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%a", d);
+    return buf;
 }
 
 }  // namespace orrery::testing

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -16,5 +17,9 @@ double double_from_bits(std::uint64_t bits);
 // values and their bits in the failure message:
 //   EXPECT_TRUE(same_double(expected, actual)) << "what";
 ::testing::AssertionResult same_double(double expected, double actual);
+
+// d as C's %a writes it (exact, in hex), for naming an argument in a
+// failure message.
+std::string hex(double d);
 
 }  // namespace orrery::testing
