@@ -264,6 +264,72 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 
+// On a desktop, a tablet and a phone the stage fits the screen rather than
+// scrolling sideways or shrinking: the player shows the stage drawn for the
+// width, whose words (the axis, the zone, the planets' numbers) are 11
+// pixels or more (10 on the narrowest phone, beside a scroll bar), and whose
+// legend is the page's own text. Turned from one width to the next, the
+// stage is drawn again as it was.
+TEST(StoryPage, EachScreenGetsAStageThatFitsWithWordsThatCanBeRead) {
+    REQUIRE_TOOL(chromium, "chromium");
+    const Formation f = record_formation(42);
+    ScratchDir dir("story");
+    write_file(dir / "story.html", story_page(f));
+    DevtoolsBrowser b(chromium, 1280, 900);
+    b.prefer_reduced_motion(true);
+    b.open(url_of(dir / "story.html") + "#step-12");
+    ASSERT_EQ(shown_at(b, 12).step, 12);
+    struct Screen {
+        int width;
+        const char* layout;
+        double smallest;  // CSS pixels
+    };
+    for (const Screen& screen : {Screen{1280, "wide", 11}, Screen{768, "medium", 11}, Screen{360, "narrow", 11},
+                                 Screen{320, "narrow", 10}, Screen{1024, "wide", 11}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " pixels");
+        b.call("Emulation.setDeviceMetricsOverride",
+               {{"width", screen.width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        const std::string layout_shown = "document.getElementById('disc-view').getAttribute('data-layout')";
+        for (int i = 0; i < 40 && b.evaluate(layout_shown) != screen.layout; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(b.evaluate(layout_shown), screen.layout);
+        const nlohmann::json m = b.evaluate(R"JS((function () {
+            var root = document.documentElement, stage = document.getElementById("stage");
+            var view = document.getElementById("disc-view"), box = view.getBoundingClientRect();
+            var scale = view.getScreenCTM().a, smallest = 1e9, outside = [];
+            Array.prototype.forEach.call(view.querySelectorAll("text"), function (t) {
+              if (!t.textContent.trim()) return;
+              var r = t.getBoundingClientRect();
+              smallest = Math.min(smallest, parseFloat(getComputedStyle(t).fontSize) * scale);
+              if (r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1) outside.push(t.textContent);
+            });
+            var legend = document.getElementById("stage-legend"), legendSmallest = 1e9;
+            Array.prototype.forEach.call(legend.querySelectorAll("li"), function (li) {
+              legendSmallest = Math.min(legendSmallest, parseFloat(getComputedStyle(li).fontSize));
+            });
+            return { page: root.scrollWidth - root.clientWidth, stage: stage.scrollWidth - stage.clientWidth,
+                     view: box.right - stage.getBoundingClientRect().right,
+                     legend: legend.getBoundingClientRect().right - stage.getBoundingClientRect().right,
+                     smallest: smallest, outside: outside, legendSmallest: legendSmallest,
+                     drawn: view.querySelectorAll("#layer-planets .planet").length,
+                     planets: Number(document.getElementById("hud-planets").textContent) };
+        })())JS");
+        EXPECT_LE(m["page"].get<double>(), 0) << "the page scrolls sideways";
+        EXPECT_LE(m["stage"].get<double>(), 0) << "the stage scrolls sideways";
+        EXPECT_LE(m["view"].get<double>(), 1) << "the stage is wider than its box";
+        EXPECT_LE(m["legend"].get<double>(), 1) << "the legend is wider than the stage";
+        EXPECT_GE(m["smallest"].get<double>(), screen.smallest) << "words on the stage too small to read";
+        EXPECT_EQ(m["outside"], nlohmann::json::array()) << "words cut at the stage's edge";
+        EXPECT_GE(m["legendSmallest"].get<double>(), 14);
+        EXPECT_GT(m["planets"].get<int>(), 0);
+        EXPECT_EQ(m["drawn"], m["planets"]) << "the stage for this width is not drawn as the step stands";
+    }
+    // The helpers the scripts share leave no names on the page.
+    EXPECT_EQ(b.evaluate("[typeof el, typeof empty, typeof reduced, typeof NS].join()"),
+              "undefined,undefined,undefined,undefined");
+    EXPECT_EQ(b.errors(), std::vector<std::string>{});
+}
+
 TEST(StoryPage, WithoutScriptShowsTheFinishedSystemAndEveryStep) {
     REQUIRE_TOOL(chromium, "chromium");
     const Formation f = record_formation(1546);

@@ -45,9 +45,9 @@ struct StageLayout {
 };
 constexpr StageLayout WIDE{"wide", 1200, 120, 1150, 86, 17, 19, 18, 16, false};
 constexpr StageLayout MEDIUM{"medium", 900, 100, 862, 72, 17, 19, 18, 16, false};
-// 560 units across: on a phone 360 pixels wide the stage's words are 11
-// pixels high or more.
-constexpr StageLayout NARROW{"narrow", 560, 66, 532, 54, 19, 19, 20, 18, true};
+// 520 units across: on a phone 360 pixels wide the stage's words are 12
+// pixels high or more, and still 10.5 on one 320 pixels wide.
+constexpr StageLayout NARROW{"narrow", 520, 62, 494, 50, 19, 19, 20, 18, true};
 constexpr double READABLE = 11;  // CSS pixels
 constexpr double ZONE_Y = 44;
 constexpr double LANE_Y = 150;
