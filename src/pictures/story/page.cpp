@@ -41,13 +41,14 @@ struct StageLayout {
     double axis_font;    // the axis's numbers and title
     double number_font;  // the planets' numbers the player writes
     double name_font;    // the player's words by the growing body
+    double body_scale;   // of the bodies' discs, which keep apart on a shorter axis
     bool two_lines;      // the axis title on two lines
 };
-constexpr StageLayout WIDE{"wide", 1200, 120, 1150, 86, 17, 19, 18, 16, false};
-constexpr StageLayout MEDIUM{"medium", 900, 100, 862, 72, 17, 19, 18, 16, false};
+constexpr StageLayout WIDE{"wide", 1200, 120, 1150, 86, 17, 19, 18, 16, 1, false};
+constexpr StageLayout MEDIUM{"medium", 900, 100, 862, 72, 17, 19, 18, 16, 1, false};
 // 520 units across: on a phone 360 pixels wide the stage's words are 12
 // pixels high or more, and still 10.5 on one 320 pixels wide.
-constexpr StageLayout NARROW{"narrow", 520, 62, 494, 50, 19, 19, 20, 18, true};
+constexpr StageLayout NARROW{"narrow", 520, 62, 494, 50, 19, 19, 20, 18, 0.7, true};
 constexpr double READABLE = 11;  // CSS pixels
 constexpr double ZONE_Y = 44;
 constexpr double LANE_Y = 150;
@@ -285,7 +286,8 @@ std::string stage_svg(const Story& s, const LogAxis& range, const StageLayout& l
                    {"data-axis", svg_num(layout.axis_left) + " " + svg_num(layout.axis_right)},
                    {"data-lane", svg_num(LANE_Y)},
                    {"data-strip", svg_num(STRIP_TOP) + " " + svg_num(STRIP_BOTTOM)},
-                   {"data-fonts", svg_num(layout.number_font) + " " + svg_num(layout.name_font)}});
+                   {"data-fonts", svg_num(layout.number_font) + " " + svg_num(layout.name_font)},
+                   {"data-body-scale", svg_num(layout.body_scale)}});
     w.element("title", {{"id", "stage-title"}}, "The disc and its planets at the current step");
     write_stage_defs(w);
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});

@@ -26,8 +26,8 @@ html.js .player { display: block; }
 .stage #disc-view { display: block; width: 100%; height: auto; }
 .stage.at-end #disc-view, .stage.at-end #stage-legend { display: none; }
 /* The legend is the page's text, so that it wraps to the screen. */
-#stage-legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.2em 1.8em; margin: 0;
-  padding: 0 1.2em 0.7em; }
+#stage-legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.3em 1.8em; margin: 0;
+  padding: 0.3em 1.4em 0.8em; }
 #stage-legend li { display: flex; align-items: center; gap: 0.45em; }
 #stage-legend svg { flex: none; }
 /* With script the finished system's diagram shows on the stage at the end;

@@ -18,12 +18,13 @@
   // The stage drawn wide, and narrower for smaller screens (kept in
   // templates until wanted), widest first. Each says from what width on
   // screen its words are readable, where it puts the axis's ends, the lane
-  // and the disc's strip, and how large the words the player writes are.
+  // and the disc's strip, and how large the words and bodies the player
+  // draws are.
   var views = [byId("disc-view")];
   Array.prototype.forEach.call(document.querySelectorAll("template.stage-layout"), function (t) {
     if (t.content && t.content.firstElementChild) views.push(document.importNode(t.content.firstElementChild, true));
   });
-  var view, LEFT, RIGHT, LANE, STRIP, NUMBER_FONT, NAME_FONT, layer;
+  var view, LEFT, RIGHT, LANE, STRIP, NUMBER_FONT, NAME_FONT, BODY_SCALE, layer;
   function numbers(svg, name) { return svg.getAttribute(name).split(" ").map(Number); }
   function useView(svg) {
     view = svg;
@@ -34,6 +35,7 @@
     STRIP = numbers(svg, "data-strip");
     NUMBER_FONT = fonts[0];
     NAME_FONT = fonts[1];
+    BODY_SCALE = Number(svg.getAttribute("data-body-scale")) || 1;
     layer = { bands: byId("layer-bands"), tries: byId("layer-tries"),
               planets: byId("layer-planets"), body: byId("layer-body") };
   }
@@ -45,7 +47,7 @@
     return LEFT + (Math.log10(v) - LOG0) / (LOG1 - LOG0) * (RIGHT - LEFT);
   }
   // A disc's size follows its mass in Earth masses, by the cube root.
-  function size(m) { return Math.min(26, 3 + 4 * Math.cbrt(Math.max(m, 0))); }
+  function size(m) { return Math.min(26, 3 + 4 * Math.cbrt(Math.max(m, 0))) * BODY_SCALE; }
   function clamp(v, lo, hi) { return v < lo ? lo : v > hi ? hi : v; }
   function mix(a, b, u) { return a + (b - a) * u; }
   function mixLog(a, b, u) { return a > 0 && b > 0 ? Math.exp(mix(Math.log(a), Math.log(b), u)) : mix(a, b, u); }
