@@ -164,6 +164,12 @@ Shown shown_at(DevtoolsBrowser& b, int k) {
 
 std::string url_of(const fs::path& file) { return "file://" + file.string(); }
 
+// The story page of a seed, written into dir: its address.
+std::string story_url(const ScratchDir& dir, std::uint32_t seed) {
+    write_file(dir / "story.html", story_page(record_formation(seed)));
+    return url_of(dir / "story.html");
+}
+
 TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     REQUIRE_TOOL(chromium, "chromium");
     const Formation f = record_formation(42);
@@ -272,12 +278,10 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
 // stage is drawn again as it was.
 TEST(StoryPage, EachScreenGetsAStageThatFitsWithWordsThatCanBeRead) {
     REQUIRE_TOOL(chromium, "chromium");
-    const Formation f = record_formation(42);
     ScratchDir dir("story");
-    write_file(dir / "story.html", story_page(f));
     DevtoolsBrowser b(chromium, 1280, 900);
     b.prefer_reduced_motion(true);
-    b.open(url_of(dir / "story.html") + "#step-12");
+    b.open(story_url(dir, 42) + "#step-12");
     ASSERT_EQ(shown_at(b, 12).step, 12);
     struct Screen {
         int width;
@@ -332,17 +336,31 @@ TEST(StoryPage, EachScreenGetsAStageThatFitsWithWordsThatCanBeRead) {
 
 TEST(StoryPage, WithoutScriptShowsTheFinishedSystemAndEveryStep) {
     REQUIRE_TOOL(chromium, "chromium");
-    const Formation f = record_formation(1546);
     ScratchDir dir("story");
-    write_file(dir / "story.html", story_page(f));
     DevtoolsBrowser b(chromium, 1280, 1000);
     b.call("Emulation.setScriptExecutionDisabled", {{"value", true}});
-    b.open(url_of(dir / "story.html"));
-    EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('.player')).display"), "none")
-        << "controls that cannot work are shown";
-    EXPECT_TRUE(b.evaluate("document.getElementById('finished-diagram').getBoundingClientRect().height > 300").get<bool>());
-    EXPECT_TRUE(b.evaluate("document.getElementById('steps').getBoundingClientRect().height > 300").get<bool>());
+    b.open(story_url(dir, 1546));
     EXPECT_GT(inked_share(decode_png(b.screenshot())), 0.03);
+    // On a desktop and on a phone: the finished system under its heading,
+    // nothing wider than the screen (the diagram scrolls in its own box).
+    for (int width : {1280, 360}) {
+        SCOPED_TRACE(std::to_string(width) + " pixels");
+        b.call("Emulation.setDeviceMetricsOverride",
+               {{"width", width}, {"height", 1000}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('.player')).display"), "none")
+            << "controls that cannot work are shown";
+        const nlohmann::json m = b.evaluate(R"JS((function () {
+            var root = document.documentElement;
+            var heading = document.querySelector("#finished h2").getBoundingClientRect();
+            var diagram = document.getElementById("finished-diagram").getBoundingClientRect();
+            return [root.scrollWidth - root.clientWidth, diagram.top - heading.bottom, diagram.height,
+                    document.getElementById("steps").getBoundingClientRect().height];
+        })())JS");
+        EXPECT_LE(m[0].get<double>(), 0) << "the page scrolls sideways";
+        EXPECT_GE(m[1].get<double>(), 0) << "the diagram is not under its heading";
+        EXPECT_GT(m[2].get<double>(), 300);
+        EXPECT_GT(m[3].get<double>(), 300);
+    }
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 
