@@ -234,6 +234,15 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     EXPECT_EQ(shown_at(b, 0).step, 0) << "stepped back before the start";
     b.press("End");
     EXPECT_EQ(shown_at(b, last).step, last);
+    // Printed at the end, the finished system is on paper under its heading,
+    // and back on the stage afterwards.
+    b.evaluate(R"JS(window.placesWhilePrinting = [];
+        addEventListener("beforeprint", function () {
+          placesWhilePrinting.push(document.getElementById("finished-diagram").parentNode.id);
+        }))JS");
+    EXPECT_EQ(b.print_to_pdf(8.27, 11.69).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(b.evaluate("placesWhilePrinting"), nlohmann::json::array({"finished"}));
+    EXPECT_EQ(b.evaluate("document.getElementById('finished-diagram').parentNode.id"), "stage");
     b.press("ArrowLeft");
     s = shown_at(b, last - 1);
     EXPECT_EQ(s.step, last - 1);
