@@ -16,6 +16,7 @@
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
+#include "pictures/svg_helpers.h"
 #include "pictures/xml.h"
 #include "text/decimal.h"
 
@@ -220,7 +221,8 @@ std::string orbits_html(const System& system) {
 }
 
 // orbits.js beside this file, put here as a string when the library is
-// built (cmake/embed_text.cmake).
+// built (cmake/embed_text.cmake), and the SVG helpers it shares with the
+// story's player before it.
 namespace {
 constexpr char SCRIPT[] =
 #include "pictures/orbits.js.inc"
@@ -229,6 +231,6 @@ static_assert(std::string_view(SCRIPT).find("]]>") == std::string_view::npos);
 static_assert(std::string_view(SCRIPT).find("</script") == std::string_view::npos);
 }  // namespace
 
-std::string orbit_view_script() { return SCRIPT; }
+std::string orbit_view_script() { return svg::with_svg_helpers(SCRIPT); }
 
 }  // namespace orrery

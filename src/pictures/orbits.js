@@ -1,25 +1,16 @@
 // The orbit view: each planet on its ellipse round the star, moving as
 // Kepler's laws say. The values (distance, eccentricity, year, look) are the
 // library's, in the view's JSON; this script only finds where each planet is
-// along its orbit at a moment, and draws it there.
+// along its orbit at a moment, and draws it there. el(), empty(), reduced()
+// and reduceQuery are the pages' shared SVG helpers (svg_helpers.js), which
+// the library puts before this script.
 (function () {
   "use strict";
-  var NS = "http://www.w3.org/2000/svg";
   var R = 380;                                   // the view's radius, in its own units
   var TURN = 2 * Math.PI;
   var GOLDEN = Math.PI * (3 - Math.sqrt(5));     // the golden angle, in radians
   var SEGMENTS = 240;                            // straight pieces of a drawn orbit
   var DAYS_PER_YEAR = 365.25;
-  var reduceQuery = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
-  function reduced() { return !!(reduceQuery && reduceQuery.matches); }
-
-  function el(name, attrs, parent) {
-    var e = document.createElementNS(NS, name);
-    for (var k in attrs) e.setAttribute(k, attrs[k]);
-    if (parent) parent.appendChild(e);
-    return e;
-  }
-  function empty(g) { while (g.firstChild) g.removeChild(g.firstChild); }
 
   // Kepler's equation M = E - e sin E solved for the eccentric anomaly E by
   // Newton's method, from M (or from pi on a very eccentric orbit, where M

@@ -164,6 +164,12 @@ Shown shown_at(DevtoolsBrowser& b, int k) {
 
 std::string url_of(const fs::path& file) { return "file://" + file.string(); }
 
+// The story page of a seed, written into dir: its address.
+std::string story_url(const ScratchDir& dir, std::uint32_t seed) {
+    write_file(dir / "story.html", story_page(record_formation(seed)));
+    return url_of(dir / "story.html");
+}
+
 TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     REQUIRE_TOOL(chromium, "chromium");
     const Formation f = record_formation(42);
@@ -228,6 +234,15 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     EXPECT_EQ(shown_at(b, 0).step, 0) << "stepped back before the start";
     b.press("End");
     EXPECT_EQ(shown_at(b, last).step, last);
+    // Printed at the end, the finished system is on paper under its heading,
+    // and back on the stage afterwards.
+    b.evaluate(R"JS(window.placesWhilePrinting = [];
+        addEventListener("beforeprint", function () {
+          placesWhilePrinting.push(document.getElementById("finished-diagram").parentNode.id);
+        }))JS");
+    EXPECT_EQ(b.print_to_pdf(8.27, 11.69).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(b.evaluate("placesWhilePrinting"), nlohmann::json::array({"finished"}));
+    EXPECT_EQ(b.evaluate("document.getElementById('finished-diagram').parentNode.id"), "stage");
     b.press("ArrowLeft");
     s = shown_at(b, last - 1);
     EXPECT_EQ(s.step, last - 1);
@@ -264,19 +279,97 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 
+// On a desktop, a tablet and a phone the stage fits the screen rather than
+// scrolling sideways or shrinking: the player shows the stage drawn for the
+// width, whose words (the axis, the zone, the planets' numbers) are 11
+// pixels or more (10 on the narrowest phone, beside a scroll bar), and whose
+// legend is the page's own text. Turned from one width to the next, the
+// stage is drawn again as it was.
+TEST(StoryPage, EachScreenGetsAStageThatFitsWithWordsThatCanBeRead) {
+    REQUIRE_TOOL(chromium, "chromium");
+    ScratchDir dir("story");
+    DevtoolsBrowser b(chromium, 1280, 900);
+    b.prefer_reduced_motion(true);
+    b.open(story_url(dir, 42) + "#step-12");
+    ASSERT_EQ(shown_at(b, 12).step, 12);
+    struct Screen {
+        int width;
+        const char* layout;
+        double smallest;  // CSS pixels
+    };
+    for (const Screen& screen : {Screen{1280, "wide", 11}, Screen{768, "medium", 11}, Screen{360, "narrow", 11},
+                                 Screen{320, "narrow", 10}, Screen{1024, "wide", 11}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " pixels");
+        b.call("Emulation.setDeviceMetricsOverride",
+               {{"width", screen.width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        const std::string layout_shown = "document.getElementById('disc-view').getAttribute('data-layout')";
+        for (int i = 0; i < 40 && b.evaluate(layout_shown) != screen.layout; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(b.evaluate(layout_shown), screen.layout);
+        const nlohmann::json m = b.evaluate(R"JS((function () {
+            var root = document.documentElement, stage = document.getElementById("stage");
+            var view = document.getElementById("disc-view"), box = view.getBoundingClientRect();
+            var scale = view.getScreenCTM().a, smallest = 1e9, outside = [];
+            Array.prototype.forEach.call(view.querySelectorAll("text"), function (t) {
+              if (!t.textContent.trim()) return;
+              var r = t.getBoundingClientRect();
+              smallest = Math.min(smallest, parseFloat(getComputedStyle(t).fontSize) * scale);
+              if (r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1) outside.push(t.textContent);
+            });
+            var legend = document.getElementById("stage-legend"), legendSmallest = 1e9;
+            Array.prototype.forEach.call(legend.querySelectorAll("li"), function (li) {
+              legendSmallest = Math.min(legendSmallest, parseFloat(getComputedStyle(li).fontSize));
+            });
+            return { page: root.scrollWidth - root.clientWidth, stage: stage.scrollWidth - stage.clientWidth,
+                     view: box.right - stage.getBoundingClientRect().right,
+                     legend: legend.getBoundingClientRect().right - stage.getBoundingClientRect().right,
+                     smallest: smallest, outside: outside, legendSmallest: legendSmallest,
+                     drawn: view.querySelectorAll("#layer-planets .planet").length,
+                     planets: Number(document.getElementById("hud-planets").textContent) };
+        })())JS");
+        EXPECT_LE(m["page"].get<double>(), 0) << "the page scrolls sideways";
+        EXPECT_LE(m["stage"].get<double>(), 0) << "the stage scrolls sideways";
+        EXPECT_LE(m["view"].get<double>(), 1) << "the stage is wider than its box";
+        EXPECT_LE(m["legend"].get<double>(), 1) << "the legend is wider than the stage";
+        EXPECT_GE(m["smallest"].get<double>(), screen.smallest) << "words on the stage too small to read";
+        EXPECT_EQ(m["outside"], nlohmann::json::array()) << "words cut at the stage's edge";
+        EXPECT_GE(m["legendSmallest"].get<double>(), 14);
+        EXPECT_GT(m["planets"].get<int>(), 0);
+        EXPECT_EQ(m["drawn"], m["planets"]) << "the stage for this width is not drawn as the step stands";
+    }
+    // The helpers the scripts share leave no names on the page.
+    EXPECT_EQ(b.evaluate("[typeof el, typeof empty, typeof reduced, typeof NS].join()"),
+              "undefined,undefined,undefined,undefined");
+    EXPECT_EQ(b.errors(), std::vector<std::string>{});
+}
+
 TEST(StoryPage, WithoutScriptShowsTheFinishedSystemAndEveryStep) {
     REQUIRE_TOOL(chromium, "chromium");
-    const Formation f = record_formation(1546);
     ScratchDir dir("story");
-    write_file(dir / "story.html", story_page(f));
     DevtoolsBrowser b(chromium, 1280, 1000);
     b.call("Emulation.setScriptExecutionDisabled", {{"value", true}});
-    b.open(url_of(dir / "story.html"));
-    EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('.player')).display"), "none")
-        << "controls that cannot work are shown";
-    EXPECT_TRUE(b.evaluate("document.getElementById('finished-diagram').getBoundingClientRect().height > 300").get<bool>());
-    EXPECT_TRUE(b.evaluate("document.getElementById('steps').getBoundingClientRect().height > 300").get<bool>());
+    b.open(story_url(dir, 1546));
     EXPECT_GT(inked_share(decode_png(b.screenshot())), 0.03);
+    // On a desktop and on a phone: the finished system under its heading,
+    // nothing wider than the screen (the diagram scrolls in its own box).
+    for (int width : {1280, 360}) {
+        SCOPED_TRACE(std::to_string(width) + " pixels");
+        b.call("Emulation.setDeviceMetricsOverride",
+               {{"width", width}, {"height", 1000}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('.player')).display"), "none")
+            << "controls that cannot work are shown";
+        const nlohmann::json m = b.evaluate(R"JS((function () {
+            var root = document.documentElement;
+            var heading = document.querySelector("#finished h2").getBoundingClientRect();
+            var diagram = document.getElementById("finished-diagram").getBoundingClientRect();
+            return [root.scrollWidth - root.clientWidth, diagram.top - heading.bottom, diagram.height,
+                    document.getElementById("steps").getBoundingClientRect().height];
+        })())JS");
+        EXPECT_LE(m[0].get<double>(), 0) << "the page scrolls sideways";
+        EXPECT_GE(m[1].get<double>(), 0) << "the diagram is not under its heading";
+        EXPECT_GT(m[2].get<double>(), 300);
+        EXPECT_GT(m[3].get<double>(), 300);
+    }
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 

@@ -278,7 +278,7 @@ async function openedFormation(page, seed) {
 }
 
 // What the player shows: its counters, the planets drawn on the disc and
-// in the finished system's diagram.
+// in the finished system's diagram on the stage (there only at the end).
 const played = (frame) => frame.evaluate(() => ({
   step: Number(document.getElementById('hud-step').textContent),
   planets: Number(document.getElementById('hud-planets').textContent),
@@ -309,7 +309,7 @@ test('the keyboard opens how seed 42 formed and steps it to the end, where the r
   assert.equal(await frame.evaluate(() => document.activeElement.id), 'to-start');
   const last = await frame.$$eval('#steps li[data-step]', (items) => items.length - 1);
   assert.ok(last > planets, `${last} steps for ${planets} planets`);
-  assert.deepEqual(await played(frame), { step: 0, planets: 0, drawn: 0, finished: planets, atEnd: false });
+  assert.deepEqual(await played(frame), { step: 0, planets: 0, drawn: 0, finished: 0, atEnd: false });
   for (let k = 1; k <= last; ++k) {
     await page.keyboard.press('ArrowRight');
     await frame.waitForFunction((s) => document.getElementById('hud-step').textContent === s, {}, String(k));
@@ -386,8 +386,13 @@ test('the formation view follows the system shown, the address, back and forward
   await page.close();
 });
 
+// The story laid out for the phone rather than scaled down or scrolled: its
+// stage fits the frame with words of 10 pixels or more (measured on screen:
+// the type's size times the picture's scale), its legend is the page's text
+// at the page's size, and the numbers of the star and the planets keep their
+// units on their line.
 test('at 360 pixels the formation view fits the screen', async () => {
-  const { page, problems } = await open('#seed=42&view=formation', { width: 360, height: 800 });
+  const { page, problems } = await open('#seed=42&view=formation&step=12', { width: 360, height: 800 });
   const frame = await openedFormation(page, 42);
   const [scrollWidth, clientWidth] = await page.evaluate(() =>
     [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
@@ -395,6 +400,34 @@ test('at 360 pixels the formation view fits the screen', async () => {
   const [innerScroll, innerWidth] = await frame.evaluate(() =>
     [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
   assert.ok(innerScroll <= innerWidth, `inside the frame: ${innerScroll} > ${innerWidth}`);
+  await frame.waitForFunction(() => document.getElementById('hud-step').textContent === '12');
+  const stage = await frame.evaluate(() => {
+    const box = document.getElementById('stage'), view = document.getElementById('disc-view');
+    const scale = view.getScreenCTM().a;
+    const words = [...view.querySelectorAll('text')].filter((t) => t.textContent.trim());
+    const legend = [...document.querySelectorAll('#stage-legend li')];
+    return {
+      scroll: box.scrollWidth - box.clientWidth,
+      smallest: Math.min(...words.map((t) => parseFloat(getComputedStyle(t).fontSize) * scale)),
+      numbers: view.querySelectorAll('#layer-planets .planet text').length,
+      legend: legend.length ? Math.min(...legend.map((li) => parseFloat(getComputedStyle(li).fontSize))) : 0,
+      legendRight: Math.max(...legend.map((li) => li.getBoundingClientRect().right)) - box.getBoundingClientRect().right,
+    };
+  });
+  assert.ok(stage.scroll <= 0, `the stage scrolls sideways by ${stage.scroll} px`);
+  assert.ok(stage.smallest >= 10, `words on the stage ${stage.smallest.toFixed(2)} px high`);
+  assert.ok(stage.numbers > 0, 'no planet numbered at step 12');
+  assert.ok(stage.legend >= 14, `the legend's words ${stage.legend} px high`);
+  assert.ok(stage.legendRight <= 0, `the legend reaches ${stage.legendRight} px past the stage`);
+  // A value and its unit on one line, in the star's table and the planets'.
+  const broken = await page.evaluate(() => [...document.querySelectorAll('dl.star dd, #planets td')]
+    .filter((cell) => {
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size > 1 &&
+        /^[-\d.,]+ /.test(cell.textContent.trim());
+    }).map((cell) => cell.textContent));
+  assert.deepEqual(broken, [], 'a number parted from its unit');
   if (SHOTS) {
     mkdirSync(SHOTS, { recursive: true });
     await page.screenshot({ path: path.join(SHOTS, 'orrery-formation-360.png'), fullPage: true });
@@ -552,25 +585,30 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
 // On paper: the browser page, the page of orrery-lab page and the story, laid
 // out for print at the width A4 and Letter leave inside the widest margins
 // the pages ask for (12 mm a side). Nothing to press or drag is shown, no
-// part is wider than the paper, and the story's list of steps is whole.
+// part is wider than the paper, the story's list of steps is whole, and the
+// parts named in order come down the paper in that order (the story's
+// finished system under its heading, even where the player, at the end,
+// shows it on its stage).
 test('printed on A4 or Letter, the pages show no controls and fit the paper', async () => {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-print-'));
   try {
     const made = await madePages(dir);
+    const finished = ['#finished h2', '#finished-diagram', '#planet-list', '#every-step h2'];
     const PAGES = [
-      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl']],
-      ['the system page', made.system, ['svg', 'table', 'dl.glossary']],
-      ['the story', made.story, ['#finished-diagram svg', '#steps']],
+      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl'], []],
+      ['the system page', made.system, ['svg', 'table', 'dl.glossary'], []],
+      ['the story', made.story, ['#finished-diagram svg', '#steps'], finished],
+      ['the story at its end', made.story + '#end', ['#finished-diagram svg', '#steps'], finished],
     ];
     const MM = 96 / 25.4;
     for (const [paper, width] of [['A4', 210], ['Letter', 215.9]]) {
-      for (const [name, url, parts] of PAGES) {
+      for (const [name, url, parts, order] of PAGES) {
         const page = await browser.newPage();
         await page.setViewport({ width: Math.floor((width - 24) * MM), height: 1000 });
         await page.emulateMediaType('print');
         await page.goto(url);
         if (url.startsWith(PAGE)) await page.waitForSelector('html[data-ready="true"]');
-        const seen = await page.evaluate((parts) => {
+        const seen = await page.evaluate((parts, order) => {
           const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
           const root = document.documentElement;
           return {
@@ -585,13 +623,19 @@ test('printed on A4 or Letter, the pages show no controls and fit the paper', as
               const list = document.getElementById('steps');
               return list ? list.scrollHeight - list.clientHeight : 0;
             })(),
+            tops: order.map((sel) => {
+              const e = document.querySelector(sel);
+              return e && shown(e) ? e.getBoundingClientRect().top : null;
+            }),
           };
-        }, parts);
+        }, parts, order);
         const where = `${name} on ${paper}`;
         assert.deepEqual(seen.controls, [], `${where}: controls on paper`);
         assert.ok(seen.overflow <= 0, `${where}: ${seen.overflow} px wider than the paper`);
         seen.parts.forEach((over, i) => assert.ok(over !== 'not shown' && over <= 0, `${where}: ${parts[i]}: ${over}`));
         assert.ok(seen.steps <= 1, `${where}: the list of steps is cut by ${seen.steps} px`);
+        seen.tops.forEach((top, i) => assert.ok(top !== null && (i === 0 || top > seen.tops[i - 1]),
+          `${where}: ${order[i]} is not shown below ${order[i - 1] ?? 'the top'}: ${seen.tops}`));
         await page.close();
       }
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <orrery/pictures.h>
@@ -26,15 +27,34 @@ using story::Story;
 using Kind = AccretionEventKind;
 
 // The stage: the planets' lane above the disc, the distance axis below it.
-constexpr double WIDTH = 1200;
-constexpr double AXIS_LEFT = 120;
-constexpr double AXIS_RIGHT = 1150;
+// It is drawn three times, in the picture's own units: wide for a desktop,
+// medium for a tablet and narrow for a phone, where a wider one's words
+// would shrink below a readable size. The player shows the widest whose
+// words are at least READABLE pixels high on the screen. Heights are the
+// same in all.
+struct StageLayout {
+    const char* name;
+    double width;
+    double axis_left, axis_right;
+    double star_radius;
+    double zone_font;    // the label over the injection zone
+    double axis_font;    // the axis's numbers and title
+    double number_font;  // the planets' numbers the player writes
+    double name_font;    // the player's words by the growing body
+    double body_scale;   // of the bodies' discs, which keep apart on a shorter axis
+    bool two_lines;      // the axis title on two lines
+};
+constexpr StageLayout WIDE{"wide", 1200, 120, 1150, 86, 17, 19, 18, 16, 1, false};
+constexpr StageLayout MEDIUM{"medium", 900, 100, 862, 72, 17, 19, 18, 16, 1, false};
+// 520 units across: on a phone 360 pixels wide the stage's words are 12
+// pixels high or more, and still 10.5 on one 320 pixels wide.
+constexpr StageLayout NARROW{"narrow", 520, 62, 494, 50, 19, 19, 20, 18, 0.7, true};
+constexpr double READABLE = 11;  // CSS pixels
 constexpr double ZONE_Y = 44;
 constexpr double LANE_Y = 150;
 constexpr double STRIP_TOP = 212;
 constexpr double STRIP_BOTTOM = 280;
 constexpr double AXIS_Y = 294;
-constexpr double STAR_RADIUS = 86;
 
 // How the disc's bands are shaded: gas as a blue wash, dust as brown grains,
 // so that each of the four states reads by pattern as well as by colour.
@@ -58,6 +78,7 @@ double earth(double solar_masses) { return solar_masses * EARTH_MASSES_PER_SOLAR
 
 // The distance axis: from 0.1 AU (or the decade below a zone reaching inside
 // it) to just past the disc's outer edge, so that the whole strip is disc.
+// The wide stage's axis; the narrow one spans the same distances.
 LogAxis stage_axis(const Story& s) {
     double lo = 0.1, hi = s.disc_outer;
     auto widen = [&](double v) {
@@ -70,7 +91,7 @@ LogAxis stage_axis(const Story& s) {
     }
     lo = std::max(math::cr_pow(10.0, std::floor(std::log10(lo))), 1e-4);
     hi = std::min(hi * 1.15, 1e6);
-    return LogAxis(lo, hi, AXIS_LEFT, AXIS_RIGHT);
+    return LogAxis(lo, hi, WIDE.axis_left, WIDE.axis_right);
 }
 
 void append_sweeps(std::string& j, const story::Growth& g) {
@@ -98,14 +119,13 @@ void append_body(std::string& j, const story::Body& b) {
          std::to_string(b.number) + ']';
 }
 
-// What the player needs to draw: the axis, the disc at the start, and each
-// step's tries, orbit, sweeps, discs and planets, and the shades the legend
-// explains. Only digits, colours and punctuation, so it sits safely inside
+// What the player needs to draw: the distances the axis spans, the disc at
+// the start, and each step's tries, orbit, sweeps, discs and planets, and
+// the shades the legend explains (where each stage puts them, it says
+// itself). Only digits, colours and punctuation, so it sits safely inside
 // the page.
 std::string player_data(const Story& s, const LogAxis& axis) {
-    std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + ',' + compact(AXIS_LEFT) +
-                    ',' + compact(AXIS_RIGHT) + "],\"lane\":" + compact(LANE_Y) + ",\"strip\":[" +
-                    compact(STRIP_TOP) + ',' + compact(STRIP_BOTTOM) + "],\"passes\":" +
+    std::string j = "{\"axis\":[" + compact(axis.lo()) + ',' + compact(axis.hi()) + "],\"passes\":" +
                     std::to_string(s.passes) + ",\"fills\":[\"" + CLEAN_FILL + "\",\"url(#story-dust-only)\",\"" +
                     GAS_FILL + "\",\"url(#story-dust-gas)\"],\"rock\":\"" + ROCK_FILL + "\",\"reach\":\"" + REACH_INK +
                     "\",\"disc\":";
@@ -155,53 +175,126 @@ void write_stage_defs(XmlWriter& w) {
     w.close();
 }
 
-void band_swatch(XmlWriter& w, double x, double cy, const std::string& fill) {
-    w.empty("rect", {{"x", svg_num(x)},
-                     {"y", svg_num(cy - 12)},
-                     {"width", "32"},
-                     {"height", "24"},
-                     {"fill", fill},
-                     {"stroke", std::string(SPAN_INK)},
-                     {"stroke-width", "1"}});
+// What the legend explains, each with its little picture.
+enum class LegendItem { dust_gas, dust_only, gas_only, clean, nucleus, rocky, giant, try_mark, number };
+
+// An item's picture in a box 32 wide and 24 high, drawn as the player draws
+// the thing on the stage; its fills are the stage's own.
+void legend_icon(XmlWriter& w, LegendItem item) {
+    constexpr double cx = 16, cy = 12;
+    auto band = [&](const std::string& fill) {
+        w.empty("rect", {{"width", "32"},
+                         {"height", "24"},
+                         {"fill", fill},
+                         {"stroke", std::string(SPAN_INK)},
+                         {"stroke-width", "1"}});
+    };
+    switch (item) {
+        case LegendItem::dust_gas: band("url(#story-dust-gas)"); break;
+        case LegendItem::dust_only: band("url(#story-dust-only)"); break;
+        case LegendItem::gas_only: band(GAS_FILL); break;
+        case LegendItem::clean: band(CLEAN_FILL); break;
+        case LegendItem::nucleus:
+            w.empty("rect", {{"y", svg_num(cy - 6)},
+                             {"width", "32"},
+                             {"height", "12"},
+                             {"rx", "6"},
+                             {"fill", REACH_INK},
+                             {"fill-opacity", "0.35"},
+                             {"stroke", REACH_INK},
+                             {"stroke-width", "2"}});
+            w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "8"}, {"fill", "none"},
+                               {"stroke", REACH_INK}, {"stroke-width", "3"}});
+            w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "6"}, {"fill", ROCK_FILL},
+                               {"stroke", std::string(OUTLINE)}, {"stroke-width", "1.2"}});
+            break;
+        case LegendItem::rocky:
+        case LegendItem::giant:
+            w.empty("circle", {{"cx", svg_num(cx)},
+                               {"cy", svg_num(cy)},
+                               {"r", "11"},
+                               {"fill", item == LegendItem::giant ? "url(#story-giant-bands)" : ROCK_FILL},
+                               {"stroke", std::string(OUTLINE)},
+                               {"stroke-width", "1.2"}});
+            break;
+        case LegendItem::try_mark:
+            w.empty("path", {{"d", "M10 6l12 12m0-12l-12 12"},
+                             {"stroke", std::string(SOFT_INK)},
+                             {"stroke-width", "2.5"},
+                             {"fill", "none"}});
+            break;
+        case LegendItem::number: haloed_label(w, cx, cy + 7, "12", 18, "middle", "bold"); break;
+    }
+}
+
+// The legend, as text of the page beside the stage rather than inside its
+// picture: it wraps to the screen and keeps the page's size of type.
+std::string stage_legend() {
+    static constexpr std::pair<LegendItem, const char*> items[] = {
+        {LegendItem::dust_gas, "dust and gas"},
+        {LegendItem::dust_only, "dust only"},
+        {LegendItem::gas_only, "gas only"},
+        {LegendItem::clean, "swept clean"},
+        {LegendItem::nucleus, "growing body and its reach"},
+        {LegendItem::rocky, "rocky planet"},
+        {LegendItem::giant, "gas giant"},
+        {LegendItem::try_mark, "a pass that found no dust"},
+        {LegendItem::number, "its number in the finished system"},
+    };
+    XmlWriter w;
+    w.open("ul", {{"class", "legend"}, {"id", "stage-legend"}, {"aria-label", "What the stage shows"}});
+    for (const auto& [item, words] : items) {
+        w.open("li");
+        w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                       {"viewBox", "-1 -1 34 26"},
+                       {"width", "34"},
+                       {"height", "26"},
+                       {"aria-hidden", "true"}});
+        legend_icon(w, item);
+        w.close();
+        w.text(words);
+        w.close();
+    }
+    w.close();
+    return w.finish();
 }
 
 // The stage's fixed parts: the star, the injection zone, the lane, the
-// strip's frame, the axis and the legend; the player draws the rest into the
-// empty layers.
-std::string stage_svg(const Story& s, const LogAxis& axis) {
-    struct Item {
-        enum Kind { dust_gas, dust_only, gas_only, clean, nucleus, rocky, giant, try_mark, number } kind;
-        const char* text;
-        double x = 0, y = 0;
-    };
-    std::vector<Item> items = {
-        {Item::dust_gas, "dust and gas"},   {Item::dust_only, "dust only"},
-        {Item::gas_only, "gas only"},       {Item::clean, "swept clean"},
-        {Item::nucleus, "growing body and its reach"}, {Item::rocky, "rocky planet"},
-        {Item::giant, "gas giant"},         {Item::try_mark, "a pass that found no dust"},
-        {Item::number, "its number in the finished system"},
-    };
-    constexpr double LEGEND_FONT = 17;
-    LegendLayout legend(24, WIDTH - 24, AXIS_Y + 86, LEGEND_FONT);
-    for (Item& it : items) {
-        it.x = legend.place(32, it.text);
-        it.y = legend.row_y();
-    }
-    const double height = std::ceil(legend.bottom() + 8);
+// strip's frame and the axis; the player draws the rest into the empty
+// layers, where the picture's data- attributes say.
+std::string stage_svg(const Story& s, const LogAxis& range, const StageLayout& layout) {
+    const LogAxis axis(range.lo(), range.hi(), layout.axis_left, layout.axis_right);
+    // The axis title's baseline, as the axis draws it, and a second line
+    // under it on the narrow stage.
+    const double title_y = AXIS_Y + 2 * layout.axis_font + 30;
+    const double bottom = layout.two_lines ? title_y + 1.3 * layout.axis_font : title_y;
+    // The stage's width, in CSS pixels, from which its smallest words are
+    // readable.
+    const double smallest = std::min({layout.zone_font, layout.axis_font, layout.number_font, layout.name_font});
+    const double readable_from = std::ceil(layout.width * READABLE / smallest);
+    const double height = std::ceil(bottom + 0.3 * layout.axis_font + 8);
 
     XmlWriter w;
     w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
                    {"id", "disc-view"},
-                   {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
+                   {"viewBox", "0 0 " + svg_num(layout.width) + " " + svg_num(height)},
                    {"font-family", std::string(FONT_STACK)},
                    {"role", "img"},
-                   {"aria-labelledby", "stage-title"}});
+                   {"aria-labelledby", "stage-title"},
+                   {"data-layout", layout.name},
+                   {"data-from", svg_num(readable_from)},
+                   {"data-axis", svg_num(layout.axis_left) + " " + svg_num(layout.axis_right)},
+                   {"data-lane", svg_num(LANE_Y)},
+                   {"data-strip", svg_num(STRIP_TOP) + " " + svg_num(STRIP_BOTTOM)},
+                   {"data-fonts", svg_num(layout.number_font) + " " + svg_num(layout.name_font)},
+                   {"data-body-scale", svg_num(layout.body_scale)}});
     w.element("title", {{"id", "stage-title"}}, "The disc and its planets at the current step");
     write_stage_defs(w);
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
     draw_x_grid(w, axis, ZONE_Y + 18, STRIP_TOP);
 
-    // Where nuclei are dropped: a bracket over the lane.
+    // Where nuclei are dropped: a bracket over the lane, its words over it,
+    // kept inside the picture however near an edge the zone lies.
     const double z0 = axis.x(s.zone_inner), z1 = axis.x(s.zone_outer);
     std::string bracket = "M";
     bracket += svg_num(z0);
@@ -214,20 +307,24 @@ std::string stage_svg(const Story& s, const LogAxis& axis) {
                      {"fill", "none"},
                      {"stroke", std::string(SOFT_INK)},
                      {"stroke-width", "2"}});
-    haloed_label(w, (z0 + z1) / 2, ZONE_Y - 10,
-                 "nuclei are dropped from " + story::distance_words(s.zone_inner, s.zone_outer),
-                 17, "middle", "normal");
-    w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
+    const std::string zone_words = "nuclei are dropped from " + story::distance_words(s.zone_inner, s.zone_outer);
+    constexpr double MARGIN = 6;
+    const double room = layout.width - 2 * MARGIN;
+    const double zone_font = std::min(layout.zone_font, layout.zone_font * room / text_width(zone_words, layout.zone_font));
+    const double half = text_width(zone_words, zone_font) / 2;
+    const double zone_x = std::clamp((z0 + z1) / 2, MARGIN + half, layout.width - MARGIN - half);
+    haloed_label(w, zone_x, ZONE_Y - 10, zone_words, zone_font, "middle", "normal");
+    w.empty("line", {{"x1", svg_num(layout.axis_left)},
                      {"y1", svg_num(LANE_Y)},
-                     {"x2", svg_num(AXIS_RIGHT)},
+                     {"x2", svg_num(layout.axis_right)},
                      {"y2", svg_num(LANE_Y)},
                      {"stroke", GRID_MAJOR},
                      {"stroke-width", "1.5"}});
 
     w.element("g", {{"id", "layer-bands"}}, "");
-    w.empty("rect", {{"x", svg_num(AXIS_LEFT)},
+    w.empty("rect", {{"x", svg_num(layout.axis_left)},
                      {"y", svg_num(STRIP_TOP)},
-                     {"width", svg_num(axis.x(s.disc_outer) - AXIS_LEFT)},
+                     {"width", svg_num(axis.x(s.disc_outer) - layout.axis_left)},
                      {"height", svg_num(STRIP_BOTTOM - STRIP_TOP)},
                      {"fill", "none"},
                      {"stroke", std::string(SOFT_INK)},
@@ -235,66 +332,21 @@ std::string stage_svg(const Story& s, const LogAxis& axis) {
     w.element("g", {{"id", "layer-tries"}}, "");
     w.element("g", {{"id", "layer-planets"}}, "");
     w.element("g", {{"id", "layer-body"}}, "");
-    axis.draw(w, AXIS_Y, "Distance from the star (AU, logarithmic scale)", 19);
+    if (layout.two_lines) {
+        axis.draw(w, AXIS_Y, "Distance from the star (AU)", layout.axis_font);
+        label(w, (layout.axis_left + layout.axis_right) / 2, bottom, "on a logarithmic scale", layout.axis_font,
+              "middle", "normal", INK);
+    } else {
+        axis.draw(w, AXIS_Y, "Distance from the star (AU, logarithmic scale)", layout.axis_font);
+    }
 
     // The star, half beyond the left edge, in front of the disc's inner end.
     w.empty("circle", {{"cx", "0"},
                        {"cy", svg_num((LANE_Y + STRIP_BOTTOM) / 2)},
-                       {"r", svg_num(STAR_RADIUS)},
+                       {"r", svg_num(layout.star_radius)},
                        {"fill", "url(#story-star-glow)"},
                        {"stroke", std::string(palette::ORANGE)},
                        {"stroke-width", "2"}});
-
-    w.open("g", {{"class", "legend"}});
-    for (const Item& it : items) {
-        const double cx = it.x + 16, cy = it.y;
-        switch (it.kind) {
-            case Item::dust_gas: band_swatch(w, it.x, cy, "url(#story-dust-gas)"); break;
-            case Item::dust_only: band_swatch(w, it.x, cy, "url(#story-dust-only)"); break;
-            case Item::gas_only: band_swatch(w, it.x, cy, GAS_FILL); break;
-            case Item::clean: band_swatch(w, it.x, cy, CLEAN_FILL); break;
-            case Item::nucleus:
-                w.empty("rect", {{"x", svg_num(it.x)},
-                                 {"y", svg_num(cy - 6)},
-                                 {"width", "32"},
-                                 {"height", "12"},
-                                 {"rx", "6"},
-                                 {"fill", REACH_INK},
-                                 {"fill-opacity", "0.35"},
-                                 {"stroke", REACH_INK},
-                                 {"stroke-width", "2"}});
-                w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "8"}, {"fill", "none"},
-                                   {"stroke", REACH_INK}, {"stroke-width", "3"}});
-                w.empty("circle", {{"cx", svg_num(cx)}, {"cy", svg_num(cy)}, {"r", "6"}, {"fill", ROCK_FILL},
-                                   {"stroke", std::string(OUTLINE)}, {"stroke-width", "1.2"}});
-                break;
-            case Item::rocky:
-            case Item::giant:
-                w.empty("circle", {{"cx", svg_num(cx)},
-                                   {"cy", svg_num(cy)},
-                                   {"r", "11"},
-                                   {"fill", it.kind == Item::giant ? "url(#story-giant-bands)" : ROCK_FILL},
-                                   {"stroke", std::string(OUTLINE)},
-                                   {"stroke-width", "1.2"}});
-                break;
-            case Item::number: break;
-            case Item::try_mark: {
-                std::string cross = "M";
-                cross += svg_num(cx - 6);
-                cross += ' ';
-                cross += svg_num(cy - 6);
-                cross += "l12 12m0-12l-12 12";
-                w.empty("path", {{"d", cross},
-                                 {"stroke", std::string(SOFT_INK)},
-                                 {"stroke-width", "2.5"},
-                                 {"fill", "none"}});
-                break;
-            }
-        }
-        if (it.kind == Item::number) haloed_label(w, cx, cy + 7, "12", 18, "middle", "bold");
-        legend_text(w, it.x + 40, it.y, it.text, LEGEND_FONT);
-    }
-    w.close();
     w.close();
     return w.finish();
 }
@@ -349,10 +401,16 @@ std::string story_page(const Formation& formation) {
         w.close();
     }
     w.close();
-    // On a narrow screen the stage scrolls sideways; the player then lets
-    // the keyboard reach it.
     w.open("div", {{"class", "stage"}, {"id", "stage"}, {"role", "region"}, {"aria-label", "The disc at the current step"}});
-    w.raw(stage_svg(s, axis));
+    w.raw(stage_svg(s, axis, WIDE));
+    // The narrower stages wait in templates, so that the page holds one stage
+    // at a time and each of its ids once.
+    for (const StageLayout* layout : {&MEDIUM, &NARROW}) {
+        w.open("template", {{"class", "stage-layout"}});
+        w.raw(stage_svg(s, axis, *layout));
+        w.close();
+    }
+    w.raw(stage_legend());
     w.close();
     w.element("p", {{"class", "caption"}, {"id", "caption"}, {"aria-live", "polite"}}, story::opening_caption(s, system.star));
     w.open("div", {{"class", "controls"}, {"role", "group"}, {"aria-label", "Player controls"}});

@@ -3,6 +3,7 @@
 // from the numbers the page carries; the words of every step are the page's
 // own list items, so the player and the text never disagree.
 #include "pictures/story/story.h"
+#include "pictures/svg_helpers.h"
 
 namespace orrery::story {
 namespace {
@@ -23,11 +24,17 @@ html.js .player { display: block; }
 .hud b { font-variant-numeric: tabular-nums; }
 .stage { border: 1px solid #CFCFCF; border-radius: 6px; overflow: hidden; background: #FFFFFF; }
 .stage #disc-view { display: block; width: 100%; height: auto; }
-.stage figure.diagram svg { min-width: 0; }
-.stage figure.diagram { display: none; }
-.stage.at-end figure.diagram { display: block; }
-.stage.at-end #disc-view { display: none; }
-.stage figure.diagram figcaption { padding: 0 0.8em 0.6em; }
+.stage.at-end #disc-view, .stage.at-end #stage-legend { display: none; }
+/* The legend is the page's text, so that it wraps to the screen. */
+#stage-legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.3em 1.8em; margin: 0;
+  padding: 0.3em 1.4em 0.8em; }
+#stage-legend li { display: flex; align-items: center; gap: 0.45em; }
+#stage-legend svg { flex: none; }
+/* With script the finished system's diagram shows on the stage at the end;
+   under its heading it waits. */
+html.js #finished-diagram { display: none; }
+html.js .stage #finished-diagram { display: block; }
+.stage #finished-diagram figcaption { padding: 0 0.8em 0.6em; }
 .caption { font-size: 1.2em; line-height: 1.5; min-height: 4.6em; margin: 0.6em 0; padding: 0.55em 0.9em;
   background: #F2F6FA; border-left: 6px solid #0072B2; }
 .controls { display: flex; flex-wrap: wrap; gap: 0.5em; align-items: center; }
@@ -47,7 +54,7 @@ button:focus-visible, select:focus-visible, input:focus-visible, li:focus-visibl
 .scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
 figure { margin: 0; }
 figure svg { display: block; width: 100%; height: auto; }
-#finished figure svg { min-width: 720px; }
+#finished-diagram svg { min-width: 720px; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 ul.planets { list-style: none; padding-left: 0; columns: 2 24em; column-gap: 3em; font-variant-numeric: tabular-nums; }
 #steps { padding-left: 2.6em; }
@@ -59,23 +66,18 @@ html.js #steps li:hover { background: #F2F6FA; }
 #steps li.current { background: #FFF0B8; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 @media (max-width: 700px) { body { font-size: 15px; } main { padding: 8px; } .controls .words { display: none; } }
-/* On a phone the pictures keep a size whose words can be read (the legend
-   no smaller than about 10 pixels) and scroll sideways in the stage. */
-@media (max-width: 760px) {
-  .stage { overflow-x: auto; -webkit-overflow-scrolling: touch; }
-  .stage #disc-view, .stage figure.diagram svg { width: 720px; max-width: none; min-width: 720px; }
-}
 /* On paper: no player, whose buttons and slider do nothing there; the
-   finished system, its planets and every step, whole. */
+   finished system under its heading (the player puts it there), its planets
+   and every step, whole. */
 @media print {
   @page { margin: 14mm 12mm; }
   body { font-size: 10.5pt; }
   main { max-width: none; padding: 0; }
   .hud, .caption, .controls, .timeline, .keys, .note { display: none !important; }
   .stage { border: 0; overflow: visible; }
-  .stage #disc-view { display: none; }
-  .stage figure.diagram { display: block; }
-  figure svg, #finished figure svg, .stage figure.diagram svg { width: 100%; min-width: 0; max-width: 100%; }
+  .stage #disc-view, #stage-legend { display: none; }
+  html.js #finished-diagram { display: block; }
+  figure svg, #finished-diagram svg { width: 100%; min-width: 0; max-width: 100%; }
   .scroll { overflow: visible; }
   figure { break-inside: avoid; }
   h1, h2 { break-after: avoid; }
@@ -88,11 +90,10 @@ footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 )";
 
 // The script is player.js beside this file, put here as a string when the
-// library is built (cmake/embed_text.cmake). It follows a line break, as the
-// page's opening of character data wants it. Kept free of the three
+// library is built (cmake/embed_text.cmake). Kept free of the three
 // characters that would end an XML character-data section, so that the page
 // stays well formed.
-constexpr char SCRIPT[] = "\n"
+constexpr char SCRIPT[] =
 #include "pictures/story/player.js.inc"
     ;
 
@@ -102,6 +103,8 @@ static_assert(std::string_view(STYLE).find("]]>") == std::string_view::npos);
 }  // namespace
 
 std::string_view player_style() { return STYLE; }
-std::string_view player_script() { return SCRIPT; }
+// After a line break, as the page's opening of character data wants it, and
+// with the SVG helpers it shares with the orbit view before it.
+std::string player_script() { return "\n" + svg::with_svg_helpers(SCRIPT); }
 
 }  // namespace orrery::story

@@ -1,10 +1,10 @@
+// The story's player. el(), empty() and reduced() are the pages' shared SVG
+// helpers (svg_helpers.js), which the library puts before this script.
 (function () {
   "use strict";
   var data = JSON.parse(document.getElementById("story-data").textContent);
-  var NS = "http://www.w3.org/2000/svg";
   var steps = data.steps, N = steps.length, LAST = N + 1;
-  var A = data.axis, LANE = data.lane, STRIP = data.strip;
-  var LOG0 = Math.log10(A[0]), LOG1 = Math.log10(A[1]);
+  var A = data.axis, LOG0 = Math.log10(A[0]), LOG1 = Math.log10(A[1]);
   // Shades by state (1 for dust plus 2 for gas), as the legend shows them.
   var FILL = data.fills, ROCK = data.rock, REACH = data.reach;
   var GIANT = "url(#story-giant-bands)", INK = "#1A1A1A";
@@ -14,32 +14,47 @@
   var stage = byId("stage"), caption = byId("caption"), slider = byId("timeline");
   var playButton = byId("play"), speedSelect = byId("speed"), list = byId("steps");
   var items = list ? list.querySelectorAll("li[data-step]") : [];
-  var layer = { bands: byId("layer-bands"), tries: byId("layer-tries"),
-                planets: byId("layer-planets"), body: byId("layer-body") };
-  var diagram = byId("finished-diagram");
-  if (diagram) stage.appendChild(diagram);
+
+  // The stage drawn wide, and narrower for smaller screens (kept in
+  // templates until wanted), widest first. Each says from what width on
+  // screen its words are readable, where it puts the axis's ends, the lane
+  // and the disc's strip, and how large the words and bodies the player
+  // draws are.
+  var views = [byId("disc-view")];
+  Array.prototype.forEach.call(document.querySelectorAll("template.stage-layout"), function (t) {
+    if (t.content && t.content.firstElementChild) views.push(document.importNode(t.content.firstElementChild, true));
+  });
+  var view, LEFT, RIGHT, LANE, STRIP, NUMBER_FONT, NAME_FONT, BODY_SCALE, layer;
+  function numbers(svg, name) { return svg.getAttribute(name).split(" ").map(Number); }
+  function useView(svg) {
+    view = svg;
+    var axis = numbers(svg, "data-axis"), fonts = numbers(svg, "data-fonts");
+    LEFT = axis[0];
+    RIGHT = axis[1];
+    LANE = Number(svg.getAttribute("data-lane"));
+    STRIP = numbers(svg, "data-strip");
+    NUMBER_FONT = fonts[0];
+    NAME_FONT = fonts[1];
+    BODY_SCALE = Number(svg.getAttribute("data-body-scale")) || 1;
+    layer = { bands: byId("layer-bands"), tries: byId("layer-tries"),
+              planets: byId("layer-planets"), body: byId("layer-body") };
+  }
+  useView(views[0]);
 
   function x(v) {
     if (!(v > A[0])) v = A[0];
     if (v > A[1]) v = A[1];
-    return A[2] + (Math.log10(v) - LOG0) / (LOG1 - LOG0) * (A[3] - A[2]);
+    return LEFT + (Math.log10(v) - LOG0) / (LOG1 - LOG0) * (RIGHT - LEFT);
   }
   // A disc's size follows its mass in Earth masses, by the cube root.
-  function size(m) { return Math.min(26, 3 + 4 * Math.cbrt(Math.max(m, 0))); }
+  function size(m) { return Math.min(26, 3 + 4 * Math.cbrt(Math.max(m, 0))) * BODY_SCALE; }
   function clamp(v, lo, hi) { return v < lo ? lo : v > hi ? hi : v; }
   function mix(a, b, u) { return a + (b - a) * u; }
   function mixLog(a, b, u) { return a > 0 && b > 0 ? Math.exp(mix(Math.log(a), Math.log(b), u)) : mix(a, b, u); }
   function ease(u) { return u * u * (3 - 2 * u); }
 
-  function el(name, attrs, parent) {
-    var e = document.createElementNS(NS, name);
-    for (var k in attrs) e.setAttribute(k, attrs[k]);
-    if (parent) parent.appendChild(e);
-    return e;
-  }
-  function empty(g) { while (g.firstChild) g.removeChild(g.firstChild); }
   function number(g, cx, y, text, opacity) {
-    var t = el("text", { x: cx, y: y, "font-size": 18, "text-anchor": "middle", "font-weight": "bold",
+    var t = el("text", { x: cx, y: y, "font-size": NUMBER_FONT, "text-anchor": "middle", "font-weight": "bold",
                          fill: INK, stroke: "#FFFFFF", "stroke-width": 4, "stroke-linejoin": "round",
                          "paint-order": "stroke", opacity: opacity }, g);
     t.textContent = text;
@@ -100,7 +115,7 @@
     var g = el("g", { "class": "planet", opacity: opacity }, layer.planets);
     var cx = x(at), r = size(p.m);
     el("circle", { cx: cx, cy: LANE, r: r, fill: p.gg ? GIANT : ROCK, stroke: INK, "stroke-width": 1.2 }, g);
-    var y = row ? LANE - Math.max(r, 8) - 7 - 20 * row : LANE - r - 7;
+    var y = row ? LANE - Math.max(r, 8) - 7 - (NUMBER_FONT + 2) * row : LANE - r - 7;
     if (p.n) number(g, cx, y, String(p.n), labelOpacity === undefined ? 1 : labelOpacity);
   }
 
@@ -110,7 +125,7 @@
     shown.sort(function (a, b) { return a.a - b.a; });
     var rowEnds = [-1e9, -1e9, -1e9];
     shown.forEach(function (p) {
-      var cx = x(p.a), half = 6.5 * String(p.n).length, row = 0;
+      var cx = x(p.a), half = 0.36 * NUMBER_FONT * String(p.n).length, row = 0;
       while (row < 2 && cx - half < rowEnds[row] + 4) row++;
       rowEnds[row] = cx + half;
       drawPlanet(p, p.a, 1, 1, row);
@@ -133,7 +148,7 @@
     el("circle", { cx: x(at), cy: LANE, r: r + 2, fill: "none", stroke: REACH, "stroke-width": 3 }, g);
     el("circle", { cx: x(at), cy: LANE, r: r, fill: gas ? GIANT : ROCK, stroke: INK, "stroke-width": 1.5 }, g);
     if (name) {
-      var t = el("text", { x: x(at), y: LANE + Math.max(r, 10) + 20, "font-size": 16, "text-anchor": "middle",
+      var t = el("text", { x: x(at), y: LANE + Math.max(r, 10) + NAME_FONT + 4, "font-size": NAME_FONT, "text-anchor": "middle",
                            "font-weight": "bold", fill: "#8E3B6E", stroke: "#FFFFFF", "stroke-width": 4,
                            "stroke-linejoin": "round", "paint-order": "stroke" }, g);
       t.textContent = name;
@@ -160,9 +175,22 @@
     });
   }
 
+  // The finished system's diagram: on the stage at the end, else under its
+  // heading (where the page without script has it, and where paper shows
+  // it, whatever the step).
+  var diagram = byId("finished-diagram"), diagramHome = diagram ? diagram.parentNode : null;
+  var diagramNext = diagram ? diagram.nextSibling : null, printing = false;
+  function placeDiagram(atEnd) {
+    if (!diagram) return;
+    var onStage = atEnd && !printing;
+    if (onStage && diagram.parentNode !== stage) stage.insertBefore(diagram, view.nextSibling);
+    if (!onStage && diagram.parentNode === stage) diagramHome.insertBefore(diagram, diagramNext);
+  }
+
   // The stage at step k, t ms into its animation (Infinity: finished).
   function render(k, t) {
     stage.classList.toggle("at-end", k === LAST);
+    placeDiagram(k === LAST);
     empty(layer.tries);
     empty(layer.body);
     if (k === 0 || k === LAST || t === Infinity) {
@@ -245,8 +273,6 @@
     slider.setAttribute("aria-valuetext", "Step " + k + " of " + LAST);
   }
 
-  var reduceQuery = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
-  function reduced() { return !!(reduceQuery && reduceQuery.matches); }
   var pos = 0, playing = false, speed = 1, anim = null, frameId = 0, holdId = 0;
 
   function show(k, t) {
@@ -376,15 +402,35 @@
     var k = fromHash();
     if (k !== null && k !== pos) { setPlaying(false); goTo(k); }
   });
-  var start = fromHash();
-  show(start === null ? 0 : start, Infinity);
 
-  // A stage wider than the screen (a phone) scrolls sideways, and the
-  // keyboard must reach it to scroll it; on a wide screen it is no stop.
-  function reachable() {
-    if (stage.scrollWidth > stage.clientWidth + 1) stage.tabIndex = 0;
-    else stage.removeAttribute("tabindex");
+  // The widest stage readable at the stage's width (the narrowest where
+  // none is), drawn again where it changes.
+  function fit() {
+    var width = stage.clientWidth;
+    if (!width) return;
+    var wanted = views[views.length - 1];
+    for (var i = views.length - 1; i >= 0; i--)
+      if (width >= Number(views[i].getAttribute("data-from"))) wanted = views[i];
+    if (wanted === view) return;
+    stage.replaceChild(wanted, view);
+    useView(wanted);
+    render(pos, anim ? anim.elapsed : Infinity);
   }
-  reachable();
-  window.addEventListener("resize", reachable);
+  window.addEventListener("resize", fit);
+
+  // On paper the diagram goes under its heading, and comes back after.
+  function setPrinting(on) {
+    printing = on;
+    placeDiagram(pos === LAST);
+  }
+  var printQuery = window.matchMedia ? window.matchMedia("print") : null;
+  printing = !!(printQuery && printQuery.matches);
+  if (printQuery && printQuery.addEventListener)
+    printQuery.addEventListener("change", function () { setPrinting(printQuery.matches); });
+  window.addEventListener("beforeprint", function () { setPrinting(true); });
+  window.addEventListener("afterprint", function () { setPrinting(!!(printQuery && printQuery.matches)); });
+
+  var start = fromHash();
+  fit();
+  show(start === null ? 0 : start, Infinity);
 })();

@@ -82,6 +82,6 @@ std::string planet_line(const Planet& planet, std::size_t number);
 
 // The player's style sheet and script.
 std::string_view player_style();
-std::string_view player_script();
+std::string player_script();
 
 }  // namespace orrery::story
