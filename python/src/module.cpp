@@ -5,7 +5,6 @@
 
 #include <pybind11/pybind11.h>
 
-#include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/rates.h>
 #include <orrery/seed.h>
@@ -32,13 +31,7 @@ PYBIND11_MODULE(_orrery, m) {
     m.def(
         "_system",
         [](py::handle seed) {
-            const std::uint32_t s = read_seed(seed);
-            orrery::System made;
-            {
-                py::gil_scoped_release release;
-                made = orrery::make_system(s);
-            }
-            return to_python(std::move(made));
+            return to_python(make_system_unlocked(read_seed(seed)));
         },
         py::arg("seed"), "orrery.system: the system of one seed, checked as read_seed checks it.");
 
@@ -49,13 +42,7 @@ PYBIND11_MODULE(_orrery, m) {
             if (!py::isinstance<py::str>(moment))
                 throw py::type_error("a moment is a str \"YYYY-MM-DD HH:MM:SS\", not " +
                                      py::type::handle_of(moment).attr("__name__").cast<std::string>());
-            const std::uint32_t s = orrery::seed_from_utc(moment.cast<std::string>());
-            orrery::System made;
-            {
-                py::gil_scoped_release release;
-                made = orrery::make_system(s);
-            }
-            return to_python(std::move(made));
+            return to_python(make_system_unlocked(orrery::seed_from_utc(moment.cast<std::string>())));
         },
         py::arg("moment"), "orrery.system_at: the system of the second a UTC moment names.");
 

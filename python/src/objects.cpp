@@ -188,6 +188,11 @@ System system_from_state(const py::tuple& state) {
 
 }  // namespace
 
+System make_system_unlocked(std::uint32_t seed) {
+    py::gil_scoped_release release;
+    return make_system(seed);
+}
+
 py::object to_python(System&& system) {
     return py::cast(SystemObject{std::make_shared<const System>(std::move(system))});
 }
@@ -336,13 +341,7 @@ void bind_objects(py::module_& m) {
             if (py::isinstance<SystemObject>(other)) {
                 second = other.cast<const SystemObject&>().system;
             } else {
-                const std::uint32_t seed = read_seed(other);
-                System made;
-                {
-                    py::gil_scoped_release release;
-                    made = make_system(seed);
-                }
-                second = std::make_shared<const System>(std::move(made));
+                second = std::make_shared<const System>(make_system_unlocked(read_seed(other)));
             }
             return comparison_page(*o.system, *second);
         },
