@@ -186,6 +186,17 @@ System system_from_state(const py::tuple& state) {
     return s;
 }
 
+using Diagram = std::string (*)(const System&, const DiagramOptions&);
+
+// A form of the diagram as a method, with the Solar System's row as a
+// keyword, off by default as in the lab's draw.
+void def_diagram(py::class_<SystemObject>& system, const char* name, Diagram diagram, const char* help) {
+    system.def(
+        name,
+        [diagram](const SystemObject& o, bool solar_system) { return diagram(*o.system, DiagramOptions{solar_system}); },
+        py::kw_only(), py::arg("solar_system") = false, help);
+}
+
 }  // namespace
 
 System make_system_unlocked(std::uint32_t seed) {
@@ -298,15 +309,10 @@ void bind_objects(py::module_& m) {
         "to_dict", [](const SystemObject& o) { return json_to_python(to_json(*o.system)); },
         "The system as the object of `orrery-lab show --format json`: dicts, lists, ints and floats,\n"
         "every float the same double as the attribute, None where the JSON has null.");
-    system.def(
-        "svg",
-        [](const SystemObject& o, bool solar_system) {
-            return system_svg(*o.system, DiagramOptions{solar_system});
-        },
-        py::kw_only(), py::arg("solar_system") = false,
-        "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
-        "logarithmic distance axis (AU). solar_system=True adds a faint reference row: the Solar\n"
-        "System's eight planets at their own distances on the same axis.");
+    def_diagram(system, "svg", &system_svg,
+                "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
+                "logarithmic distance axis (AU). solar_system=True adds a faint reference row: the Solar\n"
+                "System's eight planets at their own distances on the same axis.");
     system.def(
         "html", [](const SystemObject& o) { return system_page(*o.system); },
         "The page of `orrery-lab page`: one self-contained HTML document with the diagram (and a\n"
@@ -355,15 +361,10 @@ void bind_objects(py::module_& m) {
         "<section class=\"orbit-view\">) that orrery.orbit_view_script() brings to life and\n"
         "orrery.parts_style() styles. Each planet moves on its ellipse (semi-major axis in AU,\n"
         "eccentricity) with its own year.");
-    system.def(
-        "diagram_html",
-        [](const SystemObject& o, bool solar_system) {
-            return system_diagram_html(*o.system, DiagramOptions{solar_system});
-        },
-        py::kw_only(), py::arg("solar_system") = false,
-        "The diagram in its <figure> with its caption, as the page shows it (an HTML fragment,\n"
-        "without the diagram's headline); solar_system=True adds the faint row of the Solar\n"
-        "System's eight planets at their own distances, as the page's check box does.");
+    def_diagram(system, "diagram_html", &system_diagram_html,
+                "The diagram in its <figure> with its caption, as the page shows it (an HTML fragment,\n"
+                "without the diagram's headline); solar_system=True adds the faint row of the Solar\n"
+                "System's eight planets at their own distances, as the page's check box does.");
     system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
     system.def(
         "__eq__",
