@@ -347,6 +347,11 @@ void bind_objects(py::module_& m) {
             if (py::isinstance<SystemObject>(other)) {
                 second = other.cast<const SystemObject&>().system;
             } else {
+                // Said as the method takes it: a System, or a seed.
+                if (PyBool_Check(other.ptr()) || !PyIndex_Check(other.ptr()))
+                    throw py::type_error("compare takes an orrery.System or the seed of one (an int from 0 to "
+                                         "4294967295), not " +
+                                         py::type::handle_of(other).attr("__name__").cast<std::string>());
                 second = std::make_shared<const System>(make_system_unlocked(read_seed(other)));
             }
             return comparison_page(*o.system, *second);

@@ -120,7 +120,9 @@ def test_a_moment_that_is_not_one_is_refused(moment):
     (lambda: orrery.rates_of(10, 5, 6, float("nan")), ValueError, "band of star mass"),
     (lambda: orrery.rates_of(10, 5, 6, "0.9"), TypeError, "star_mass_from is a star mass"),
     (lambda: orrery.rates_of(10, 5, 6.0), TypeError, "matching_planets is a count"),
-    (lambda: orrery.system(42).compare("7"), TypeError, SEED_RANGE),
+    (lambda: orrery.system(42).compare("7"), TypeError, "an orrery.System or the seed of one .*, not str"),
+    (lambda: orrery.system(42).compare(orrery.system(7).star), TypeError, "the seed of one .*, not Star"),
+    (lambda: orrery.system(42).compare(True), TypeError, "the seed of one"),
     (lambda: orrery.system(42).compare(-1), ValueError, SEED_RANGE),
     (lambda: orrery.system(42).svg(True), TypeError, "incompatible function arguments"),
 ])
