@@ -3,6 +3,8 @@
     import orrery
     s = orrery.system(42)                          # one system: star, planets, report, JSON, SVG
     planets = orrery.planets_frame(range(10000))   # many systems: a pandas DataFrame, a row per planet
+    orrery.share_with_interval(61, 1000)           # a share with its 95% interval
+    s.worksheet()                                  # a worksheet for a class, as HTML
 
 Every system is made by the Orrery library in C++, the same bits as the
 programs orrery and orrery-lab make; runs over many seeds use every core
@@ -15,9 +17,12 @@ pandas; orrery.dask needs dask; the rest needs nothing beyond this package.
 """
 
 import itertools
+import math
+import numbers
+import operator
 import os
 import sys
-from typing import TYPE_CHECKING, Iterable, Iterator, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Iterable, Iterator, NamedTuple, Optional, Tuple, Union
 
 from ._orrery import (
     EARTH_MASSES_PER_SOLAR_MASS,
@@ -35,15 +40,25 @@ if TYPE_CHECKING:
 
 __all__ = [
     "Census",
+    "CriteriaRates",
     "EARTH_MASSES_PER_SOLAR_MASS",
+    "Estimate",
     "Planet",
     "Star",
     "System",
     "SystemIterator",
+    "WorksheetItem",
+    "Z_95",
     "__version__",
     "find",
+    "glossary_html",
+    "orbit_view_script",
+    "parts_style",
     "planets_frame",
+    "rate_with_interval",
+    "rates_of",
     "read_census",
+    "share_with_interval",
     "stars_frame",
     "system",
     "system_at",
@@ -100,6 +115,160 @@ def systems(seeds: Seeds, threads: Optional[int] = None) -> SystemIterator:
     KeyboardInterrupt within a fraction of a second.
     """
     return _orrery._systems(seeds, threads)
+
+
+class Estimate(NamedTuple):
+    """An estimate with its 95% confidence interval, low <= value <= high; all NaN
+    when there was nothing to count. A tuple: value, low, high = estimate."""
+
+    value: float
+    low: float
+    high: float
+
+
+class CriteriaRates(NamedTuple):
+    """How often a group of systems holds what a search looks for, as
+    orrery-lab stats and orrery-census give it (see rates_of)."""
+
+    #: The group's band of star mass, [from, to) in solar masses; -inf and
+    #: inf for all systems.
+    star_mass_from: float
+    star_mass_to: float
+    systems: int
+    #: Systems with at least one planet that meets the criteria.
+    matching_systems: int
+    #: Planets that meet them.
+    matching_planets: int
+    #: matching_systems / systems, a fraction, with its Wilson score interval.
+    share: Estimate
+    #: matching_planets / systems, with the score interval of a Poisson count.
+    per_system: Estimate
+
+
+class WorksheetItem(NamedTuple):
+    """One question of a system's worksheet (System.worksheet_items())."""
+
+    question: str
+    #: Taken from the system's values.
+    answer: str
+    #: The numbers (from 1, as in the report) of the planets the answer
+    #: names, in increasing order; () where it names none.
+    planets: Tuple[int, ...]
+
+
+#: The two-sided 95% point of the standard normal distribution, the z of
+#: every interval here.
+Z_95 = 1.959963984540054
+
+
+def _count(name: str, value) -> int:
+    """A count: an int (or a numpy integer) from 0 to 2**64 - 1."""
+    if isinstance(value, bool) or not hasattr(type(value), "__index__"):
+        raise TypeError(f"{name} is a count, a whole number from 0 up, not {value!r}")
+    value = operator.index(value)
+    if not 0 <= value < 2**64:
+        raise ValueError(f"{name} is a count from 0 to 2**64 - 1, not {value}")
+    return value
+
+
+def share_with_interval(hits: int, trials: int) -> Estimate:
+    """The share `hits` of `trials`, a fraction from 0 to 1, with its 95% interval.
+
+    The interval is the Wilson score interval, the shares p for which
+    |hits/trials - p| <= z sqrt(p (1 - p) / trials), z = Z_95: unlike the
+    textbook p +- z sqrt(p (1 - p) / n) it stays within 0 and 1 and keeps
+    near its 95% coverage for shares near 0 or 1 and for few trials. The
+    same doubles as orrery-lab stats and orrery-census give.
+
+    hits, trials: counts (ints from 0 up; hits at most trials). A count
+        that is not an int (a float, a str, a bool) raises TypeError; a
+        negative one, or hits above trials, ValueError. With no trials every
+        value is NaN.
+
+    >>> orrery.share_with_interval(3, 10)
+    Estimate(value=0.3, low=0.10779126740630099, high=0.6032218525388546)
+    """
+    hits, trials = _count("hits", hits), _count("trials", trials)
+    if hits > trials:
+        raise ValueError(f"hits ({hits}) cannot exceed trials ({trials})")
+    return Estimate(*_orrery._share_with_interval(hits, trials))
+
+
+def rate_with_interval(events: int, exposure: int) -> Estimate:
+    """`events` per unit of `exposure` (matching planets per system) with its 95% interval.
+
+    The interval is the score interval of a Poisson count: the rates r for
+    which |events - exposure r| <= z sqrt(exposure r), z = Z_95. It takes the
+    events as a Poisson count; events that come in clusters (several planets
+    in one system) make the true interval somewhat wider.
+
+    events, exposure: counts (ints from 0 up), checked as share_with_interval
+        checks its own. With no exposure every value is NaN.
+    """
+    events, exposure = _count("events", events), _count("exposure", exposure)
+    return Estimate(*_orrery._rate_with_interval(events, exposure))
+
+
+def rates_of(systems: int, matching_systems: int, matching_planets: int,
+             star_mass_from: float = -math.inf, star_mass_to: float = math.inf) -> CriteriaRates:
+    """The rates over one group of systems, as orrery-lab stats and orrery-census give them.
+
+    systems: how many systems the group has; matching_systems: how many hold
+        at least one planet that meets the criteria (at most systems);
+        matching_planets: how many planets meet them (at least
+        matching_systems). Counts, checked as share_with_interval checks its
+        own.
+    star_mass_from, star_mass_to: the group's band of star mass, [from, to)
+        in solar masses, kept as given; -inf and inf (the defaults) for all
+        systems.
+
+    The share is share_with_interval(matching_systems, systems), the planets
+    per system rate_with_interval(matching_planets, systems).
+    """
+    systems = _count("systems", systems)
+    matching_systems = _count("matching_systems", matching_systems)
+    matching_planets = _count("matching_planets", matching_planets)
+    if matching_systems > systems:
+        raise ValueError(f"matching_systems ({matching_systems}) cannot exceed systems ({systems})")
+    if matching_planets < matching_systems:
+        raise ValueError(f"matching_planets ({matching_planets}) cannot be fewer than matching_systems "
+                         f"({matching_systems}): each matching system holds at least one")
+    for name, value in (("star_mass_from", star_mass_from), ("star_mass_to", star_mass_to)):
+        if isinstance(value, bool) or not isinstance(value, numbers.Real):
+            raise TypeError(f"{name} is a star mass in solar masses, a number, not {value!r}")
+    low, high = float(star_mass_from), float(star_mass_to)
+    if math.isnan(low) or math.isnan(high) or low > high:
+        raise ValueError(f"the band of star mass runs from star_mass_from up to star_mass_to, not "
+                         f"{star_mass_from!r} to {star_mass_to!r}")
+    f, t, n, k, m, share, per_system = _orrery._rates_of(low, high, systems, matching_systems, matching_planets)
+    return CriteriaRates(f, t, n, k, m, Estimate(*share), Estimate(*per_system))
+
+
+def orbit_view_script() -> str:
+    """The script (JavaScript text, no markup) that brings every orbit view of a page to life.
+
+    Run once, it starts each System.orbits_html() section in the document and
+    defines window.orreryOrbits(root), which starts those added under root
+    later. It computes nothing of the model, only positions along the orbits
+    the sections carry. Motion starts by itself unless the reader prefers
+    reduced motion.
+    """
+    return _orrery._orbit_view_script()
+
+
+def parts_style() -> str:
+    """The style sheet (CSS text) of the pages' parts: System.diagram_html(),
+    System.orbits_html() and glossary_html(), so that another page or a
+    notebook shows them as System.html() does. Light colours, no rules for a
+    page's body, headings or fonts."""
+    return _orrery._parts_style()
+
+
+def glossary_html() -> str:
+    """The glossary of every page that shows a system, as an HTML <dl class="glossary">:
+    the words a newcomer meets there (AU, the logarithmic scale, luminosity,
+    the ecosphere, eccentricity, ...), each said as this model uses it."""
+    return _orrery._glossary_html()
 
 
 def _pandas():

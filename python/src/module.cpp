@@ -5,7 +5,8 @@
 
 #include <pybind11/pybind11.h>
 
-#include <orrery/generator.h>
+#include <orrery/pictures.h>
+#include <orrery/rates.h>
 #include <orrery/seed.h>
 #include <orrery/system.h>
 #include <orrery/version.h>
@@ -30,13 +31,7 @@ PYBIND11_MODULE(_orrery, m) {
     m.def(
         "_system",
         [](py::handle seed) {
-            const std::uint32_t s = read_seed(seed);
-            orrery::System made;
-            {
-                py::gil_scoped_release release;
-                made = orrery::make_system(s);
-            }
-            return to_python(std::move(made));
+            return to_python(make_system_unlocked(read_seed(seed)));
         },
         py::arg("seed"), "orrery.system: the system of one seed, checked as read_seed checks it.");
 
@@ -47,15 +42,40 @@ PYBIND11_MODULE(_orrery, m) {
             if (!py::isinstance<py::str>(moment))
                 throw py::type_error("a moment is a str \"YYYY-MM-DD HH:MM:SS\", not " +
                                      py::type::handle_of(moment).attr("__name__").cast<std::string>());
-            const std::uint32_t s = orrery::seed_from_utc(moment.cast<std::string>());
-            orrery::System made;
-            {
-                py::gil_scoped_release release;
-                made = orrery::make_system(s);
-            }
-            return to_python(std::move(made));
+            return to_python(make_system_unlocked(orrery::seed_from_utc(moment.cast<std::string>())));
         },
         py::arg("moment"), "orrery.system_at: the system of the second a UTC moment names.");
+
+    // Counts arrive checked (whole numbers, 0 to 2**64 - 1, hits within
+    // trials) by the package's functions.
+    const auto estimate = [](const orrery::Estimate& e) { return py::make_tuple(e.value, e.low, e.high); };
+    m.def(
+        "_share_with_interval",
+        [estimate](std::uint64_t hits, std::uint64_t trials) {
+            return estimate(orrery::share_with_interval(hits, trials));
+        },
+        py::arg("hits"), py::arg("trials"), "orrery.share_with_interval: (value, low, high).");
+    m.def(
+        "_rate_with_interval",
+        [estimate](std::uint64_t events, std::uint64_t exposure) {
+            return estimate(orrery::rate_with_interval(events, exposure));
+        },
+        py::arg("events"), py::arg("exposure"), "orrery.rate_with_interval: (value, low, high).");
+    m.def(
+        "_rates_of",
+        [estimate](double star_mass_from, double star_mass_to, std::uint64_t systems,
+                   std::uint64_t matching_systems, std::uint64_t matching_planets) {
+            const orrery::CriteriaRates r =
+                orrery::rates_of(star_mass_from, star_mass_to, systems, matching_systems, matching_planets);
+            return py::make_tuple(r.star_mass_from, r.star_mass_to, r.systems, r.matching_systems,
+                                  r.matching_planets, estimate(r.share), estimate(r.per_system));
+        },
+        py::arg("star_mass_from"), py::arg("star_mass_to"), py::arg("systems"), py::arg("matching_systems"),
+        py::arg("matching_planets"), "orrery.rates_of: the fields of CriteriaRates, in order.");
+
+    m.def("_orbit_view_script", &orrery::orbit_view_script, "orrery.orbit_view_script.");
+    m.def("_parts_style", &orrery::system_parts_style, "orrery.parts_style.");
+    m.def("_glossary_html", &orrery::glossary_html, "orrery.glossary_html.");
 
     bind_runs(m);
 }

@@ -7,8 +7,11 @@
 
 #include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/report.h>
+
+#include "seeds.h"
 
 namespace py = pybind11;
 
@@ -183,7 +186,23 @@ System system_from_state(const py::tuple& state) {
     return s;
 }
 
+using Diagram = std::string (*)(const System&, const DiagramOptions&);
+
+// A form of the diagram as a method, with the Solar System's row as a
+// keyword, off by default as in the lab's draw.
+void def_diagram(py::class_<SystemObject>& system, const char* name, Diagram diagram, const char* help) {
+    system.def(
+        name,
+        [diagram](const SystemObject& o, bool solar_system) { return diagram(*o.system, DiagramOptions{solar_system}); },
+        py::kw_only(), py::arg("solar_system") = false, help);
+}
+
 }  // namespace
+
+System make_system_unlocked(std::uint32_t seed) {
+    py::gil_scoped_release release;
+    return make_system(seed);
+}
 
 py::object to_python(System&& system) {
     return py::cast(SystemObject{std::make_shared<const System>(std::move(system))});
@@ -290,17 +309,67 @@ void bind_objects(py::module_& m) {
         "to_dict", [](const SystemObject& o) { return json_to_python(to_json(*o.system)); },
         "The system as the object of `orrery-lab show --format json`: dicts, lists, ints and floats,\n"
         "every float the same double as the attribute, None where the JSON has null.");
-    system.def(
-        "svg", [](const SystemObject& o) { return system_svg(*o.system); },
-        "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
-        "logarithmic distance axis.");
+    def_diagram(system, "svg", &system_svg,
+                "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
+                "logarithmic distance axis (AU). solar_system=True adds a faint reference row: the Solar\n"
+                "System's eight planets at their own distances on the same axis.");
     system.def(
         "html", [](const SystemObject& o) { return system_page(*o.system); },
-        "The page of `orrery-lab page`: one self-contained HTML document with the diagram, the star\n"
-        "and a table of the planets.");
+        "The page of `orrery-lab page`: one self-contained HTML document with the diagram (and a\n"
+        "check box that adds the Solar System's row to it), the star, a table of the planets, their\n"
+        "orbits seen from above and a glossary.");
     system.def(
         "_repr_svg_", [](const SystemObject& o) { return system_svg(*o.system); },
         "The diagram, which a notebook shows for a System.");
+    system.def(
+        "worksheet", [](const SystemObject& o) { return worksheet_page(*o.system); },
+        "The worksheet of `orrery-lab page --worksheet`: one self-contained HTML document, a sheet of\n"
+        "questions about this system with the planets' values to answer them from, then, on a page\n"
+        "of its own, the answers for the teacher; each sheet fits an A4 or a Letter page.");
+    system.def(
+        "worksheet_items",
+        [](const SystemObject& o) {
+            const py::object item = py::module_::import("orrery").attr("WorksheetItem");
+            py::list items;
+            for (const WorksheetItem& w : worksheet_items(*o.system)) {
+                py::tuple planets(w.planets.size());
+                for (std::size_t i = 0; i < w.planets.size(); ++i) planets[i] = py::int_(w.planets[i]);
+                items.append(item(w.question, w.answer, planets));
+            }
+            return items;
+        },
+        "The worksheet's questions and answers, as a new list of WorksheetItem(question, answer,\n"
+        "planets), planets being the numbers (from 1) of the planets the answer names.");
+    system.def(
+        "compare",
+        [](const SystemObject& o, const py::object& other) {
+            std::shared_ptr<const System> second;
+            if (py::isinstance<SystemObject>(other)) {
+                second = other.cast<const SystemObject&>().system;
+            } else {
+                // Said as the method takes it: a System, or a seed.
+                if (PyBool_Check(other.ptr()) || !PyIndex_Check(other.ptr()))
+                    throw py::type_error("compare takes an orrery.System or the seed of one (an int from 0 to "
+                                         "4294967295), not " +
+                                         py::type::handle_of(other).attr("__name__").cast<std::string>());
+                second = std::make_shared<const System>(make_system_unlocked(read_seed(other)));
+            }
+            return comparison_page(*o.system, *second);
+        },
+        py::arg("other"),
+        "The page of `orrery-lab page --seed A --compare B`: this system beside another (a System,\n"
+        "or the seed of one), both diagrams on one distance axis, with a table of what sets them\n"
+        "apart. One self-contained HTML document.");
+    system.def(
+        "orbits_html", [](const SystemObject& o) { return orbits_html(*o.system); },
+        "The orbits seen from above, as on the page of `orrery-lab page`: an HTML fragment (a\n"
+        "<section class=\"orbit-view\">) that orrery.orbit_view_script() brings to life and\n"
+        "orrery.parts_style() styles. Each planet moves on its ellipse (semi-major axis in AU,\n"
+        "eccentricity) with its own year.");
+    def_diagram(system, "diagram_html", &system_diagram_html,
+                "The diagram in its <figure> with its caption, as the page shows it (an HTML fragment,\n"
+                "without the diagram's headline); solar_system=True adds the faint row of the Solar\n"
+                "System's eight planets at their own distances, as the page's check box does.");
     system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
     system.def(
         "__eq__",

@@ -3,6 +3,7 @@
 // system.planets copies nothing.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <pybind11/pybind11.h>
@@ -23,6 +24,10 @@ struct PlanetObject {
 
 // Adds the classes to the module.
 void bind_objects(pybind11::module_& m);
+
+// The system of a seed, made with Python's lock released so that other
+// Python threads run meanwhile; called with the lock held.
+System make_system_unlocked(std::uint32_t seed);
 
 // A generated system as a Python System.
 pybind11::object to_python(System&& system);

@@ -1,9 +1,13 @@
 """orrery.read_census: a census that orrery-census wrote, read back as frames,
-and its rates and top list recomputed from planets_frame over the same seeds."""
+and its rates and top list recomputed from planets_frame over the same seeds;
+the rates' intervals as the package gives them."""
 
 import math
 import os
+import pickle
 import subprocess
+
+import numpy as np
 
 import pytest
 
@@ -108,3 +112,69 @@ def test_read_census_of_an_unfinished_or_foreign_directory(tmp_path):
     (tmp_path / "summary.json").write_text('{"systems": 3}')
     with pytest.raises(ValueError, match="not the summary of a census"):
         orrery.read_census(tmp_path)
+
+
+# ---------------------------------------------------------------------------
+# The library's intervals, called from Python
+
+def test_census_rates_are_rates_of_their_counts_to_the_bit(census_dir):
+    rates = orrery.read_census(census_dir).rates
+    for _, row in rates.iterrows():
+        r = orrery.rates_of(row["systems"], row["matching_systems"], row["matching_planets"],
+                            row["star_mass_from"], row["star_mass_to"])
+        assert (bits(r.star_mass_from), bits(r.star_mass_to)) == (bits(row["star_mass_from"]),
+                                                                  bits(row["star_mass_to"]))
+        assert (r.systems, r.matching_systems, r.matching_planets) == (
+            row["systems"], row["matching_systems"], row["matching_planets"])
+        for name in ("share", "per_system"):
+            got = getattr(r, name)
+            want = (row[name], row[name + "_low"], row[name + "_high"])
+            assert [bits(v) for v in got] == [bits(v) for v in want], name
+        assert r.share == orrery.share_with_interval(row["matching_systems"], row["systems"])
+        assert r.per_system == orrery.rate_with_interval(row["matching_planets"], row["systems"])
+
+
+@pytest.mark.parametrize("hits, trials", [(0, 1), (1, 1), (0, 600), (3, 10), (7, 600), (599, 600), (600, 600),
+                                          (1, 10**12), (2**53, 2**64 - 1)])
+def test_share_interval_is_the_wilson_score_interval(hits, trials):
+    e = orrery.share_with_interval(hits, trials)
+    assert type(e) is orrery.Estimate and e.value == hits / trials
+    assert 0.0 <= e.low <= e.value <= e.high <= 1.0
+    p = hits / trials
+    # Each end p' is where |p - p'| = z sqrt(p' (1 - p') / n), but at no hit
+    # (or every hit) the lower (upper) end is the share itself.
+    for end, touches in ((e.low, hits == 0), (e.high, hits == trials)):
+        if touches:
+            assert end == p
+        else:
+            assert abs(p - end) == pytest.approx(Z * math.sqrt(end * (1 - end) / trials), rel=1e-8)
+
+
+@pytest.mark.parametrize("events, exposure", [(0, 1), (1, 1), (12, 600), (1000, 600), (5, 10**9)])
+def test_rate_interval_is_the_poisson_score_interval(events, exposure):
+    e = orrery.rate_with_interval(events, exposure)
+    assert e.value == events / exposure and 0.0 <= e.low <= e.value < e.high
+    # Each end r is where |K - n r| = z sqrt(n r); with no event the lower is 0.
+    for end in (e.low, e.high):
+        if end == 0.0:
+            assert events == 0
+        else:
+            assert abs(events - exposure * end) == pytest.approx(Z * math.sqrt(exposure * end), rel=1e-8)
+
+
+def test_with_nothing_counted_every_value_is_nan():
+    for e in (orrery.share_with_interval(0, 0), orrery.rate_with_interval(0, 0), orrery.rates_of(0, 0, 0).share):
+        assert all(math.isnan(v) for v in e)
+
+
+def test_an_estimate_is_a_small_immutable_tuple():
+    e = orrery.share_with_interval(3, 10)
+    value, low, high = e
+    assert (value, low, high) == e == orrery.Estimate(e.value, e.low, e.high)
+    assert e != orrery.share_with_interval(3, 11)
+    assert repr(e) == f"Estimate(value=0.3, low={low!r}, high={high!r})"
+    with pytest.raises(AttributeError):
+        e.value = 0.5
+    assert pickle.loads(pickle.dumps(e)) == e and hash(e) == hash((value, low, high))
+    # Counts come as numpy integers from a frame.
+    assert orrery.share_with_interval(np.int64(3), np.uint64(10)) == e

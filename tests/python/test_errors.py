@@ -102,3 +102,30 @@ def test_bad_criteria_are_refused(kwargs, error, message):
 def test_a_moment_that_is_not_one_is_refused(moment):
     with pytest.raises(ValueError, match="YYYY-MM-DD HH:MM:SS|does not exist|not a date"):
         orrery.system_at(moment)
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: orrery.share_with_interval(11, 10), ValueError, r"hits \(11\) cannot exceed trials \(10\)"),
+    (lambda: orrery.share_with_interval(-1, 10), ValueError, "hits is a count from 0"),
+    (lambda: orrery.share_with_interval(1, 2**64), ValueError, "trials is a count from 0 to 2"),
+    (lambda: orrery.share_with_interval(1.0, 10), TypeError, "hits is a count, a whole number"),
+    (lambda: orrery.share_with_interval(1, "10"), TypeError, "trials is a count"),
+    (lambda: orrery.share_with_interval(True, 10), TypeError, "hits is a count"),
+    (lambda: orrery.share_with_interval(None, 10), TypeError, "hits is a count"),
+    (lambda: orrery.rate_with_interval(-3, 10), ValueError, "events is a count from 0"),
+    (lambda: orrery.rate_with_interval(3, 2.5), TypeError, "exposure is a count"),
+    (lambda: orrery.rates_of(10, 11, 12), ValueError, r"matching_systems \(11\) cannot exceed systems \(10\)"),
+    (lambda: orrery.rates_of(10, 5, 4), ValueError, r"matching_planets \(4\) cannot be fewer"),
+    (lambda: orrery.rates_of(10, 5, 6, 1.0, 0.9), ValueError, "band of star mass"),
+    (lambda: orrery.rates_of(10, 5, 6, float("nan")), ValueError, "band of star mass"),
+    (lambda: orrery.rates_of(10, 5, 6, "0.9"), TypeError, "star_mass_from is a star mass"),
+    (lambda: orrery.rates_of(10, 5, 6.0), TypeError, "matching_planets is a count"),
+    (lambda: orrery.system(42).compare("7"), TypeError, "an orrery.System or the seed of one .*, not str"),
+    (lambda: orrery.system(42).compare(orrery.system(7).star), TypeError, "the seed of one .*, not Star"),
+    (lambda: orrery.system(42).compare(True), TypeError, "the seed of one"),
+    (lambda: orrery.system(42).compare(-1), ValueError, SEED_RANGE),
+    (lambda: orrery.system(42).svg(True), TypeError, "incompatible function arguments"),
+])
+def test_bad_counts_and_pictures_arguments_are_refused(call, error, message):
+    with pytest.raises(error, match=message):
+        call()

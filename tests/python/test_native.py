@@ -142,6 +142,9 @@ PUBLIC_CALLS = [
     ("planets_frame", ["seeds", "threads", "chunksize"]),
     ("stars_frame", ["seeds", "threads", "chunksize"]),
     ("find", ["seeds", "threads", "limit", "criteria"]),
+    ("share_with_interval", ["hits", "trials"]),
+    ("rate_with_interval", ["events", "exposure"]),
+    ("rates_of", ["systems", "matching_systems", "matching_planets", "star_mass_from", "star_mass_to"]),
 ]
 
 

@@ -1,6 +1,7 @@
 """One system as Python objects: every value against the reference dumps, to
 the bit, and every text against what orrery and orrery-lab write."""
 
+import html
 import json
 
 import pytest
@@ -108,3 +109,42 @@ def test_repr_says_which_system_and_planet():
     assert repr(s.planets[2]).startswith("<orrery.Planet 3 of system 42: rocky, ")
     assert repr(s.star).startswith("<orrery.Star 0.862 solar masses")
     assert [type(x).__module__ for x in (s, s.star, s.planets[0])] == ["orrery"] * 3
+
+
+@pytest.mark.parametrize("seed", [42, 4294967295])
+@pytest.mark.parametrize("make, args", [
+    (lambda s: s.worksheet(), ["page", "--worksheet"]),
+    (lambda s: s.compare(7), ["page", "--compare", "7"]),
+    (lambda s: s.compare(orrery.system(4294967295)), ["page", "--compare", "4294967295"]),
+], ids=["worksheet", "compare-seed", "compare-system"])
+def test_classroom_pages_are_the_labs(seed, make, args, lab):
+    assert make(orrery.system(seed)) == lab(*args, "--seed", str(seed))
+
+
+@pytest.mark.parametrize("seed", [42, 4294967295])
+def test_the_page_is_made_of_the_parts_given_alone(seed):
+    s = orrery.system(seed)
+    page = s.html()
+    for part in (s.diagram_html(), s.orbits_html(), orrery.orbit_view_script(), orrery.parts_style(),
+                 orrery.glossary_html()):
+        assert part and part in page
+    # The Solar System's row is the reference row only where asked for.
+    plain, solar = s.svg(), s.svg(solar_system=True)
+    assert plain == s.svg(solar_system=False)
+    assert solar.startswith("<?xml") and solar != plain
+    assert "Jupiter" in solar and "Jupiter" not in plain
+    assert "Jupiter" in s.diagram_html(solar_system=True) and "Jupiter" not in s.diagram_html()
+
+
+@pytest.mark.parametrize("seed", [42, 4294967295])
+def test_worksheet_items_are_the_worksheets_questions_about_its_planets(seed):
+    s = orrery.system(seed)
+    items = s.worksheet_items()
+    sheet = html.unescape(s.worksheet())
+    assert items and all(type(item) is orrery.WorksheetItem for item in items)
+    for question, answer, planets in items:
+        assert question in sheet and answer in sheet
+        assert list(planets) == sorted(set(planets))
+        assert all(1 <= n <= len(s.planets) for n in planets)
+    # Every question about a planet names one.
+    assert any(item.planets for item in items)
