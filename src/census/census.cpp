@@ -23,7 +23,6 @@ namespace orrery {
 namespace {
 
 constexpr std::size_t PLANET_FIELD_COUNT = std::size(PLANET_FIELDS);
-constexpr std::size_t STAR_FIELD_COUNT = std::size(STAR_FIELDS);
 
 // Field f of census_rank_fields() for this planet: NaN when it has none.
 double rank_value(std::size_t f, const Star& star, const Planet& p) {

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <limits>
 
+#include "math/wide_product.h"
+
 namespace orrery::math {
 namespace {
 
@@ -38,24 +40,6 @@ constexpr int kMaxLimbs = kLastLimbs + 2;
 // relative. The proved bounds below stay under 2^(30-P) (the largest, pow's,
 // below 2^29 u), so the claim has a margin of 2^18.
 constexpr int kSlackBits = 48;
-
-// 64x64 -> 128-bit product. The portable branch splits into 32-bit halves;
-// compilers with a 128-bit integer (GCC and Clang on every target the
-// project builds) use it. Both give the same bits.
-inline void mul64(u64 a, u64 b, u64& hi, u64& lo) {
-#if defined(__SIZEOF_INT128__) && !defined(ORRERY_MATH_PORTABLE_MUL)
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    hi = static_cast<u64>(p >> 64);
-    lo = static_cast<u64>(p);
-#else
-    const u64 a0 = a & 0xffffffffu, a1 = a >> 32;
-    const u64 b0 = b & 0xffffffffu, b1 = b >> 32;
-    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    lo = (mid << 32) | (p00 & 0xffffffffu);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-#endif
-}
 
 inline int leading_zeros(u64 v) {  // v != 0
     int n = 0;
@@ -233,7 +217,7 @@ Mp mp_mul(const Mp& a, const Mp& b, int n) {
         u64 carry = 0;
         for (int j = 0; j < n; ++j) {
             u64 hi, lo;
-            mul64(a.m[i], b.m[j], hi, lo);
+            wide_product(a.m[i], b.m[j], hi, lo);
             u64 s = p[i + j] + lo;
             hi += s < lo;
             const u64 s2 = s + carry;
@@ -253,7 +237,7 @@ Mp mp_mul_u32(const Mp& a, std::uint32_t v, int n) {
     u64 carry = 0;
     for (int i = 0; i < n; ++i) {
         u64 hi, lo;
-        mul64(a.m[i], v, hi, lo);
+        wide_product(a.m[i], v, hi, lo);
         const u64 s = lo + carry;
         hi += s < lo;
         p[i] = s;

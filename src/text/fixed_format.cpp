@@ -1,20 +1,21 @@
 // The report prints a few hundred numbers per system, and the C library's %f
 // path (multi-precision digit generation for every value) costs more than the
 // whole generation. The values a report prints are small, so they are rounded
-// here exactly with one 128-bit product and a shift; anything outside that
-// range (huge magnitudes, infinities, NaN, precisions beyond 17) goes to the
-// C library, so the bytes are always printf's own.
+// here exactly with one 128-bit product and a shift, in 64-bit halves so that
+// compilers without a 128-bit integer give the same bytes; anything outside
+// that range (huge magnitudes, infinities, NaN, precisions beyond 17) goes to
+// the C library, so the bytes are always printf's own.
 #include "text/fixed_format.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "math/wide_product.h"
+
 namespace orrery {
 
 namespace {
-
-__extension__ typedef unsigned __int128 u128;
 
 constexpr std::uint64_t POW10[20] = {
     1ull,
@@ -105,18 +106,18 @@ inline bool scaled_round(std::uint64_t bits, int precision, std::uint64_t& resul
         m |= std::uint64_t{1} << 52;
         e = biased - 1075;
     }
-    // value = m * 2^e, m < 2^53; X = m * 10^precision < 2^110 is exact.
-    u128 x = static_cast<u128>(m) * POW10[precision];
+    // value = m * 2^e, m < 2^53; X = m * 10^precision < 2^110 is exact, held
+    // as its high and low 64 bits.
+    std::uint64_t hi, lo;
+    math::wide_product(m, POW10[precision], hi, lo);
     if (e >= 0) {
+        // X * 2^e must fit in 64 bits.
         if (e > 10) return false;
-        u128 big = x << e;
-        if (big >> 64) return false;
-        result = static_cast<std::uint64_t>(big);
+        if (hi != 0 || (e > 0 && (lo >> (64 - e)) != 0)) return false;
+        result = lo << e;
         return true;
     }
     int s = -e;
-    std::uint64_t lo = static_cast<std::uint64_t>(x);
-    std::uint64_t hi = static_cast<std::uint64_t>(x >> 64);
     if (s < 64) {
         // Every value the report prints lands here: 64-bit operations only.
         if (hi >> s) return false;
@@ -134,12 +135,18 @@ inline bool scaled_round(std::uint64_t bits, int precision, std::uint64_t& resul
         result = 0;
         return true;
     }
-    // 64 <= s < 120: the quotient is hi >> (s - 64), below 2^46.
-    u128 q = x >> s;
-    u128 r = x - (q << s);
-    u128 half = static_cast<u128>(1) << (s - 1);
-    if (r > half || (r == half && (q & 1))) ++q;
-    result = static_cast<std::uint64_t>(q);
+    // 64 <= s < 120: the quotient is hi >> t (t = s - 64), below 2^46; the
+    // remainder is hi's low t bits and all of lo; half a unit is 2^(s-1),
+    // the top bit of lo when t is 0.
+    const int t = s - 64;
+    std::uint64_t q = hi >> t;
+    const std::uint64_t r_hi = hi & ((std::uint64_t{1} << t) - 1);
+    const std::uint64_t half_hi = t > 0 ? std::uint64_t{1} << (t - 1) : 0;
+    const std::uint64_t half_lo = t > 0 ? 0 : std::uint64_t{1} << 63;
+    const bool above = r_hi > half_hi || (r_hi == half_hi && lo > half_lo);
+    const bool tie = r_hi == half_hi && lo == half_lo;
+    if (above || (tie && (q & 1))) ++q;
+    result = q;
     return true;
 }
 

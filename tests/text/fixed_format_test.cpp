@@ -106,6 +106,15 @@ TEST(FixedFormat, ExactTiesRoundToEven) {
     // The simplest ties, in every report format.
     for (double v : {0.125, 0.375, 0.625, 0.875, 2.5, 3.5, 0.0625, 1.0625, 0.03125, 1234.5625})
         if (!same_in_every_format(v) || !same_in_every_format(-v)) return;
+    // Ties of values so small that the value times 10^precision is split from
+    // its fraction beyond the low 64 bits of the product (at bit 64 itself for
+    // 2^-12 at precision 11): odd numerators of a few bits over
+    // 2^(precision + 1).
+    for (int precision = 11; precision <= 17; ++precision)
+        for (std::uint64_t odd = 1; odd < 256; odd += 2) {
+            double v = std::ldexp(static_cast<double>(odd), -(precision + 1));
+            if (!same_as_printf(v, 0, precision) || !same_as_printf(-v, 0, precision)) return;
+        }
 }
 
 // Decimal values such as x.xx5 are not representable, so the double lies just
