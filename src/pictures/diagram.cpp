@@ -300,7 +300,7 @@ constexpr DiagramLayout STANDALONE{"wide", 1200, 150, 1140, 78, 30, 21, 18, 19, 
 // width at which the page shows it (diagram_views).
 constexpr DiagramLayout WIDE_ON_PAGE{"wide", 1200, 150, 1140, 78, 30, 21, 18, 19, 14, 16, 20, 22, 1, 2, false, false};
 constexpr DiagramLayout MEDIUM_ON_PAGE{"medium", 900, 120, 860, 70, 28, 19, 18, 19, 17, 17, 19, 20, 0.85, 3, false, false};
-constexpr DiagramLayout NARROW_ON_PAGE{"narrow", 520, 66, 490, 50, 24, 18, 18, 19, 17, 18, 18, 18, 0.6, 4, true, false};
+constexpr DiagramLayout NARROW_ON_PAGE{"narrow", 520, 66, 490, 50, 24, 18, 18, 19, 18, 18, 18, 18, 0.6, 4, true, false};
 
 AxisRange distance_range(const System& system) { return distance_range(system.star, system.planets); }
 
