@@ -31,6 +31,8 @@ constexpr char PARTS_STYLE[] = R"(section.comparison figure + figure { margin-to
 table.comparison { width: auto; margin-top: 1em; }
 table.comparison td, table.comparison th { text-align: right; padding: 0.3em 0.8em; }
 table.comparison th[scope=row] { text-align: left; background: none; }
+/* On a phone a value wraps before the table grows past the screen. */
+table.comparison td { white-space: normal; }
 )";
 
 std::size_t giants_of(const System& s) {

@@ -52,7 +52,8 @@ svg.diagram-view.medium, svg.diagram-view.narrow { display: none; }
 ul.diagram-legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.2em 1.6em; margin: 0.5em 0 0.6em;
   padding: 0; }
 ul.diagram-legend li { display: flex; align-items: center; gap: 0.45em; }
-ul.diagram-legend svg { flex: none; }
+/* The icons on the diagram's own white ground, on a dark page too. */
+ul.diagram-legend svg { flex: none; background: #FFFFFF; border-radius: 4px; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 dl.star { display: grid; grid-template-columns: max-content auto; gap: 0.25em 1.2em; margin: 0; }
 dl.star dt { font-weight: bold; }
