@@ -436,23 +436,13 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 
     XmlWriter w;
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    if (layout.legend)
-        w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                       {"width", svg_num(WIDTH)},
-                       {"height", svg_num(height)},
-                       {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
-                       {"font-family", std::string(FONT_STACK)},
-                       {"role", "img"},
-                       {"aria-labelledby", id_prefix + "diagram-title"}});
-    else
-        w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                       {"class", std::string("diagram-view ") + layout.name},
-                       {"width", svg_num(WIDTH)},
-                       {"height", svg_num(height)},
-                       {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
-                       {"font-family", std::string(FONT_STACK)},
-                       {"role", "img"},
-                       {"aria-labelledby", id_prefix + "diagram-title"}});
+    w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"width", svg_num(WIDTH)},
+                   {"height", svg_num(height)},
+                   {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
+                   {"font-family", std::string(FONT_STACK)},
+                   {"role", "img"},
+                   {"aria-labelledby", id_prefix + "diagram-title"}});
     w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
     if (id_prefix.empty()) {
         write_defs(w);
@@ -648,6 +638,8 @@ void write_diagram_views(XmlWriter& w, const System& system, const DiagramOption
         const std::string view_ids = layout == &WIDE_ON_PAGE ? std::string(ids) : std::string(ids) + layout->name + "-";
         std::string svg = system_svg_on_axis(system, options, range, view_ids, *layout);
         if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
+        // Named by its layout, which the page's style sheet shows or hides.
+        svg.insert(svg.find("<svg") + 4, std::string(" class=\"diagram-view ") + layout->name + "\"");
         w.raw(svg);
     }
     w.close();
