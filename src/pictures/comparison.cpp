@@ -31,6 +31,8 @@ constexpr char PARTS_STYLE[] = R"(section.comparison figure + figure { margin-to
 table.comparison { width: auto; margin-top: 1em; }
 table.comparison td, table.comparison th { text-align: right; padding: 0.3em 0.8em; }
 table.comparison th[scope=row] { text-align: left; background: none; }
+/* On a phone a value wraps before the table grows past the screen. */
+table.comparison td { white-space: normal; }
 )";
 
 std::size_t giants_of(const System& s) {
@@ -73,18 +75,9 @@ std::string comparison_html(const System& first, const System& second, const Dia
     for (const System* s : {&first, &second}) {
         // Each diagram's ids of its own: both stand on one page.
         const std::string ids = "compare-" + std::to_string(++k) + "-";
-        std::string svg = system_svg_on_axis(*s, options, both, ids);
-        if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
         // The diagram's own title names the seed: no heading repeats it.
         w.open("figure", {{"class", "diagram"}, {"aria-label", "Seed " + std::to_string(s->seed)}});
-        // Reached and scrolled from the keyboard on a narrow screen, and
-        // named for a screen reader, as the page's own diagram is.
-        w.open("div", {{"class", "scroll"},
-                       {"tabindex", "0"},
-                       {"role", "region"},
-                       {"aria-label", "Diagram of seed " + std::to_string(s->seed)}});
-        w.raw(svg);
-        w.close();
+        write_diagram_views(w, *s, options, both, ids);
         w.close();
     }
     w.element("p", {{"class", "notes"}},

@@ -113,10 +113,6 @@ namespace {
 
 using namespace svg;
 
-constexpr double WIDTH = 1200;
-constexpr double AXIS_LEFT = 150;
-constexpr double AXIS_RIGHT = WIDTH - 60;
-constexpr double STAR_RADIUS = 78;
 constexpr double ZONE_OUTER = ECOSPHERE_OUTER_EDGE;
 
 struct Placed {
@@ -177,14 +173,17 @@ struct SolarPlaced {
     int name_line = 0;
 };
 
-std::vector<SolarPlaced> place_solar_row(const LogAxis& axis, double font) {
+// On a short axis the inner planets' names need more lines: each takes the
+// first where it touches none, or the last.
+std::vector<SolarPlaced> place_solar_row(const LogAxis& axis, double font, double body_scale, int lines) {
     std::vector<SolarPlaced> row;
-    double last_right[2] = {-1e9, -1e9};
+    std::vector<double> last_right(static_cast<std::size_t>(lines), -1e9);
     for (const SolarPlanet& p : SOLAR_SYSTEM) {
-        SolarPlaced q{&p, axis.x(p.distance_au), disc_radius(p.radius_km), 0};
+        SolarPlaced q{&p, axis.x(p.distance_au), disc_radius(p.radius_km) * body_scale, 0};
         const double half = text_width(p.name, font) / 2;
-        q.name_line = (q.x - half < last_right[0] + 6) ? 1 : 0;
-        last_right[q.name_line] = q.x + half;
+        while (q.name_line + 1 < lines && q.x - half < last_right[static_cast<std::size_t>(q.name_line)] + 6)
+            ++q.name_line;
+        last_right[static_cast<std::size_t>(q.name_line)] = q.x + half;
         row.push_back(q);
     }
     return row;
@@ -197,7 +196,111 @@ PlanetLook solar_look(const SolarPlanet& p) {
     return planet_look(as_drawn);
 }
 
+// What the legend explains, each with its little picture.
+struct LegendEntry {
+    enum Kind { disc, water, span, zone, eco, earth } kind;
+    PlanetLook look;
+    std::string text;
+};
+
+std::vector<LegendEntry> legend_entries(const System& system) {
+    const Star& star = system.star;
+    bool any_unknown = false;
+    for (const Planet& p : system.planets) any_unknown |= usable(p) && planet_look(p) == PlanetLook::rocky_unknown;
+    std::vector<LegendEntry> items = {
+        {LegendEntry::disc, PlanetLook::gas_giant, "gas giant"},
+        {LegendEntry::disc, PlanetLook::rocky_hot, "rocky, hot: above 50 \xC2\xB0" "C"},
+        {LegendEntry::disc, PlanetLook::rocky_temperate, "rocky, temperate: 0 to 50 \xC2\xB0" "C"},
+        {LegendEntry::disc, PlanetLook::rocky_cold, "rocky, cold: below 0 \xC2\xB0" "C"},
+    };
+    if (any_unknown) items.push_back({LegendEntry::disc, PlanetLook::rocky_unknown, "rocky, temperature unknown"});
+    items.push_back({LegendEntry::water, PlanetLook::rocky_cold, "water on half the surface or more"});
+    items.push_back({LegendEntry::earth, PlanetLook::rocky_cold, "Earth's size"});
+    items.push_back({LegendEntry::span, PlanetLook::rocky_cold, "periapsis to apoapsis"});
+    items.push_back({LegendEntry::eco, PlanetLook::rocky_cold, "ecosphere radius"});
+    items.push_back({LegendEntry::zone, PlanetLook::rocky_cold,
+                     "ecosphere " + fixed(star.greenhouse_radius, 2) + "\xE2\x80\x93" +
+                         fixed(star.ecosphere_radius * ZONE_OUTER, 2) + " AU"});
+    return items;
+}
+
+// An entry's picture in a box 32 wide, from x, centred on cy, drawn as the
+// diagram draws the thing itself.
+void legend_icon(XmlWriter& w, const LegendEntry& it, double x, double cy, std::string_view ids) {
+    const double cx = x + 16;
+    switch (it.kind) {
+        case LegendEntry::disc: planet_disc(w, cx, cy, 11, it.look, false, ids); break;
+        case LegendEntry::water: planet_disc(w, cx, cy, 11, PlanetLook::rocky_cold, true, ids); break;
+        case LegendEntry::earth:
+            w.empty("circle", {{"cx", svg_num(cx)},
+                               {"cy", svg_num(cy)},
+                               {"r", svg_num(disc_radius(6378.0))},
+                               {"fill", "none"},
+                               {"stroke", std::string(OUTLINE)},
+                               {"stroke-width", "1.5"}});
+            break;
+        case LegendEntry::span: {
+            std::string d;
+            for (double end : {x + 2, x + 30}) {
+                d += 'M';
+                d += svg_num(end) + ' ' + svg_num(cy - 7) + "v14";
+            }
+            d += 'M';
+            d += svg_num(x + 2) + ' ' + svg_num(cy) + 'H' + svg_num(x + 30);
+            w.empty("path", {{"d", d}, {"stroke", SPAN_INK}, {"stroke-width", "2.5"}, {"fill", "none"}});
+            break;
+        }
+        case LegendEntry::eco:
+            w.empty("line", {{"x1", svg_num(cx)},
+                             {"y1", svg_num(cy - 13)},
+                             {"x2", svg_num(cx)},
+                             {"y2", svg_num(cy + 13)},
+                             {"stroke", std::string(palette::BLUISH_GREEN)},
+                             {"stroke-width", "2.5"},
+                             {"stroke-dasharray", "6 4"}});
+            break;
+        case LegendEntry::zone:
+            w.empty("rect", {{"x", svg_num(x)},
+                             {"y", svg_num(cy - 12)},
+                             {"width", "32"},
+                             {"height", "24"},
+                             {"fill", ZONE_FILL}});
+            break;
+    }
+}
+
+// Words broken after their commas into lines no wider than room.
+std::vector<std::string> wrap_at_commas(const std::string& text, double font, double room) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t comma = text.find(", ", from);
+        std::string piece = comma == std::string::npos ? text.substr(from) : text.substr(from, comma + 1 - from);
+        from = comma == std::string::npos ? text.size() : comma + 2;
+        if (!line.empty() && text_width(line + " " + piece, font) > room) {
+            lines.push_back(line);
+            line = piece;
+        } else {
+            line = line.empty() ? piece : line + " " + piece;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
+
+// The picture's own layout, which `orrery-lab draw` and system_svg give:
+// 1200 units across, with its legend inside.
+constexpr DiagramLayout STANDALONE{"wide", 1200, 150, 1140, 78, 30, 21, 18, 19, 14, 16, 20, 22, 1, 2, false, true};
+// On a page the legend is the page's own text, and the picture is drawn
+// three times: wide for a desktop, medium for a tablet and narrow for a
+// phone, each with words at least 11 pixels high on the screen from the
+// width at which the page shows it (diagram_views).
+constexpr DiagramLayout WIDE_ON_PAGE{"wide", 1200, 150, 1140, 78, 30, 21, 18, 19, 14, 16, 20, 22, 1, 2, false, false};
+constexpr DiagramLayout MEDIUM_ON_PAGE{"medium", 900, 120, 860, 70, 28, 19, 18, 19, 17, 17, 19, 20, 0.85, 3, false, false};
+constexpr DiagramLayout NARROW_ON_PAGE{"narrow", 520, 66, 490, 50, 24, 18, 18, 19, 18, 18, 18, 18, 0.6, 4, true, false};
 
 AxisRange distance_range(const System& system) { return distance_range(system.star, system.planets); }
 
@@ -209,9 +312,15 @@ std::string system_svg(const System& system, const DiagramOptions& options) {
 
 std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
                                std::string_view ids) {
+    return system_svg_on_axis(system, options, range, ids, STANDALONE);
+}
+
+std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
+                               std::string_view ids, const DiagramLayout& layout) {
     const std::uint32_t seed = system.seed;
     const Star& star = system.star;
     const std::vector<Planet>& planets = system.planets;
+    const double WIDTH = layout.width, AXIS_LEFT = layout.axis_left, AXIS_RIGHT = layout.axis_right;
     const LogAxis axis(range.lo, range.hi, AXIS_LEFT, AXIS_RIGHT);
     const std::string id_prefix(ids);
 
@@ -228,14 +337,14 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
         q.x = axis.x(p.distance);
         q.peri_x = axis.x(periapsis(p));
         q.apo_x = axis.x(apoapsis(p));
-        q.r = disc_radius(p.radius);
+        q.r = disc_radius(p.radius) * layout.body_scale;
         largest = std::max(largest, q.r);
         placed.push_back(q);
     }
     std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
         return planets[a.index].distance < planets[b.index].distance;
     });
-    constexpr double NUMBER_FONT = 19;
+    const double NUMBER_FONT = layout.number_font;
     // Lane k of the search order 0, -1, 1, -2, 2, ... (negative above).
     std::vector<std::vector<std::pair<double, double>>> lanes_taken;
     int lane_min = 0, lane_max = 0;
@@ -258,19 +367,45 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
         }
     }
 
+    // The star's line, on as many lines as the width needs.
+    const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
+                                  fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
+                                  fixed(star.age / 1e9, 2) + " billion years old";
+    const std::vector<std::string> star_lines =
+        layout.legend ? std::vector<std::string>{star_line} : wrap_at_commas(star_line, layout.star_font, WIDTH - 80);
+    const double star_line_pitch = std::round(layout.star_font * 1.3);
+    std::size_t giants = 0;
+    for (const Planet& p : planets) giants += p.is_gas_giant != 0;
+    const std::string headline_text = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
+                                 (planets.size() == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
+                                 (giants == 1 ? " gas giant" : " gas giants");
+    const std::vector<std::string> headline_lines =
+        layout.legend ? std::vector<std::string>{headline_text}
+                      : wrap_at_commas(headline_text, layout.headline_font, WIDTH - 80);
+    const double headline_pitch = std::round(layout.headline_font * 1.25);
+    // How far the lines past the first push the picture down.
+    const double more_lines = static_cast<double>(star_lines.size() - 1) * star_line_pitch +
+                              (options.headline ? static_cast<double>(headline_lines.size() - 1) * headline_pitch : 0.0);
+
     // Vertical layout.
     const double pitch = std::max(64.0, 2 * largest + NUMBER_FONT + 26);
-    const double raised = options.headline ? 0.0 : 48.0;  // the room the headline takes
+    const double raised = (options.headline ? 0.0 : 48.0) - more_lines;
     const double zone_top = 112 - raised;
     // The Solar System's row, when asked for, lies between the ecosphere's
     // label and the system's lanes: room for Jupiter's disc and the names.
-    constexpr double SOLAR_FONT = 14;
+    const double SOLAR_FONT = layout.solar_font;
     const double solar_top = zone_top + 38;
     double solar_height = 0;
+    double largest_solar = 0;
+    std::vector<SolarPlaced> solar_row;
+    int name_lines = 2;
     if (options.solar_system) {
-        double largest_solar = 0;
-        for (const SolarPlanet& p : SOLAR_SYSTEM) largest_solar = std::max(largest_solar, disc_radius(p.radius_km));
-        solar_height = 24 + 2 * largest_solar + 2 * SOLAR_FONT + 16;
+        solar_row = place_solar_row(axis, SOLAR_FONT, layout.body_scale, layout.solar_lines);
+        for (const SolarPlaced& q : solar_row) {
+            largest_solar = std::max(largest_solar, q.r);
+            name_lines = std::max(name_lines, q.name_line + 1);
+        }
+        solar_height = 24 + 2 * largest_solar + name_lines * SOLAR_FONT + (name_lines - 2) * 2 + 16;
     }
     const double lanes_top = solar_top + solar_height;
     const int lane_count = lane_max - lane_min + 1;
@@ -282,33 +417,22 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
     // The legend is laid out first: its rows decide the picture's height.
     constexpr double LEGEND_FONT = 18;
     LegendLayout legend(40, WIDTH - 40, legend_top, LEGEND_FONT);
-    bool any_unknown = false;
-    for (const Placed& q : placed) any_unknown |= planet_look(planets[q.index]) == PlanetLook::rocky_unknown;
     struct Item {
-        enum Kind { disc, water, span, zone, eco, earth } kind;
-        PlanetLook look;
-        std::string text;
+        LegendEntry entry;
         double x = 0, y = 0;
     };
-    std::vector<Item> items = {
-        {Item::disc, PlanetLook::gas_giant, "gas giant"},
-        {Item::disc, PlanetLook::rocky_hot, "rocky, hot: above 50 \xC2\xB0" "C"},
-        {Item::disc, PlanetLook::rocky_temperate, "rocky, temperate: 0 to 50 \xC2\xB0" "C"},
-        {Item::disc, PlanetLook::rocky_cold, "rocky, cold: below 0 \xC2\xB0" "C"},
-    };
-    if (any_unknown) items.push_back({Item::disc, PlanetLook::rocky_unknown, "rocky, temperature unknown"});
-    items.push_back({Item::water, PlanetLook::rocky_cold, "water on half the surface or more"});
-    items.push_back({Item::earth, PlanetLook::rocky_cold, "Earth's size"});
-    items.push_back({Item::span, PlanetLook::rocky_cold, "periapsis to apoapsis"});
-    items.push_back({Item::eco, PlanetLook::rocky_cold, "ecosphere radius"});
-    items.push_back({Item::zone, PlanetLook::rocky_cold,
-                     "ecosphere " + fixed(star.greenhouse_radius, 2) + "\xE2\x80\x93" +
-                         fixed(star.ecosphere_radius * ZONE_OUTER, 2) + " AU"});
-    for (Item& it : items) {
-        it.x = legend.place(32, it.text);
-        it.y = legend.row_y();
+    std::vector<Item> items;
+    if (layout.legend) {
+        for (LegendEntry& e : legend_entries(system)) {
+            Item it{std::move(e)};
+            it.x = legend.place(32, it.entry.text);
+            it.y = legend.row_y();
+            items.push_back(std::move(it));
+        }
     }
-    const double height = std::ceil(legend.bottom() + 14);
+    // Without its legend the picture ends under the axis's title.
+    const double title_bottom = axis_y + 2 * layout.axis_font + 30 + (layout.two_line_axis ? 1.3 * layout.axis_font : 0);
+    const double height = layout.legend ? std::ceil(legend.bottom() + 14) : std::ceil(title_bottom + 0.3 * layout.axis_font + 12);
 
     XmlWriter w;
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -319,11 +443,6 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
                    {"font-family", std::string(FONT_STACK)},
                    {"role", "img"},
                    {"aria-labelledby", id_prefix + "diagram-title"}});
-    std::size_t giants = 0;
-    for (const Planet& p : planets) giants += p.is_gas_giant != 0;
-    const std::string headline_text = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
-                                 (planets.size() == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
-                                 (giants == 1 ? " gas giant" : " gas giants");
     w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
     if (id_prefix.empty()) {
         write_defs(w);
@@ -335,11 +454,16 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
 
     // Title.
-    if (options.headline) label(w, 40, 48, headline_text, 30, "start", "bold", INK);
-    const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
-                                  fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
-                                  fixed(star.age / 1e9, 2) + " billion years old";
-    label(w, 40, 84 - raised, star_line, 21, "start", "normal", SOFT_INK);
+    double headline_more = 0;
+    if (options.headline) {
+        for (std::size_t i = 0; i < headline_lines.size(); ++i)
+            label(w, 40, 48 + static_cast<double>(i) * headline_pitch, headline_lines[i], layout.headline_font,
+                  "start", "bold", INK);
+        headline_more = static_cast<double>(headline_lines.size() - 1) * headline_pitch;
+    }
+    for (std::size_t i = 0; i < star_lines.size(); ++i)
+        label(w, 40, 84 - (options.headline ? 0.0 : 48.0) + headline_more + static_cast<double>(i) * star_line_pitch,
+              star_lines[i], layout.star_font, "start", "normal", SOFT_INK);
 
     // The ecosphere and its radius.
     {
@@ -367,10 +491,23 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
                          {"stroke", std::string(palette::BLUISH_GREEN)},
                          {"stroke-width", "2.5"},
                          {"stroke-dasharray", "9 6"}});
-        haloed_label(w, x, zone_top + 22, "ecosphere radius " + fixed(star.ecosphere_radius, 2) + " AU", 18,
-                     "middle", "normal");
+        const std::string words = "ecosphere radius " + fixed(star.ecosphere_radius, 2) + " AU";
+        // On a page the label stays whole inside the picture, however near
+        // an edge the line lies.
+        double label_x = x;
+        if (!layout.legend) {
+            const double half = text_width(words, layout.label_font) / 2;
+            label_x = std::clamp(x, 6 + half, std::max(6 + half, WIDTH - 6 - half));
+        }
+        haloed_label(w, label_x, zone_top + 22, words, layout.label_font, "middle", "normal");
     }
-    axis.draw(w, axis_y, "Distance from the star (AU, logarithmic scale)", 20);
+    if (layout.two_line_axis) {
+        axis.draw(w, axis_y, "Distance from the star (AU)", layout.axis_font);
+        label(w, (AXIS_LEFT + AXIS_RIGHT) / 2, title_bottom, "on a logarithmic scale", layout.axis_font, "middle",
+              "bold", INK);
+    } else {
+        axis.draw(w, axis_y, "Distance from the star (AU, logarithmic scale)", layout.axis_font);
+    }
 
     // The star, half beyond the left edge.
     w.open("g");
@@ -378,12 +515,12 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
                                fixed(star.luminosity_ratio, 3));
     w.empty("circle", {{"cx", "0"},
                        {"cy", svg_num(middle_y)},
-                       {"r", svg_num(STAR_RADIUS)},
+                       {"r", svg_num(layout.star_radius)},
                        {"fill", "url(#" + id_prefix + "star-glow)"},
                        {"stroke", std::string(palette::ORANGE)},
                        {"stroke-width", "2"}});
     w.close();
-    w.empty("line", {{"x1", svg_num(STAR_RADIUS + 4)},
+    w.empty("line", {{"x1", svg_num(layout.star_radius + 4)},
                      {"y1", svg_num(lane_y(0))},
                      {"x2", svg_num(AXIS_RIGHT)},
                      {"y2", svg_num(lane_y(0))},
@@ -394,9 +531,10 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
         // Faint, so that the eye goes to the system itself first.
         w.open("g", {{"class", "solar-system"}, {"opacity", "0.55"}});
         w.element("title", {}, "The Solar System's eight planets, for comparison");
-        const double y = solar_top + 24 + (solar_height - 24 - 2 * SOLAR_FONT - 16) / 2;
+        const double y = solar_top + 24 + (solar_height - 24 - name_lines * SOLAR_FONT - (name_lines - 2) * 2 - 16) / 2;
         // Haloed, as the ecosphere's dashed line may pass behind it.
-        haloed_label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", 16, "start", "bold");
+        haloed_label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", layout.solar_title_font,
+                     "start", "bold");
         w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
                          {"y1", svg_num(y)},
                          {"x2", svg_num(AXIS_RIGHT)},
@@ -404,9 +542,7 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
                          {"stroke", GRID_MAJOR},
                          {"stroke-width", "1"},
                          {"stroke-dasharray", "3 5"}});
-        double largest_solar = 0;
-        for (const SolarPlanet& p : SOLAR_SYSTEM) largest_solar = std::max(largest_solar, disc_radius(p.radius_km));
-        for (const SolarPlaced& q : place_solar_row(axis, SOLAR_FONT)) {
+        for (const SolarPlaced& q : solar_row) {
             const SolarPlanet& p = *q.planet;
             w.open("g", {{"class", "solar-planet"}});
             w.element("title", {}, std::string(p.name) + ": " + fixed(p.distance_au, 3) + " AU, " +
@@ -449,60 +585,65 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
         w.close();
     }
     if (placed.empty())
-        label(w, (AXIS_LEFT + AXIS_RIGHT) / 2, middle_y + 8, "No planet formed around this star.", 22, "middle",
-              "normal", SOFT_INK);
+        label(w, (AXIS_LEFT + AXIS_RIGHT) / 2, middle_y + 8, "No planet formed around this star.",
+              layout.empty_font, "middle", "normal", SOFT_INK);
 
-    // Legend.
-    w.open("g", {{"class", "legend"}});
-    for (const Item& it : items) {
-        double cx = it.x + 16, cy = it.y;
-        switch (it.kind) {
-            case Item::disc: planet_disc(w, cx, cy, 11, it.look, false, id_prefix); break;
-            case Item::water: planet_disc(w, cx, cy, 11, PlanetLook::rocky_cold, true, id_prefix); break;
-            case Item::earth:
-                w.empty("circle", {{"cx", svg_num(cx)},
-                                   {"cy", svg_num(cy)},
-                                   {"r", svg_num(disc_radius(6378.0))},
-                                   {"fill", "none"},
-                                   {"stroke", std::string(OUTLINE)},
-                                   {"stroke-width", "1.5"}});
-                break;
-            case Item::span: {
-                std::string d;
-                for (double end : {it.x + 2, it.x + 30}) {
-                    d += 'M';
-                    d += svg_num(end) + ' ' + svg_num(cy - 7) + "v14";
-                }
-                d += 'M';
-                d += svg_num(it.x + 2) + ' ' + svg_num(cy) + 'H' + svg_num(it.x + 30);
-                w.empty("path", {{"d", d},
-                                 {"stroke", SPAN_INK},
-                                 {"stroke-width", "2.5"},
-                                 {"fill", "none"}});
-                break;
-            }
-            case Item::eco:
-                w.empty("line", {{"x1", svg_num(cx)},
-                                 {"y1", svg_num(cy - 13)},
-                                 {"x2", svg_num(cx)},
-                                 {"y2", svg_num(cy + 13)},
-                                 {"stroke", std::string(palette::BLUISH_GREEN)},
-                                 {"stroke-width", "2.5"},
-                                 {"stroke-dasharray", "6 4"}});
-                break;
-            case Item::zone:
-                w.empty("rect", {{"x", svg_num(it.x)},
-                                 {"y", svg_num(cy - 12)},
-                                 {"width", "32"},
-                                 {"height", "24"},
-                                 {"fill", ZONE_FILL}});
-                break;
+    if (layout.legend) {
+        w.open("g", {{"class", "legend"}});
+        for (const Item& it : items) {
+            legend_icon(w, it.entry, it.x, it.y, id_prefix);
+            legend_text(w, it.x + 40, it.y, it.entry.text, LEGEND_FONT);
         }
-        legend_text(w, it.x + 40, it.y, it.text, LEGEND_FONT);
+        w.close();
     }
     w.close();
+    return w.finish();
+}
+
+std::string diagram_legend_html(const System& system, std::string_view ids) {
+    const std::string fills = std::string(ids) + "legend-";
+    XmlWriter w;
+    w.open("ul", {{"class", "diagram-legend"}, {"aria-label", "What the diagram shows"}});
+    bool defined = false;
+    for (const LegendEntry& e : legend_entries(system)) {
+        w.open("li");
+        w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                       {"viewBox", "-1 -14 34 28"},
+                       {"width", "34"},
+                       {"height", "28"},
+                       {"aria-hidden", "true"}});
+        // The legend's own fills: the picture that holds the diagram's may
+        // be the one the screen does not show.
+        if (!defined) {
+            w.open("defs");
+            write_body_fills(w, (fills + "gas-giant-bands").c_str(), (fills + "star-glow").c_str());
+            w.close();
+            defined = true;
+        }
+        legend_icon(w, e, 0, 0, fills);
+        w.close();
+        w.text(e.text);
+        w.close();
+    }
     w.close();
     return w.finish();
+}
+
+void write_diagram_views(XmlWriter& w, const System& system, const DiagramOptions& options, AxisRange range,
+                         std::string_view ids) {
+    w.open("div", {{"class", "diagram-views"}});
+    for (const DiagramLayout* layout : {&WIDE_ON_PAGE, &MEDIUM_ON_PAGE, &NARROW_ON_PAGE}) {
+        // Inline, the picture is part of the page: it needs no XML
+        // declaration. Each keeps ids of its own.
+        const std::string view_ids = layout == &WIDE_ON_PAGE ? std::string(ids) : std::string(ids) + layout->name + "-";
+        std::string svg = system_svg_on_axis(system, options, range, view_ids, *layout);
+        if (svg.rfind("<?xml", 0) == 0) svg.erase(0, svg.find('\n') + 1);
+        // Named by its layout, which the page's style sheet shows or hides.
+        svg.insert(svg.find("<svg") + 4, std::string(" class=\"diagram-view ") + layout->name + "\"");
+        w.raw(svg);
+    }
+    w.close();
+    w.raw(diagram_legend_html(system, ids));
 }
 
 }  // namespace orrery

@@ -9,6 +9,8 @@
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
+#include "pictures/xml.h"
+
 namespace orrery {
 
 // The outer edge of the ecosphere as drawn, a multiple of its radius:
@@ -40,5 +42,33 @@ AxisRange distance_range(const System& system);
 // starts with ids (empty: the ids of system_svg).
 std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
                                std::string_view ids);
+
+// How wide the diagram is drawn and how large its words, in the picture's
+// own units.
+struct DiagramLayout {
+    const char* name;
+    double width;
+    double axis_left, axis_right;
+    double star_radius;
+    double headline_font, star_font;
+    double label_font;  // the ecosphere radius's label
+    double number_font, solar_font, solar_title_font, axis_font, empty_font;
+    double body_scale;   // of the planets' discs, which keep apart on a shorter axis
+    int solar_lines;     // for the Solar System's names
+    bool two_line_axis;  // the axis title on two lines
+    bool legend;         // the legend inside the picture
+};
+
+std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
+                               std::string_view ids, const DiagramLayout& layout);
+
+// The diagram as a page shows it: drawn wide, medium and narrow, of which
+// the page's style sheet shows the one that suits the width (the widest
+// whose words are 11 pixels high or more), and its legend as the page's
+// text, which wraps to the screen.
+void write_diagram_views(XmlWriter& w, const System& system, const DiagramOptions& options, AxisRange range,
+                         std::string_view ids);
+// The legend alone; its pictures' ids start with ids.
+std::string diagram_legend_html(const System& system, std::string_view ids);
 
 }  // namespace orrery

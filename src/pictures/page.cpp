@@ -3,6 +3,7 @@
 // mailed, archived or put on a web site as it is.
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <orrery/pictures.h>
@@ -34,7 +35,25 @@ h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
 // The parts inside it, which other pages show too.
 constexpr char PARTS_STYLE[] = R"(.scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
 figure { margin: 0; }
-figure svg { display: block; width: 100%; min-width: 720px; height: auto; }
+/* The diagram drawn for the width it has: the widest whose words stay 11
+   pixels high or more (without container queries, the wide one). */
+.diagram-views { container-type: inline-size; }
+svg.diagram-view { display: block; width: 100%; height: auto; }
+svg.diagram-view.medium, svg.diagram-view.narrow { display: none; }
+@container (max-width: 959px) {
+  svg.diagram-view.wide { display: none; }
+  svg.diagram-view.medium { display: block; }
+}
+@container (max-width: 599px) {
+  svg.diagram-view.medium { display: none; }
+  svg.diagram-view.narrow { display: block; }
+}
+/* The legend is the page's text, so that it wraps to the screen. */
+ul.diagram-legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.2em 1.6em; margin: 0.5em 0 0.6em;
+  padding: 0; }
+ul.diagram-legend li { display: flex; align-items: center; gap: 0.45em; }
+/* The icons on the diagram's own white ground, on a dark page too. */
+ul.diagram-legend svg { flex: none; background: #FFFFFF; border-radius: 4px; }
 figcaption { color: #444444; font-size: 0.9em; margin-top: 0.4em; }
 dl.star { display: grid; grid-template-columns: max-content auto; gap: 0.25em 1.2em; margin: 0; }
 dl.star dt { font-weight: bold; }
@@ -69,7 +88,8 @@ dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
 dl.glossary dd { margin: 0.1em 0 0 1.5em; }
 @media print {
   .scroll { overflow: visible; }
-  figure svg { min-width: 0; width: 100%; }
+  svg.diagram-view.wide { display: block !important; }
+  svg.diagram-view.medium, svg.diagram-view.narrow { display: none !important; }
   figure, tr, dl.glossary dd { break-inside: avoid; }
   dl.glossary dt { break-after: avoid; }
   table { font-size: 8pt; }
@@ -230,18 +250,12 @@ std::string glossary_html() {
 
 namespace {
 
-// The diagram in its figure, with the caption that reads it.
-std::string diagram_figure(std::string diagram, const DiagramOptions& options) {
-    // Inline, the diagram is part of the page: it needs no XML declaration.
-    if (diagram.rfind("<?xml", 0) == 0) diagram.erase(0, diagram.find('\n') + 1);
-
+// The diagram in its figure, drawn for the width of the screen, with its
+// legend and the caption that reads it.
+std::string diagram_figure(const System& system, const DiagramOptions& options, std::string_view ids) {
     XmlWriter w;
     w.open("figure", {{"class", "diagram"}});
-    // A box that scrolls sideways on a narrow screen is reached and
-    // scrolled from the keyboard too, and named for a screen reader.
-    w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Diagram"}});
-    w.raw(diagram);
-    w.close();
+    write_diagram_views(w, system, options, distance_range(system), ids);
     w.element("figcaption", {},
               std::string("Distances on a logarithmic scale. Disc size follows the planet's radius; the line through "
                           "each planet runs from its closest to its farthest point from the star.") +
@@ -264,8 +278,7 @@ void solar_system_switch(XmlWriter& w, const System& system) {
     w.raw(system_diagram_html(system));
     w.close();
     w.open("div", {{"class", "diagram-solar"}});
-    w.raw(diagram_figure(system_svg_on_axis(system, DiagramOptions{true, false}, distance_range(system), "solar-"),
-                         DiagramOptions{true}));
+    w.raw(diagram_figure(system, DiagramOptions{true, false}, "solar-"));
     w.close();
 }
 
@@ -279,7 +292,7 @@ std::string system_diagram_html(const System& system, const DiagramOptions& opti
     // Under the page's heading, which names the system already.
     DiagramOptions under_heading = options;
     under_heading.headline = false;
-    return diagram_figure(system_svg(system, under_heading), options);
+    return diagram_figure(system, under_heading, "");
 }
 
 std::string star_html(const System& system) {

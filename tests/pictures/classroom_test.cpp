@@ -390,14 +390,17 @@ TEST(Diagram, SolarSystemRowSitsOnTheSameAxis) {
 }
 
 // Two systems on one axis: the ticks at the same places in both diagrams,
-// no id twice on the page, and the table of what differs.
+// as each is drawn for every width, no id twice on the page, and the table
+// of what differs.
 TEST(Comparison, TwoSeedsShareOneAxisAndNoIds) {
     const System a = make_system(42), b = make_system(7);
     const std::string html = comparison_html(a, b);
-    const std::size_t second = html.find("<svg", html.find("<svg") + 1);
+    const std::size_t second = html.find("<figure", html.find("<figure") + 1);
     ASSERT_NE(second, std::string::npos);
-    const std::string first_svg = html.substr(0, second), second_svg = html.substr(second);
-    auto tick_xs = [](const std::string& svg) {
+    const std::string first_figure = html.substr(0, second), second_figure = html.substr(second);
+    auto tick_xs = [](const std::string& figure, const std::string& layout) {
+        const std::size_t from = figure.find("class=\"diagram-view " + layout + "\"");
+        const std::string svg = figure.substr(from, figure.find("</svg>", from) - from);
         std::vector<std::string> xs;
         for (const char* label : {">0.1<", ">1<", ">10<", ">100<"}) {
             const std::size_t at = svg.find(label);
@@ -405,8 +408,11 @@ TEST(Comparison, TwoSeedsShareOneAxisAndNoIds) {
         }
         return xs;
     };
-    EXPECT_EQ(tick_xs(first_svg), tick_xs(second_svg));
-    EXPECT_NE(tick_xs(first_svg)[1], "");
+    for (const char* layout : {"wide", "medium", "narrow"}) {
+        SCOPED_TRACE(layout);
+        EXPECT_EQ(tick_xs(first_figure, layout), tick_xs(second_figure, layout));
+        EXPECT_NE(tick_xs(first_figure, layout)[1], "");
+    }
     std::set<std::string> ids;
     static const std::regex id(" id=\"([^\"]+)\"");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), id); it != std::sregex_iterator(); ++it)
@@ -422,7 +428,8 @@ TEST(Comparison, TwoSeedsShareOneAxisAndNoIds) {
     far.planets[0].distance = 400.0;
     const std::string wide = comparison_html(a, far);
     EXPECT_TRUE(mentions(wide, ">1000<"));
-    EXPECT_EQ(count_of(wide, ">1000</text>"), 2u);
+    // Both systems, each drawn wide, medium and narrow.
+    EXPECT_EQ(count_of(wide, ">1000</text>"), 6u);
 }
 
 }  // namespace

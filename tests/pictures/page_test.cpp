@@ -25,6 +25,7 @@
 #include <orrery/orrery.h>
 #include <orrery/pictures.h>
 
+#include "devtools_browser.h"
 #include "picture_tools.h"
 #include "support/golden.h"
 #include "support/scratch_dir.h"
@@ -181,8 +182,8 @@ TEST(PicturesPage, OneTermForTheEcosphereAndAGlossary) {
     for (const char* other : {"habitable zone", "Habitable zone", "habitable ecosphere"})
         EXPECT_EQ(outside.find(other), std::string::npos) << other;
     EXPECT_NE(glossary_text.find("<dt>Ecosphere</dt>\n<dd>What is often called the habitable zone"), std::string::npos);
-    EXPECT_NE(page.find(">ecosphere radius</text>"), std::string::npos);
-    EXPECT_NE(page.find(">ecosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
+    EXPECT_NE(page.find("</svg>\necosphere radius</li>"), std::string::npos);
+    EXPECT_NE(page.find("</svg>\necosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
     for (const char* term : {"AU (astronomical unit)", "Logarithmic scale", "Luminosity", "Ecosphere", "Eccentricity",
                              "Periapsis and apoapsis", "Critical mass", "Gas giant", "Albedo", "Runaway greenhouse"})
         EXPECT_NE(glossary_text.find("<dt>" + std::string(term) + "</dt>"), std::string::npos) << term;
@@ -247,6 +248,78 @@ TEST(PicturesPage, TableFitsA1280PixelWindow) {
         EXPECT_LE(page_width, 1280);
         EXPECT_GT(room, 1000);
         EXPECT_LE(table_width, room) << "the table scrolls sideways";
+    }
+}
+
+// On a desktop, a tablet and a phone, without script, the diagram fits the
+// screen rather than scrolling sideways or shrinking: the page shows the
+// drawing made for the width, whose words are 11 pixels high or more and
+// none cut at its edge, and its legend is the page's text, wrapped inside
+// the figure. With the Solar System's row too, whose names crowd on a short
+// axis.
+TEST(PicturesPage, EachScreenGetsADiagramThatFitsWithWordsThatCanBeRead) {
+    REQUIRE_TOOL(chromium, "chromium");
+    System crowded = make_system(4294967295u);
+    // An ecosphere's label near the right edge, and a planet at the far end.
+    crowded.star.ecosphere_radius = 60.0, crowded.star.greenhouse_radius = 55.8;
+    crowded.planets.back().distance = 95.0;
+    for (const System& s : {make_system(42), crowded}) {
+        SCOPED_TRACE(s.seed);
+        ScratchDir dir("screens");
+        write_file(dir / "page.html", system_page(s));
+        DevtoolsBrowser b(chromium, 1280, 900);
+        b.call("Emulation.setScriptExecutionDisabled", {{"value", true}});
+        b.open("file://" + (dir / "page.html").string());
+        struct Screen {
+            int width;
+            const char* layout;
+        };
+        for (bool solar : {false, true}) {
+            if (solar) b.evaluate("document.getElementById('solar-switch').click()");
+            for (const Screen& screen : {Screen{1280, "wide"}, Screen{1024, "wide"}, Screen{768, "medium"},
+                                         Screen{600, "narrow"}, Screen{360, "narrow"}}) {
+                SCOPED_TRACE(std::to_string(screen.width) + " pixels" + (solar ? ", Solar System" : ""));
+                b.call("Emulation.setDeviceMetricsOverride",
+                       {{"width", screen.width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", false}});
+                const nlohmann::json m = b.evaluate(R"JS((function () {
+                    var root = document.documentElement;
+                    var shown = Array.prototype.filter.call(document.querySelectorAll("svg.diagram-view"),
+                      function (v) { return v.getClientRects().length > 0; });
+                    if (shown.length !== 1) return { shown: shown.length };
+                    var view = shown[0], figure = view.closest("figure"), box = view.getBoundingClientRect();
+                    var frame = figure.getBoundingClientRect(), scale = view.getScreenCTM().a;
+                    var smallest = 1e9, outside = [];
+                    Array.prototype.forEach.call(view.querySelectorAll("text"), function (t) {
+                      if (!t.textContent.trim()) return;
+                      var r = t.getBoundingClientRect();
+                      smallest = Math.min(smallest, parseFloat(getComputedStyle(t).fontSize) * scale);
+                      if (r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 ||
+                          r.bottom > box.bottom + 1) outside.push(t.textContent);
+                    });
+                    var items = figure.querySelectorAll("ul.diagram-legend li"), legendSmallest = 1e9, legendRight = -1e9;
+                    Array.prototype.forEach.call(items, function (li) {
+                      legendSmallest = Math.min(legendSmallest, parseFloat(getComputedStyle(li).fontSize));
+                      legendRight = Math.max(legendRight, li.getBoundingClientRect().right);
+                    });
+                    return { shown: 1, layout: view.getAttribute("class"), page: root.scrollWidth - root.clientWidth,
+                             view: box.right - frame.right, smallest: smallest, outside: outside,
+                             legend: items.length, legendSmallest: legendSmallest, legendRight: legendRight - frame.right,
+                             planets: view.querySelectorAll(".planet").length,
+                             solar: view.querySelectorAll(".solar-planet").length };
+                })())JS");
+                ASSERT_EQ(m["shown"], 1) << "not one diagram on the screen";
+                EXPECT_EQ(m["layout"], std::string("diagram-view ") + screen.layout);
+                EXPECT_LE(m["page"].get<double>(), 0) << "the page scrolls sideways";
+                EXPECT_LE(m["view"].get<double>(), 1) << "the diagram is wider than its figure";
+                EXPECT_GE(m["smallest"].get<double>(), 11) << "words of the diagram too small to read";
+                EXPECT_EQ(m["outside"], nlohmann::json::array()) << "words cut at the diagram's edge";
+                EXPECT_GE(m["legend"].get<int>(), 9);
+                EXPECT_GE(m["legendSmallest"].get<double>(), 14) << "the legend's words too small";
+                EXPECT_LE(m["legendRight"].get<double>(), 1) << "the legend is cut at the figure's edge";
+                EXPECT_EQ(m["planets"].get<std::size_t>(), s.planets.size());
+                EXPECT_EQ(m["solar"], solar ? 8 : 0);
+            }
+        }
     }
 }
 

@@ -75,7 +75,8 @@ test('a link to seed 42 shows its report as orrery writes it, and its 13 planets
   assert.equal(await shownReport(page), golden(42));
   assert.equal(await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length), 13);
   assert.equal(await text(page, '#system-title'), 'Planetary system of seed 42');
-  assert.equal(await page.$$eval('#diagram svg', (s) => s.length), 1);
+  // One drawing of the diagram on the screen, of the three made for widths.
+  assert.equal(await page.$$eval('#diagram svg.diagram-view', (s) => s.filter((v) => v.getClientRects().length).length), 1);
   assert.match(await text(page, '#star'), /0\.862 solar masses/);
   assert.equal(await page.$eval('#moment', (e) => e.value), '1970-01-01 00:00:42');
   // The library's own style sheet for its parts is in place.
@@ -213,6 +214,30 @@ test('at 360 and 1280 pixels the page never scrolls sideways', async () => {
       const [scrollWidth, clientWidth] = await page.evaluate(() =>
         [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
       assert.ok(scrollWidth <= clientWidth, `seed ${seed} at ${width}px: ${scrollWidth} > ${clientWidth}`);
+      // The diagram drawn for the width: it fits its figure without
+      // scrolling, its words are 11 pixels high or more, and its legend is
+      // text that wraps inside the figure.
+      const diagram = await page.evaluate(() => {
+        const view = [...document.querySelectorAll('#diagram svg.diagram-view')]
+          .find((v) => v.getClientRects().length);
+        const figure = view.closest('figure'), scale = view.getScreenCTM().a;
+        const words = [...view.querySelectorAll('text')].filter((t) => t.textContent.trim());
+        const legend = [...figure.querySelectorAll('ul.diagram-legend li')];
+        return {
+          overflow: view.getBoundingClientRect().right - figure.getBoundingClientRect().right,
+          scroll: Math.max(...[...figure.querySelectorAll('*')].map((e) => e.scrollWidth - e.clientWidth)),
+          smallest: Math.min(...words.map((t) => parseFloat(getComputedStyle(t).fontSize) * scale)),
+          legend: legend.length ? Math.min(...legend.map((li) => parseFloat(getComputedStyle(li).fontSize))) : 0,
+          legendRight: Math.max(...legend.map((li) => li.getBoundingClientRect().right)) -
+            figure.getBoundingClientRect().right,
+        };
+      });
+      const at = `seed ${seed} at ${width}px`;
+      assert.ok(diagram.overflow <= 1, `${at}: the diagram is ${diagram.overflow} px wider than its figure`);
+      assert.ok(diagram.scroll <= 0, `${at}: the diagram scrolls sideways by ${diagram.scroll} px`);
+      assert.ok(diagram.smallest >= 11, `${at}: words of the diagram ${diagram.smallest.toFixed(2)} px high`);
+      assert.ok(diagram.legend >= 14, `${at}: the legend's words ${diagram.legend} px high`);
+      assert.ok(diagram.legendRight <= 1, `${at}: the legend reaches ${diagram.legendRight} px past the figure`);
       // The controls all fit on the screen.
       const widest = await page.$$eval('input, button, .button', (all) =>
         Math.max(...all.map((e) => e.getBoundingClientRect().right)));
@@ -708,15 +733,17 @@ test('two seeds side by side: a link, the form, the Solar System row and stop co
   assert.equal(await shownReport(page), golden(42));
   assert.equal(await page.$eval('#comparison', (e) => e.hidden), false);
   assert.equal(await text(page, '#comparison-title'), 'Seed 42 beside seed 7');
-  assert.equal(await page.$$eval('#comparison-parts svg', (s) => s.length), 2);
+  assert.equal(await page.$$eval('#comparison-parts svg.diagram-view',
+    (s) => s.filter((v) => v.getClientRects().length).length), 2);
   assert.equal(await page.$eval('#compare-seed', (e) => e.value), '7');
   if (SHOTS) await (await page.$('#comparison')).screenshot({ path: path.join(SHOTS, 'orrery-compare-1280.png') });
 
   // The Solar System's row, in the diagram and in both of the comparison's.
-  assert.equal(await page.$$eval('#diagram .solar-planet', (s) => s.length), 0);
+  const shownSolar = (sel) => page.$$eval(sel, (s) => s.filter((p) => p.getClientRects().length).length);
+  assert.equal(await shownSolar('#diagram .solar-planet'), 0);
   await page.click('#solar-system');
-  assert.equal(await page.$$eval('#diagram .solar-planet', (s) => s.length), 8);
-  assert.equal(await page.$$eval('#comparison-parts .solar-planet', (s) => s.length), 16);
+  assert.equal(await shownSolar('#diagram .solar-planet'), 8);
+  assert.equal(await shownSolar('#comparison-parts .solar-planet'), 16);
 
   await page.click('#compare-off');
   assert.equal(await page.$eval('#comparison', (e) => e.hidden), true);
