@@ -44,9 +44,12 @@ ORRERY_API std::string system_page(const System& system);
 // way (the browser page shows them beside its form). Each is well formed
 // markup, every value escaped, ready to be put inside an element.
 
-// The diagram inline in a <figure>, with its caption; on a narrow screen the
-// diagram scrolls sideways inside its own box. It leaves out the diagram's
-// headline: the page around it names the system in its own heading.
+// The diagram inline in a <figure>, with its caption. It is drawn three
+// times, wide, medium and narrow, and system_parts_style() shows the one
+// that fits the figure's width (container queries; no script needed) so that
+// its words stay legible on a phone; its legend is an HTML list that wraps.
+// It leaves out the diagram's headline: the page around it names the system
+// in its own heading.
 ORRERY_API std::string system_diagram_html(const System& system);
 ORRERY_API std::string system_diagram_html(const System& system, const DiagramOptions& options);
 
