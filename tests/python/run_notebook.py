@@ -1,6 +1,6 @@
 """Runs a notebook from its first cell to its last in a fresh kernel, as a
 reader would, and fails on the first cell that raises. Exit status 77 (a
-skip for ctest) when nbconvert or ipykernel is not installed."""
+skip for ctest) when nbconvert, ipykernel or matplotlib is not installed."""
 
 import os
 import pathlib
@@ -13,8 +13,9 @@ try:
     import nbformat
     from nbconvert.preprocessors import CellExecutionError, ExecutePreprocessor
     import ipykernel  # noqa: F401  (the kernel the notebook runs in)
+    import matplotlib  # noqa: F401  (the notebook draws its figures with it)
 except ImportError as e:
-    print(f"skipped: {e} (Debian: python3-nbconvert, python3-ipykernel)")
+    print(f"skipped: {e} (Debian: python3-nbconvert, python3-ipykernel, python3-matplotlib)")
     sys.exit(77)
 
 
