@@ -64,9 +64,7 @@ void hold_as_pending(FileBeingWritten& file, const std::string& path) {
     if (file.slot < 0) fail(path, EMFILE);
 }
 
-[[noreturn]] void fail(const std::string& name, int err) {
-    throw OutputError(name + ": " + std::strerror(err));
-}
+[[noreturn]] void fail(const std::string& name, int err) { throw OutputError(name + ": " + std::strerror(err)); }
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.find_last_of(PATH_SEPARATORS);

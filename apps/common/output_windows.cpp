@@ -57,8 +57,7 @@ void open_named(FileBeingWritten& file, const std::string& path) {
     clean_up_on_interrupt();
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
-        const std::string temp =
-            temporary_prefix(path) + std::to_string(_getpid()) + "-" + std::to_string(serial++);
+        const std::string temp = temporary_prefix(path) + std::to_string(_getpid()) + "-" + std::to_string(serial++);
         file.fd = ::_open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
         if (file.fd >= 0) {
@@ -77,8 +76,7 @@ int close_file(int fd) { return ::_close(fd); }
 
 // MoveFileExA sets no errno; the error a user can act on is access.
 int replace_file(const std::string& temp, const std::string& target) {
-    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0
-                                                                                                           : EACCES;
+    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : EACCES;
 }
 
 void remove_file(const char* path) { DeleteFileA(path); }

@@ -69,8 +69,7 @@ void ProgressBar::draw(std::uint64_t done) {
     // arriving at any moment of the drawing takes the bar off again.
     bar_on_screen = true;
     std::fprintf(stderr, "\r[%s] %llu/%llu  %.0f systems/s  %s left\033[K", bar.c_str(),
-                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate,
-                 left.c_str());
+                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total_), rate, left.c_str());
     std::fflush(stderr);
 }
 

@@ -63,10 +63,11 @@ int main(int argc, char** argv) {
     orrery::lab::add_stats_command(app);
     orrery::lab::add_story_command(app);
     orrery::lab::add_help_command(app);
-    app.footer("Examples:\n"
-               "  orrery-lab show --seed 42\n"
-               "  orrery-lab find --seeds 0..100000 --limit 5\n"
-               "  orrery-lab help find");
+    app.footer(
+        "Examples:\n"
+        "  orrery-lab show --seed 42\n"
+        "  orrery-lab find --seeds 0..100000 --limit 5\n"
+        "  orrery-lab help find");
 
     // A misspelt command ("shwo") would otherwise be taken for stray
     // arguments; name it as the command it was meant to be.

@@ -97,8 +97,7 @@ inline PassOrbit next_pass_that_may_reach_dust(GenerationState& g, double inj_lo
 
 }  // namespace
 
-void accrete_planets(GenerationState& g, double star_mass, double luminosity,
-                     double inner_dust, double outer_dust) {
+void accrete_planets(GenerationState& g, double star_mass, double luminosity, double inner_dust, double outer_dust) {
     AccretionState& acc = g.accretion;
     reset_disc(g, inner_dust, outer_dust);
     const double inj_lo = injection_inner_limit(star_mass);
@@ -113,8 +112,7 @@ void accrete_planets(GenerationState& g, double star_mass, double luminosity,
         // No dust within the orbit's reach: nothing is injected. The outer
         // reach uses whatever reduced mass the latest sweep or collision test
         // left behind, not one of the new nucleus.
-        if (acc.dust_bands.empty() ||
-            !dust_in_range(g, inner_reach(acc, a, e, SEED_MASS), outer_reach(acc, a, e))) {
+        if (acc.dust_bands.empty() || !dust_in_range(g, inner_reach(acc, a, e, SEED_MASS), outer_reach(acc, a, e))) {
             if (g.accretion_observer) tell_skip(g, a, e);
             continue;
         }

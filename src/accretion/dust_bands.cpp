@@ -48,8 +48,8 @@ void collect_dust_spans(AccretionState& acc) {
     acc.spans_of_change = acc.band_changes;
 }
 
-void update_dust_bands(GenerationState& g, double lo, double hi, double mass, double crit,
-                       double inj_lo, double inj_hi) {
+void update_dust_bands(GenerationState& g, double lo, double hi, double mass, double crit, double inj_lo,
+                       double inj_hi) {
     AccretionState& acc = g.accretion;
     ++acc.band_changes;
     // A body above the critical mass takes the gas of the range it sweeps.

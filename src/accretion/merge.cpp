@@ -10,8 +10,8 @@
 
 namespace orrery {
 
-void merge_or_insert_planet(GenerationState& g, double a, double e, double mass, double crit,
-                            double luminosity, double inj_lo, double inj_hi) {
+void merge_or_insert_planet(GenerationState& g, double a, double e, double mass, double crit, double luminosity,
+                            double inj_lo, double inj_hi) {
     AccretionState& acc = g.accretion;
     std::vector<Planet>& planets = g.planets;
     for (Planet& p : planets) {

@@ -90,8 +90,8 @@ double compute_orbital_period(double separation, double mass1, double mass2) {
     return std::sqrt(math::cr_pow(separation, 3.0) / (mass1 + mass2)) * 365.256;
 }
 
-DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double mass, double radius,
-                             double year_days, double eccentricity) {
+DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double mass, double radius, double year_days,
+                             double eccentricity) {
     double k = is_gas_giant ? 0.24 : 0.33;
     double omega = std::sqrt((mass * GRAMS_PER_SOLAR_MASS * 2.92e-19) /
                              ((radius * CM_PER_KM) * (radius * CM_PER_KM) * k));
@@ -132,8 +132,6 @@ double compute_surface_accel(double mass, double radius) {
     return (mass * GRAMS_PER_SOLAR_MASS * 6.672e-8) / ((radius * CM_PER_KM) * (radius * CM_PER_KM));
 }
 
-double compute_surface_gravity(double acceleration) {
-    return acceleration / 981;
-}
+double compute_surface_gravity(double acceleration) { return acceleration / 981; }
 
 }  // namespace orrery

@@ -31,8 +31,8 @@ struct DayLength {
 };
 // A spin that the orbit has locked writes "...maybe: " and the locked day to
 // `progress` (null: dropped), and "...resonance..." when it is in resonance.
-DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double mass, double radius,
-                             double year_days, double eccentricity);
+DayLength compute_day_length(ProgressSink* progress, int is_gas_giant, double mass, double radius, double year_days,
+                             double eccentricity);
 int draw_axial_tilt(RandomState& r, double distance);
 double compute_escape_velocity(double mass, double radius);
 double compute_surface_accel(double mass, double radius);
@@ -78,8 +78,7 @@ double greenhouse_pressure_term(double surface_pressure);  // GreenhouseTerms::p
 double remembered_greenhouse_depth(GreenhouseDepthMemo& memo, OpticalDepthClass c);
 double greenhouse_rise_with_terms(const GreenhouseTerms& terms, double effective_temp);
 double compute_hydrosphere(double volatile_inventory, double radius);
-double compute_cloud_cover(double temperature, double min_molecular_weight, double radius,
-                           double hydrosphere);
+double compute_cloud_cover(double temperature, double min_molecular_weight, double radius, double hydrosphere);
 // The cloud cover in two steps, for a climate that settles on one planet: what
 // the temperature does not change (whether water vapour escapes, the
 // planet's area and its water), then the cover at a temperature.

@@ -17,8 +17,7 @@ void compute_planet_environment(GenerationState& g) {
             p.density = density_from_radius(p.mass, p.radius);
         }
         p.year_days = compute_orbital_period(p.distance, p.mass, star.mass_ratio);
-        DayLength day =
-            compute_day_length(g.progress, p.is_gas_giant, p.mass, p.radius, p.year_days, p.eccentricity);
+        DayLength day = compute_day_length(g.progress, p.is_gas_giant, p.mass, p.radius, p.year_days, p.eccentricity);
         p.day_hours = day.day_hours;
         p.in_resonance = day.in_resonance;
         p.axial_tilt = draw_axial_tilt(g.random, p.distance);

@@ -45,7 +45,8 @@ void run_all_stages(GenerationState& g) {
     g.counts.draws_after_pipeline = g.random.outputs;
 }
 
-void run_stages_for_seed(GenerationState& g, std::uint32_t seed, ProgressSink* progress, AccretionObserver* observer) {
+void run_stages_for_seed(GenerationState& g, std::uint32_t seed, ProgressSink* progress,
+                         AccretionObserver* observer) {
     struct SinkFor {
         GenerationState& g;
         ~SinkFor() {

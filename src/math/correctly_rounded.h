@@ -34,13 +34,13 @@ double cr_pow_general(double x, double y);
 // x^y for the exponents the model uses many times per system, each correctly
 // rounded and equal bit for bit to cr_pow_general(x, y) for the same y
 // (they are only faster ways to the same value).
-double cr_pow_quarter(double x);        // y = 0.25
-double cr_pow_third(double x);          // y = 0.3333333333333333
-double cr_pow_two_thirds(double x);     // y = 0.6666666666666666
-double cr_pow_eighth(double x);         // y = 0.125
+double cr_pow_quarter(double x);               // y = 0.25
+double cr_pow_third(double x);                 // y = 0.3333333333333333
+double cr_pow_two_thirds(double x);            // y = 0.6666666666666666
+double cr_pow_eighth(double x);                // y = 0.125
 double cr_pow_minus_three_quarters(double x);  // y = -0.75
-double cr_pow_cube(double x);           // y = 3
-double cr_pow_fifth_power(double x);    // y = 5
+double cr_pow_cube(double x);                  // y = 3
+double cr_pow_fifth_power(double x);           // y = 5
 
 }  // namespace detail
 

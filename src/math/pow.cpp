@@ -204,8 +204,7 @@ namespace {
     double m = double_of(fraction | 0x3ff0000000000000u);
     int e1 = static_cast<int>(b >> 52) - 1023 + (i >= tables::HALVED_FROM ? 1 : 0);
     double r1 = m * tables::INV[i] - 1.0;
-    double p = r1 + r1 * r1 *
-                        (-0.5 + r1 * (0x1.5555555555555p-2 + r1 * (-0.25 + r1 * 0x1.999999999999ap-3)));
+    double p = r1 + r1 * r1 * (-0.5 + r1 * (0x1.5555555555555p-2 + r1 * (-0.25 + r1 * 0x1.999999999999ap-3)));
     return (static_cast<double>(e1) * 0x1.62e42fefa39efp-1 + tables::LOG[i][0]) + p;
 }
 

@@ -2,6 +2,9 @@
 // The tables and constants of the fast paths of cr_exp, cr_log and cr_pow.
 #pragma once
 
+// One entry a line, as written here.
+// clang-format off
+
 namespace orrery::math::tables {
 
 // ln 2 = LN2_HI + LN2_LO; LN2_HI has 42 significant bits.
@@ -1052,3 +1055,5 @@ inline constexpr double LOG[256][2] = {
 };
 
 }  // namespace orrery::math::tables
+
+// clang-format on

@@ -43,7 +43,8 @@ std::size_t giants_of(const System& s) {
 
 // The ecosphere as the diagram shades it.
 std::string ecosphere_of(const System& s) {
-    return fixed(s.star.greenhouse_radius, 2) + "\xE2\x80\x93" + fixed(s.star.ecosphere_radius * ECOSPHERE_OUTER_EDGE, 2) + " AU";
+    return fixed(s.star.greenhouse_radius, 2) + "\xE2\x80\x93" +
+           fixed(s.star.ecosphere_radius * ECOSPHERE_OUTER_EDGE, 2) + " AU";
 }
 
 std::string farthest_of(const System& s) {
@@ -81,8 +82,9 @@ std::string comparison_html(const System& first, const System& second, const Dia
         w.close();
     }
     w.element("p", {{"class", "notes"}},
-              "Both diagrams share one logarithmic distance axis, from " + fixed_significant(both.lo, 0, 1) +
-                  " to " + fixed_significant(both.hi, 0, 1) + " AU, so a planet drawn above another is as far "
+              "Both diagrams share one logarithmic distance axis, from " + fixed_significant(both.lo, 0, 1) + " to " +
+                  fixed_significant(both.hi, 0, 1) +
+                  " AU, so a planet drawn above another is as far "
                   "from its star.");
 
     w.open("table", {{"class", "comparison"}});
@@ -119,8 +121,7 @@ std::string comparison_html(const System& first, const System& second, const Dia
 std::string comparison_page(const System& first, const System& second) {
     const std::string one = std::to_string(first.seed), two = std::to_string(second.seed);
     XmlWriter w;
-    open_html_page(w, "Seed " + one + " beside seed " + two,
-                   std::string(STYLE) + system_parts_style());
+    open_html_page(w, "Seed " + one + " beside seed " + two, std::string(STYLE) + system_parts_style());
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Seed " + one + " beside seed " + two);

@@ -289,6 +289,339 @@ std::vector<std::string> wrap_at_commas(const std::string& text, double font, do
     return lines;
 }
 
+// The planets along the axis, each on its lane.
+struct PlanetLanes {
+    std::vector<Placed> placed;  // in order of distance
+    double largest = 0;          // the largest disc's radius
+    int lane_min = 0, lane_max = 0;
+};
+
+// Planets in order of distance, each on the first lane (the middle one
+// first, then alternately above and below) where neither its disc, its
+// number nor its span from periapsis to apoapsis touches another's.
+PlanetLanes place_planets(const std::vector<Planet>& planets, const LogAxis& axis, const DiagramLayout& layout) {
+    PlanetLanes lanes;
+    std::vector<Placed>& placed = lanes.placed;
+    for (std::size_t i = 0; i < planets.size(); ++i) {
+        const Planet& p = planets[i];
+        if (!usable(p)) continue;
+        Placed q;
+        q.index = i;
+        q.x = axis.x(p.distance);
+        q.peri_x = axis.x(periapsis(p));
+        q.apo_x = axis.x(apoapsis(p));
+        q.r = disc_radius(p.radius) * layout.body_scale;
+        lanes.largest = std::max(lanes.largest, q.r);
+        placed.push_back(q);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        return planets[a.index].distance < planets[b.index].distance;
+    });
+    // Lane k of the search order 0, -1, 1, -2, 2, ... (negative above).
+    std::vector<std::vector<std::pair<double, double>>> lanes_taken;
+    for (Placed& q : placed) {
+        double half_label = text_width(std::to_string(q.index + 1), layout.number_font) / 2;
+        double from = std::min({q.peri_x, q.x - q.r, q.x - half_label}) - 10;
+        double to = std::max({q.apo_x, q.x + q.r, q.x + half_label}) + 10;
+        for (std::size_t k = 0;; ++k) {
+            if (lanes_taken.size() <= k) lanes_taken.resize(k + 1);
+            bool clear = true;
+            for (auto [a, b] : lanes_taken[k])
+                if (from < b && a < to) clear = false;
+            if (!clear) continue;
+            lanes_taken[k].emplace_back(from, to);
+            int lane = (k % 2 == 1) ? -static_cast<int>((k + 1) / 2) : static_cast<int>(k / 2);
+            q.lane = lane;
+            lanes.lane_min = std::min(lanes.lane_min, lane);
+            lanes.lane_max = std::max(lanes.lane_max, lane);
+            break;
+        }
+    }
+    return lanes;
+}
+
+// The words at the top: the headline and the star's line, each on as many
+// lines as the width needs.
+struct Headings {
+    std::vector<std::string> headline_lines, star_lines;
+    double headline_pitch = 0, star_line_pitch = 0;
+    double more_lines = 0;  // how far the lines past the first push the picture down
+};
+
+Headings headings(const System& system, const DiagramOptions& options, const DiagramLayout& layout) {
+    const Star& star = system.star;
+    const std::vector<Planet>& planets = system.planets;
+    Headings h;
+    const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
+                                  fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
+                                  fixed(star.age / 1e9, 2) + " billion years old";
+    h.star_lines = layout.legend ? std::vector<std::string>{star_line}
+                                 : wrap_at_commas(star_line, layout.star_font, layout.width - 80);
+    h.star_line_pitch = std::round(layout.star_font * 1.3);
+    std::size_t giants = 0;
+    for (const Planet& p : planets) giants += p.is_gas_giant != 0;
+    const std::string headline_text = "Seed " + std::to_string(system.seed) + ": " + std::to_string(planets.size()) +
+                                      (planets.size() == 1 ? " planet" : " planets") + ", " +
+                                      std::to_string(giants) + (giants == 1 ? " gas giant" : " gas giants");
+    h.headline_lines = layout.legend ? std::vector<std::string>{headline_text}
+                                     : wrap_at_commas(headline_text, layout.headline_font, layout.width - 80);
+    h.headline_pitch = std::round(layout.headline_font * 1.25);
+    h.more_lines = static_cast<double>(h.star_lines.size() - 1) * h.star_line_pitch +
+                   (options.headline ? static_cast<double>(h.headline_lines.size() - 1) * h.headline_pitch : 0.0);
+    return h;
+}
+
+// Where the parts lie from top to bottom: the ecosphere's label, the Solar
+// System's row when asked for, the system's lanes, the axis and its title.
+struct VerticalLayout {
+    double pitch = 0;  // from one lane to the next
+    double zone_top = 0;
+    double solar_top = 0, solar_height = 0, largest_solar = 0;
+    std::vector<SolarPlaced> solar_row;
+    int name_lines = 2;  // of the Solar System's names
+    double lanes_top = 0;
+    int lane_min = 0;
+    double axis_y = 0;
+    double title_bottom = 0;  // of the axis's title
+    double legend_top = 0;
+
+    double lane_y(int lane) const { return lanes_top + (lane - lane_min) * pitch + pitch / 2 + 6; }
+};
+
+VerticalLayout vertical_layout(const DiagramOptions& options, const DiagramLayout& layout, const LogAxis& axis,
+                               const PlanetLanes& lanes, const Headings& headings) {
+    VerticalLayout v;
+    v.pitch = std::max(64.0, 2 * lanes.largest + layout.number_font + 26);
+    const double raised = (options.headline ? 0.0 : 48.0) - headings.more_lines;
+    v.zone_top = 112 - raised;
+    // The Solar System's row, when asked for, lies between the ecosphere's
+    // label and the system's lanes: room for Jupiter's disc and the names.
+    const double SOLAR_FONT = layout.solar_font;
+    v.solar_top = v.zone_top + 38;
+    if (options.solar_system) {
+        v.solar_row = place_solar_row(axis, SOLAR_FONT, layout.body_scale, layout.solar_lines);
+        for (const SolarPlaced& q : v.solar_row) {
+            v.largest_solar = std::max(v.largest_solar, q.r);
+            v.name_lines = std::max(v.name_lines, q.name_line + 1);
+        }
+        v.solar_height = 24 + 2 * v.largest_solar + v.name_lines * SOLAR_FONT + (v.name_lines - 2) * 2 + 16;
+    }
+    v.lanes_top = v.solar_top + v.solar_height;
+    v.lane_min = lanes.lane_min;
+    const int lane_count = lanes.lane_max - lanes.lane_min + 1;
+    v.axis_y = v.lanes_top + lane_count * v.pitch + 8;
+    v.legend_top = v.axis_y + 104;
+    v.title_bottom = v.axis_y + 2 * layout.axis_font + 30 + (layout.two_line_axis ? 1.3 * layout.axis_font : 0);
+    return v;
+}
+
+constexpr double LEGEND_FONT = 18;
+
+struct LegendItem {
+    LegendEntry entry;
+    double x = 0, y = 0;
+};
+
+// The legend inside the picture, in rows under the axis.
+struct PlacedLegend {
+    std::vector<LegendItem> items;
+    double bottom = 0;
+};
+
+PlacedLegend place_legend(const System& system, const DiagramLayout& layout, const VerticalLayout& v) {
+    PlacedLegend placed;
+    LegendLayout legend(40, layout.width - 40, v.legend_top, LEGEND_FONT);
+    for (LegendEntry& e : legend_entries(system)) {
+        LegendItem it{std::move(e)};
+        it.x = legend.place(32, it.entry.text);
+        it.y = legend.row_y();
+        placed.items.push_back(std::move(it));
+    }
+    placed.bottom = legend.bottom();
+    return placed;
+}
+
+void open_picture(XmlWriter& w, std::uint32_t seed, double width, double height, const std::string& id_prefix) {
+    w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"width", svg_num(width)},
+                   {"height", svg_num(height)},
+                   {"viewBox", "0 0 " + svg_num(width) + " " + svg_num(height)},
+                   {"font-family", std::string(FONT_STACK)},
+                   {"role", "img"},
+                   {"aria-labelledby", id_prefix + "diagram-title"}});
+    w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
+    if (id_prefix.empty()) {
+        write_defs(w);
+    } else {
+        w.open("defs");
+        write_body_fills(w, (id_prefix + "gas-giant-bands").c_str(), (id_prefix + "star-glow").c_str());
+        w.close();
+    }
+    w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
+}
+
+void write_headings(XmlWriter& w, const Headings& h, const DiagramOptions& options, const DiagramLayout& layout) {
+    double headline_more = 0;
+    if (options.headline) {
+        for (std::size_t i = 0; i < h.headline_lines.size(); ++i)
+            label(w, 40, 48 + static_cast<double>(i) * h.headline_pitch, h.headline_lines[i], layout.headline_font,
+                  "start", "bold", INK);
+        headline_more = static_cast<double>(h.headline_lines.size() - 1) * h.headline_pitch;
+    }
+    for (std::size_t i = 0; i < h.star_lines.size(); ++i)
+        label(w, 40, 84 - (options.headline ? 0.0 : 48.0) + headline_more + static_cast<double>(i) * h.star_line_pitch,
+              h.star_lines[i], layout.star_font, "start", "normal", SOFT_INK);
+}
+
+// The band from the star's runaway-greenhouse radius to the ecosphere's
+// outer edge.
+void write_ecosphere_zone(XmlWriter& w, const Star& star, const LogAxis& axis, const DiagramLayout& layout,
+                          const VerticalLayout& v) {
+    double a = std::clamp(axis.x(star.greenhouse_radius), layout.axis_left, layout.axis_right);
+    double b = std::clamp(axis.x(star.ecosphere_radius * ZONE_OUTER), layout.axis_left, layout.axis_right);
+    if (b > a)
+        w.empty("rect", {{"x", svg_num(a)},
+                         {"y", svg_num(v.zone_top)},
+                         {"width", svg_num(b - a)},
+                         {"height", svg_num(v.axis_y - v.zone_top)},
+                         {"fill", ZONE_FILL}});
+}
+
+// The ecosphere's radius, a dashed line with its value above.
+void write_ecosphere_radius(XmlWriter& w, const Star& star, const LogAxis& axis, const DiagramLayout& layout,
+                            const VerticalLayout& v) {
+    if (!(std::isfinite(star.ecosphere_radius) && star.ecosphere_radius > 0)) return;
+    double x = axis.x(star.ecosphere_radius);
+    // The line starts under its label, which sits at the top of the
+    // zone: drawn through it, the dashes would cross the words.
+    constexpr double LABEL_ROOM = 32;
+    w.empty("line", {{"x1", svg_num(x)},
+                     {"y1", svg_num(v.zone_top + LABEL_ROOM)},
+                     {"x2", svg_num(x)},
+                     {"y2", svg_num(v.axis_y)},
+                     {"stroke", std::string(palette::BLUISH_GREEN)},
+                     {"stroke-width", "2.5"},
+                     {"stroke-dasharray", "9 6"}});
+    const std::string words = "ecosphere radius " + fixed(star.ecosphere_radius, 2) + " AU";
+    // On a page the label stays whole inside the picture, however near
+    // an edge the line lies.
+    double label_x = x;
+    if (!layout.legend) {
+        const double half = text_width(words, layout.label_font) / 2;
+        label_x = std::clamp(x, 6 + half, std::max(6 + half, layout.width - 6 - half));
+    }
+    haloed_label(w, label_x, v.zone_top + 22, words, layout.label_font, "middle", "normal");
+}
+
+void write_distance_axis(XmlWriter& w, const LogAxis& axis, const DiagramLayout& layout, const VerticalLayout& v) {
+    if (layout.two_line_axis) {
+        axis.draw(w, v.axis_y, "Distance from the star (AU)", layout.axis_font);
+        label(w, (layout.axis_left + layout.axis_right) / 2, v.title_bottom, "on a logarithmic scale",
+              layout.axis_font, "middle", "bold", INK);
+    } else {
+        axis.draw(w, v.axis_y, "Distance from the star (AU, logarithmic scale)", layout.axis_font);
+    }
+}
+
+// The star, half beyond the left edge, and the middle lane's line from it.
+void write_star(XmlWriter& w, const Star& star, const DiagramLayout& layout, const VerticalLayout& v,
+                const std::string& id_prefix) {
+    w.open("g");
+    w.element("title", {}, "Star: " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
+                               fixed(star.luminosity_ratio, 3));
+    w.empty("circle", {{"cx", "0"},
+                       {"cy", svg_num(v.lane_y(0))},
+                       {"r", svg_num(layout.star_radius)},
+                       {"fill", "url(#" + id_prefix + "star-glow)"},
+                       {"stroke", std::string(palette::ORANGE)},
+                       {"stroke-width", "2"}});
+    w.close();
+    w.empty("line", {{"x1", svg_num(layout.star_radius + 4)},
+                     {"y1", svg_num(v.lane_y(0))},
+                     {"x2", svg_num(layout.axis_right)},
+                     {"y2", svg_num(v.lane_y(0))},
+                     {"stroke", GRID_MAJOR},
+                     {"stroke-width", "1.5"}});
+}
+
+void write_solar_row(XmlWriter& w, const DiagramLayout& layout, const VerticalLayout& v,
+                     const std::string& id_prefix) {
+    const double SOLAR_FONT = layout.solar_font;
+    // Faint, so that the eye goes to the system itself first.
+    w.open("g", {{"class", "solar-system"}, {"opacity", "0.55"}});
+    w.element("title", {}, "The Solar System's eight planets, for comparison");
+    const double y =
+        v.solar_top + 24 + (v.solar_height - 24 - v.name_lines * SOLAR_FONT - (v.name_lines - 2) * 2 - 16) / 2;
+    // Haloed, as the ecosphere's dashed line may pass behind it.
+    haloed_label(w, layout.axis_left + 4, v.solar_top + 16, "The Solar System, for comparison",
+                 layout.solar_title_font, "start", "bold");
+    w.empty("line", {{"x1", svg_num(layout.axis_left)},
+                     {"y1", svg_num(y)},
+                     {"x2", svg_num(layout.axis_right)},
+                     {"y2", svg_num(y)},
+                     {"stroke", GRID_MAJOR},
+                     {"stroke-width", "1"},
+                     {"stroke-dasharray", "3 5"}});
+    for (const SolarPlaced& q : v.solar_row) {
+        const SolarPlanet& p = *q.planet;
+        w.open("g", {{"class", "solar-planet"}});
+        w.element("title", {}, std::string(p.name) + ": " + fixed(p.distance_au, 3) + " AU, " +
+                                   fixed_significant(p.mass_earths, 2, 3) + " Earth masses, radius " +
+                                   fixed(p.radius_km, 0) + " km");
+        planet_disc(w, q.x, y, q.r, solar_look(p), false, id_prefix);
+        label(w, q.x, y + v.largest_solar + SOLAR_FONT + 2 + q.name_line * (SOLAR_FONT + 2), p.name, SOLAR_FONT,
+              "middle", "normal", INK);
+        w.close();
+    }
+    w.close();
+}
+
+// Each planet's span from periapsis to apoapsis, then its disc and number:
+// the spans first, so that no line crosses a disc.
+void write_planets(XmlWriter& w, const std::vector<Planet>& planets, const std::vector<Placed>& placed,
+                   const DiagramLayout& layout, const VerticalLayout& v, const std::string& id_prefix) {
+    for (const Placed& q : placed) {
+        double y = v.lane_y(q.lane);
+        double a = std::max(q.peri_x, layout.axis_left - 20), b = std::min(q.apo_x, layout.axis_right);
+        if (b - a < 1) continue;
+        w.empty("line", {{"x1", svg_num(a)},
+                         {"y1", svg_num(y)},
+                         {"x2", svg_num(b)},
+                         {"y2", svg_num(y)},
+                         {"stroke", SPAN_INK},
+                         {"stroke-width", "2.5"}});
+        for (double end : {a, b})
+            w.empty("line", {{"x1", svg_num(end)},
+                             {"y1", svg_num(y - 7)},
+                             {"x2", svg_num(end)},
+                             {"y2", svg_num(y + 7)},
+                             {"stroke", SPAN_INK},
+                             {"stroke-width", "2.5"}});
+    }
+    for (const Placed& q : placed) {
+        const Planet& p = planets[q.index];
+        double y = v.lane_y(q.lane);
+        w.open("g", {{"id", id_prefix + "planet-" + std::to_string(q.index + 1)}, {"class", "planet"}});
+        w.element("title", {}, tooltip(q.index + 1, p));
+        planet_disc(w, q.x, y, q.r, planet_look(p), shows_water(p), id_prefix);
+        haloed_label(w, q.x, y - q.r - 7, std::to_string(q.index + 1), layout.number_font, "middle", "bold");
+        w.close();
+    }
+    if (placed.empty())
+        label(w, (layout.axis_left + layout.axis_right) / 2, v.lane_y(0) + 8, "No planet formed around this star.",
+              layout.empty_font, "middle", "normal", SOFT_INK);
+}
+
+void write_legend(XmlWriter& w, const PlacedLegend& legend, const std::string& id_prefix) {
+    w.open("g", {{"class", "legend"}});
+    for (const LegendItem& it : legend.items) {
+        legend_icon(w, it.entry, it.x, it.y, id_prefix);
+        legend_text(w, it.x + 40, it.y, it.entry.text, LEGEND_FONT);
+    }
+    w.close();
+}
+
 }  // namespace
 
 // The picture's own layout, which `orrery-lab draw` and system_svg give:
@@ -317,285 +650,32 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 
 std::string system_svg_on_axis(const System& system, const DiagramOptions& options, AxisRange range,
                                std::string_view ids, const DiagramLayout& layout) {
-    const std::uint32_t seed = system.seed;
-    const Star& star = system.star;
-    const std::vector<Planet>& planets = system.planets;
-    const double WIDTH = layout.width, AXIS_LEFT = layout.axis_left, AXIS_RIGHT = layout.axis_right;
-    const LogAxis axis(range.lo, range.hi, AXIS_LEFT, AXIS_RIGHT);
+    const LogAxis axis(range.lo, range.hi, layout.axis_left, layout.axis_right);
     const std::string id_prefix(ids);
 
-    // Planets in order of distance, each on the first lane (the middle one
-    // first, then alternately above and below) where neither its disc, its
-    // number nor its span from periapsis to apoapsis touches another's.
-    std::vector<Placed> placed;
-    double largest = 0;
-    for (std::size_t i = 0; i < planets.size(); ++i) {
-        const Planet& p = planets[i];
-        if (!usable(p)) continue;
-        Placed q;
-        q.index = i;
-        q.x = axis.x(p.distance);
-        q.peri_x = axis.x(periapsis(p));
-        q.apo_x = axis.x(apoapsis(p));
-        q.r = disc_radius(p.radius) * layout.body_scale;
-        largest = std::max(largest, q.r);
-        placed.push_back(q);
-    }
-    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
-        return planets[a.index].distance < planets[b.index].distance;
-    });
-    const double NUMBER_FONT = layout.number_font;
-    // Lane k of the search order 0, -1, 1, -2, 2, ... (negative above).
-    std::vector<std::vector<std::pair<double, double>>> lanes_taken;
-    int lane_min = 0, lane_max = 0;
-    for (Placed& q : placed) {
-        double half_label = text_width(std::to_string(q.index + 1), NUMBER_FONT) / 2;
-        double from = std::min({q.peri_x, q.x - q.r, q.x - half_label}) - 10;
-        double to = std::max({q.apo_x, q.x + q.r, q.x + half_label}) + 10;
-        for (std::size_t k = 0;; ++k) {
-            if (lanes_taken.size() <= k) lanes_taken.resize(k + 1);
-            bool clear = true;
-            for (auto [a, b] : lanes_taken[k])
-                if (from < b && a < to) clear = false;
-            if (!clear) continue;
-            lanes_taken[k].emplace_back(from, to);
-            int lane = (k % 2 == 1) ? -static_cast<int>((k + 1) / 2) : static_cast<int>(k / 2);
-            q.lane = lane;
-            lane_min = std::min(lane_min, lane);
-            lane_max = std::max(lane_max, lane);
-            break;
-        }
-    }
-
-    // The star's line, on as many lines as the width needs.
-    const std::string star_line = "Star of " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
-                                  fixed(star.luminosity_ratio, 3) + " (Sun = 1), " +
-                                  fixed(star.age / 1e9, 2) + " billion years old";
-    const std::vector<std::string> star_lines =
-        layout.legend ? std::vector<std::string>{star_line} : wrap_at_commas(star_line, layout.star_font, WIDTH - 80);
-    const double star_line_pitch = std::round(layout.star_font * 1.3);
-    std::size_t giants = 0;
-    for (const Planet& p : planets) giants += p.is_gas_giant != 0;
-    const std::string headline_text = "Seed " + std::to_string(seed) + ": " + std::to_string(planets.size()) +
-                                 (planets.size() == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
-                                 (giants == 1 ? " gas giant" : " gas giants");
-    const std::vector<std::string> headline_lines =
-        layout.legend ? std::vector<std::string>{headline_text}
-                      : wrap_at_commas(headline_text, layout.headline_font, WIDTH - 80);
-    const double headline_pitch = std::round(layout.headline_font * 1.25);
-    // How far the lines past the first push the picture down.
-    const double more_lines = static_cast<double>(star_lines.size() - 1) * star_line_pitch +
-                              (options.headline ? static_cast<double>(headline_lines.size() - 1) * headline_pitch : 0.0);
-
-    // Vertical layout.
-    const double pitch = std::max(64.0, 2 * largest + NUMBER_FONT + 26);
-    const double raised = (options.headline ? 0.0 : 48.0) - more_lines;
-    const double zone_top = 112 - raised;
-    // The Solar System's row, when asked for, lies between the ecosphere's
-    // label and the system's lanes: room for Jupiter's disc and the names.
-    const double SOLAR_FONT = layout.solar_font;
-    const double solar_top = zone_top + 38;
-    double solar_height = 0;
-    double largest_solar = 0;
-    std::vector<SolarPlaced> solar_row;
-    int name_lines = 2;
-    if (options.solar_system) {
-        solar_row = place_solar_row(axis, SOLAR_FONT, layout.body_scale, layout.solar_lines);
-        for (const SolarPlaced& q : solar_row) {
-            largest_solar = std::max(largest_solar, q.r);
-            name_lines = std::max(name_lines, q.name_line + 1);
-        }
-        solar_height = 24 + 2 * largest_solar + name_lines * SOLAR_FONT + (name_lines - 2) * 2 + 16;
-    }
-    const double lanes_top = solar_top + solar_height;
-    const int lane_count = lane_max - lane_min + 1;
-    const double axis_y = lanes_top + lane_count * pitch + 8;
-    auto lane_y = [&](int lane) { return lanes_top + (lane - lane_min) * pitch + pitch / 2 + 6; };
-    const double middle_y = lane_y(0);
-    const double legend_top = axis_y + 104;
-
-    // The legend is laid out first: its rows decide the picture's height.
-    constexpr double LEGEND_FONT = 18;
-    LegendLayout legend(40, WIDTH - 40, legend_top, LEGEND_FONT);
-    struct Item {
-        LegendEntry entry;
-        double x = 0, y = 0;
-    };
-    std::vector<Item> items;
-    if (layout.legend) {
-        for (LegendEntry& e : legend_entries(system)) {
-            Item it{std::move(e)};
-            it.x = legend.place(32, it.entry.text);
-            it.y = legend.row_y();
-            items.push_back(std::move(it));
-        }
-    }
+    // Laid out first: the lanes, the lines at the top and the legend's rows
+    // decide the picture's height.
+    const PlanetLanes lanes = place_planets(system.planets, axis, layout);
+    const Headings heads = headings(system, options, layout);
+    const VerticalLayout v = vertical_layout(options, layout, axis, lanes, heads);
+    PlacedLegend legend;
+    if (layout.legend) legend = place_legend(system, layout, v);
     // Without its legend the picture ends under the axis's title.
-    const double title_bottom = axis_y + 2 * layout.axis_font + 30 + (layout.two_line_axis ? 1.3 * layout.axis_font : 0);
-    const double height = layout.legend ? std::ceil(legend.bottom() + 14) : std::ceil(title_bottom + 0.3 * layout.axis_font + 12);
+    const double height =
+        layout.legend ? std::ceil(legend.bottom + 14) : std::ceil(v.title_bottom + 0.3 * layout.axis_font + 12);
 
+    // Then drawn from the back to the front.
     XmlWriter w;
-    w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                   {"width", svg_num(WIDTH)},
-                   {"height", svg_num(height)},
-                   {"viewBox", "0 0 " + svg_num(WIDTH) + " " + svg_num(height)},
-                   {"font-family", std::string(FONT_STACK)},
-                   {"role", "img"},
-                   {"aria-labelledby", id_prefix + "diagram-title"}});
-    w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
-    if (id_prefix.empty()) {
-        write_defs(w);
-    } else {
-        w.open("defs");
-        write_body_fills(w, (id_prefix + "gas-giant-bands").c_str(), (id_prefix + "star-glow").c_str());
-        w.close();
-    }
-    w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
-
-    // Title.
-    double headline_more = 0;
-    if (options.headline) {
-        for (std::size_t i = 0; i < headline_lines.size(); ++i)
-            label(w, 40, 48 + static_cast<double>(i) * headline_pitch, headline_lines[i], layout.headline_font,
-                  "start", "bold", INK);
-        headline_more = static_cast<double>(headline_lines.size() - 1) * headline_pitch;
-    }
-    for (std::size_t i = 0; i < star_lines.size(); ++i)
-        label(w, 40, 84 - (options.headline ? 0.0 : 48.0) + headline_more + static_cast<double>(i) * star_line_pitch,
-              star_lines[i], layout.star_font, "start", "normal", SOFT_INK);
-
-    // The ecosphere and its radius.
-    {
-        double a = std::clamp(axis.x(star.greenhouse_radius), AXIS_LEFT, AXIS_RIGHT);
-        double b = std::clamp(axis.x(star.ecosphere_radius * ZONE_OUTER), AXIS_LEFT, AXIS_RIGHT);
-        if (b > a)
-            w.empty("rect", {{"x", svg_num(a)},
-                             {"y", svg_num(zone_top)},
-                             {"width", svg_num(b - a)},
-                             {"height", svg_num(axis_y - zone_top)},
-                             {"fill", ZONE_FILL}});
-    }
-
-    // Grid and axis.
-    draw_x_grid(w, axis, zone_top, axis_y);
-    if (std::isfinite(star.ecosphere_radius) && star.ecosphere_radius > 0) {
-        double x = axis.x(star.ecosphere_radius);
-        // The line starts under its label, which sits at the top of the
-        // zone: drawn through it, the dashes would cross the words.
-        constexpr double LABEL_ROOM = 32;
-        w.empty("line", {{"x1", svg_num(x)},
-                         {"y1", svg_num(zone_top + LABEL_ROOM)},
-                         {"x2", svg_num(x)},
-                         {"y2", svg_num(axis_y)},
-                         {"stroke", std::string(palette::BLUISH_GREEN)},
-                         {"stroke-width", "2.5"},
-                         {"stroke-dasharray", "9 6"}});
-        const std::string words = "ecosphere radius " + fixed(star.ecosphere_radius, 2) + " AU";
-        // On a page the label stays whole inside the picture, however near
-        // an edge the line lies.
-        double label_x = x;
-        if (!layout.legend) {
-            const double half = text_width(words, layout.label_font) / 2;
-            label_x = std::clamp(x, 6 + half, std::max(6 + half, WIDTH - 6 - half));
-        }
-        haloed_label(w, label_x, zone_top + 22, words, layout.label_font, "middle", "normal");
-    }
-    if (layout.two_line_axis) {
-        axis.draw(w, axis_y, "Distance from the star (AU)", layout.axis_font);
-        label(w, (AXIS_LEFT + AXIS_RIGHT) / 2, title_bottom, "on a logarithmic scale", layout.axis_font, "middle",
-              "bold", INK);
-    } else {
-        axis.draw(w, axis_y, "Distance from the star (AU, logarithmic scale)", layout.axis_font);
-    }
-
-    // The star, half beyond the left edge.
-    w.open("g");
-    w.element("title", {}, "Star: " + fixed(star.mass_ratio, 3) + " solar masses, luminosity " +
-                               fixed(star.luminosity_ratio, 3));
-    w.empty("circle", {{"cx", "0"},
-                       {"cy", svg_num(middle_y)},
-                       {"r", svg_num(layout.star_radius)},
-                       {"fill", "url(#" + id_prefix + "star-glow)"},
-                       {"stroke", std::string(palette::ORANGE)},
-                       {"stroke-width", "2"}});
-    w.close();
-    w.empty("line", {{"x1", svg_num(layout.star_radius + 4)},
-                     {"y1", svg_num(lane_y(0))},
-                     {"x2", svg_num(AXIS_RIGHT)},
-                     {"y2", svg_num(lane_y(0))},
-                     {"stroke", GRID_MAJOR},
-                     {"stroke-width", "1.5"}});
-
-    if (options.solar_system) {
-        // Faint, so that the eye goes to the system itself first.
-        w.open("g", {{"class", "solar-system"}, {"opacity", "0.55"}});
-        w.element("title", {}, "The Solar System's eight planets, for comparison");
-        const double y = solar_top + 24 + (solar_height - 24 - name_lines * SOLAR_FONT - (name_lines - 2) * 2 - 16) / 2;
-        // Haloed, as the ecosphere's dashed line may pass behind it.
-        haloed_label(w, AXIS_LEFT + 4, solar_top + 16, "The Solar System, for comparison", layout.solar_title_font,
-                     "start", "bold");
-        w.empty("line", {{"x1", svg_num(AXIS_LEFT)},
-                         {"y1", svg_num(y)},
-                         {"x2", svg_num(AXIS_RIGHT)},
-                         {"y2", svg_num(y)},
-                         {"stroke", GRID_MAJOR},
-                         {"stroke-width", "1"},
-                         {"stroke-dasharray", "3 5"}});
-        for (const SolarPlaced& q : solar_row) {
-            const SolarPlanet& p = *q.planet;
-            w.open("g", {{"class", "solar-planet"}});
-            w.element("title", {}, std::string(p.name) + ": " + fixed(p.distance_au, 3) + " AU, " +
-                                       fixed_significant(p.mass_earths, 2, 3) + " Earth masses, radius " +
-                                       fixed(p.radius_km, 0) + " km");
-            planet_disc(w, q.x, y, q.r, solar_look(p), false, id_prefix);
-            label(w, q.x, y + largest_solar + SOLAR_FONT + 2 + q.name_line * (SOLAR_FONT + 2), p.name, SOLAR_FONT,
-                  "middle", "normal", INK);
-            w.close();
-        }
-        w.close();
-    }
-
-    // Spans first, so that no line crosses a disc.
-    for (const Placed& q : placed) {
-        double y = lane_y(q.lane);
-        double a = std::max(q.peri_x, AXIS_LEFT - 20), b = std::min(q.apo_x, AXIS_RIGHT);
-        if (b - a < 1) continue;
-        w.empty("line", {{"x1", svg_num(a)},
-                         {"y1", svg_num(y)},
-                         {"x2", svg_num(b)},
-                         {"y2", svg_num(y)},
-                         {"stroke", SPAN_INK},
-                         {"stroke-width", "2.5"}});
-        for (double end : {a, b})
-            w.empty("line", {{"x1", svg_num(end)},
-                             {"y1", svg_num(y - 7)},
-                             {"x2", svg_num(end)},
-                             {"y2", svg_num(y + 7)},
-                             {"stroke", SPAN_INK},
-                             {"stroke-width", "2.5"}});
-    }
-    for (const Placed& q : placed) {
-        const Planet& p = planets[q.index];
-        double y = lane_y(q.lane);
-        w.open("g", {{"id", id_prefix + "planet-" + std::to_string(q.index + 1)}, {"class", "planet"}});
-        w.element("title", {}, tooltip(q.index + 1, p));
-        planet_disc(w, q.x, y, q.r, planet_look(p), shows_water(p), id_prefix);
-        haloed_label(w, q.x, y - q.r - 7, std::to_string(q.index + 1), NUMBER_FONT, "middle", "bold");
-        w.close();
-    }
-    if (placed.empty())
-        label(w, (AXIS_LEFT + AXIS_RIGHT) / 2, middle_y + 8, "No planet formed around this star.",
-              layout.empty_font, "middle", "normal", SOFT_INK);
-
-    if (layout.legend) {
-        w.open("g", {{"class", "legend"}});
-        for (const Item& it : items) {
-            legend_icon(w, it.entry, it.x, it.y, id_prefix);
-            legend_text(w, it.x + 40, it.y, it.entry.text, LEGEND_FONT);
-        }
-        w.close();
-    }
+    open_picture(w, system.seed, layout.width, height, id_prefix);
+    write_headings(w, heads, options, layout);
+    write_ecosphere_zone(w, system.star, axis, layout, v);
+    draw_x_grid(w, axis, v.zone_top, v.axis_y);
+    write_ecosphere_radius(w, system.star, axis, layout, v);
+    write_distance_axis(w, axis, layout, v);
+    write_star(w, system.star, layout, v, id_prefix);
+    if (options.solar_system) write_solar_row(w, layout, v, id_prefix);
+    write_planets(w, system.planets, lanes.placed, layout, v, id_prefix);
+    if (layout.legend) write_legend(w, legend, id_prefix);
     w.close();
     return w.finish();
 }

@@ -17,7 +17,9 @@
 namespace orrery {
 namespace {
 
-constexpr char DEGREES_C[] = "\xC2\xB0" "C";
+constexpr char DEGREES_C[] =
+    "\xC2\xB0"
+    "C";
 constexpr char DASH[] = "\xE2\x80\x94";  // em dash: no value
 
 // Written to read the same in any browser, and well formed as XML too, so

@@ -28,8 +28,8 @@ void label(XmlWriter& w, double x, double y, std::string_view text, double size,
               text);
 }
 
-void haloed_label(XmlWriter& w, double x, double y, std::string_view text, double size,
-                  std::string_view anchor, std::string_view weight) {
+void haloed_label(XmlWriter& w, double x, double y, std::string_view text, double size, std::string_view anchor,
+                  std::string_view weight) {
     // A white halo keeps the text readable over grid lines and shading.
     w.element("text",
               {{"x", svg_num(x)},
@@ -68,9 +68,9 @@ std::string tick_label(double v) {
     double magnitude = std::abs(v);
     if (magnitude >= 1e6 || magnitude < 1e-4) {
         // Powers of ten with superscript digits, as a reader writes them.
-        static const char* const sup[] = {"\xE2\x81\xB0", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3", "\xE2\x81\xB4",
-                                           "\xE2\x81\xB5", "\xE2\x81\xB6", "\xE2\x81\xB7", "\xE2\x81\xB8",
-                                           "\xE2\x81\xB9"};
+        static const char* const sup[] = {"\xE2\x81\xB0", "\xC2\xB9",     "\xC2\xB2",     "\xC2\xB3",
+                                          "\xE2\x81\xB4", "\xE2\x81\xB5", "\xE2\x81\xB6", "\xE2\x81\xB7",
+                                          "\xE2\x81\xB8", "\xE2\x81\xB9"};
         int e = static_cast<int>(std::lround(std::log10(magnitude)));
         double mantissa = v / math::cr_pow(10.0, e);
         std::string s = std::abs(mantissa - 1.0) < 1e-9 ? "" : tick_label(mantissa) + "\xC3\x97";

@@ -39,8 +39,8 @@ double text_width(std::string_view text, double font_size);
 
 void label(XmlWriter& w, double x, double y, std::string_view text, double size, std::string_view anchor,
            std::string_view weight, std::string_view colour);
-void haloed_label(XmlWriter& w, double x, double y, std::string_view text, double size,
-                  std::string_view anchor, std::string_view weight);
+void haloed_label(XmlWriter& w, double x, double y, std::string_view text, double size, std::string_view anchor,
+                  std::string_view weight);
 
 struct Tick {
     double value = 0;

@@ -219,14 +219,13 @@ void report_draw(RandomState& r, const char* name, int arg_count, double a, doub
 }
 
 // Mostly small eccentricities: half of all draws lie below about 0.052.
-double draw_eccentricity(RandomState& r) {
-    return eccentricity_from_output(r, next_random_u32(r));
-}
+double draw_eccentricity(RandomState& r) { return eccentricity_from_output(r, next_random_u32(r)); }
 
 double eccentricity_from_output(RandomState& r, std::uint32_t x) {
     double u = random_unit_from(x);
     double result = 1.0 - math::cr_pow(u, 0.077);
-    if (r.observer) [[unlikely]] report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
+    if (r.observer) [[unlikely]]
+        report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
     return result;
 }
 

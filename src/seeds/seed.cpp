@@ -46,8 +46,7 @@ std::uint32_t seed_from_utc(std::string_view text) {
     const std::string quoted = "'" + std::string(text) + "'";
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || (text[10] != ' ' && text[10] != 'T') ||
         text[13] != ':' || text[16] != ':' || !all_digits(text, 0, 4) || !all_digits(text, 5, 2) ||
-        !all_digits(text, 8, 2) || !all_digits(text, 11, 2) || !all_digits(text, 14, 2) ||
-        !all_digits(text, 17, 2))
+        !all_digits(text, 8, 2) || !all_digits(text, 11, 2) || !all_digits(text, 14, 2) || !all_digits(text, 17, 2))
         throw std::invalid_argument(quoted + " is not a moment of the form \"YYYY-MM-DD HH:MM:SS\" (UTC)");
     const int year = digits_value(text, 0, 4), month = digits_value(text, 5, 2), day = digits_value(text, 8, 2);
     const int hour = digits_value(text, 11, 2), minute = digits_value(text, 14, 2),
@@ -61,7 +60,8 @@ std::uint32_t seed_from_utc(std::string_view text) {
 
 std::uint32_t parse_seed(std::string_view text) {
     const auto bad = [&] {
-        return std::invalid_argument("'" + std::string(text) + "' is not a seed (a whole number from 0 to 4294967295)");
+        return std::invalid_argument("'" + std::string(text) +
+                                     "' is not a seed (a whole number from 0 to 4294967295)");
     };
     if (text.empty()) throw bad();
     std::uint64_t v = 0;
@@ -86,8 +86,7 @@ SeedRange parse_seed_range(std::string_view text) {
     } catch (const std::invalid_argument& e) {
         throw std::invalid_argument("'" + std::string(text) + "' is not a seed range A..B (" + e.what() + ")");
     }
-    if (r.first > r.last)
-        throw std::invalid_argument("seed range '" + std::string(text) + "' starts after it ends");
+    if (r.first > r.last) throw std::invalid_argument("seed range '" + std::string(text) + "' starts after it ends");
     return r;
 }
 
@@ -137,7 +136,8 @@ SeedList parse_seed_text(std::string_view text) {
             i = end;
         }
     }
-    if (list.empty()) throw std::invalid_argument("it names no seed (one seed or range A..B per line, # for comments)");
+    if (list.empty())
+        throw std::invalid_argument("it names no seed (one seed or range A..B per line, # for comments)");
     return list;
 }
 

@@ -31,8 +31,8 @@ struct GenerationState {
     RandomState random;
     Star star;
     AccretionState accretion;
-    std::vector<Planet> planets;  // list order, which merges can leave out of distance order
-    ProgressSink* progress = nullptr;  // null: progress lines are dropped
+    std::vector<Planet> planets;                      // list order, which merges can leave out of distance order
+    ProgressSink* progress = nullptr;                 // null: progress lines are dropped
     AccretionObserver* accretion_observer = nullptr;  // null: nobody watches the accretion
     GenerationCounts counts;
     GreenhouseDepthMemo greenhouse_depths;  // kept from system to system

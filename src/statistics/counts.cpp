@@ -65,9 +65,7 @@ std::uint64_t CellCounts::key_of(std::pair<int, int> cell) {
     return (std::uint64_t(tx) << 32) | std::uint64_t(ty);
 }
 
-void CellCounts::add(std::pair<int, int> cell, std::uint64_t count) {
-    add_to(tile(key_of(cell)), cell, count);
-}
+void CellCounts::add(std::pair<int, int> cell, std::uint64_t count) { add_to(tile(key_of(cell)), cell, count); }
 
 void CellCounts::add_to(Tile& t, std::pair<int, int> cell, std::uint64_t count) {
     std::uint16_t& low = t.low[(cell.first & (TILE - 1)) * TILE + (cell.second & (TILE - 1))];
@@ -103,7 +101,8 @@ void CellCounts::add_all(const CellCounts& other) {
 std::vector<std::pair<std::pair<int, int>, std::uint64_t>> CellCounts::sorted() const {
     std::vector<std::uint32_t> order(tiles_.size());
     for (std::size_t t = 0; t < order.size(); ++t) order[t] = static_cast<std::uint32_t>(t);
-    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) { return tile_keys_[a] < tile_keys_[b]; });
+    std::sort(order.begin(), order.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return tile_keys_[a] < tile_keys_[b]; });
     std::vector<std::pair<std::pair<int, int>, std::uint64_t>> cells;
     for (std::size_t first = 0; first < order.size();) {
         const std::uint64_t column = tile_keys_[order[first]] >> 32;

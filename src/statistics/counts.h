@@ -54,7 +54,7 @@ private:
         std::uint64_t key;   // FREE marks a free slot
         std::uint32_t tile;  // in tiles_
     };
-    std::vector<Slot> slots_;  // by hash of the tile key
+    std::vector<Slot> slots_;               // by hash of the tile key
     std::vector<std::uint64_t> tile_keys_;  // each tile's key
     std::vector<Tile> tiles_;
     std::map<std::pair<int, int>, std::uint64_t> high_;  // multiples of 2^16 per cell
@@ -86,9 +86,9 @@ public:
 private:
     static constexpr std::size_t MAX_WINDOW = std::size_t(1) << 16;
     void add_outside(int bin, std::uint64_t count);
-    std::int64_t first_ = 0;                   // the bin of window_[0]
+    std::int64_t first_ = 0;  // the bin of window_[0]
     std::vector<std::uint64_t> window_;
-    std::map<int, std::uint64_t> beyond_;      // bins outside the window
+    std::map<int, std::uint64_t> beyond_;  // bins outside the window
 };
 
 // What a SystemStats counts per bin and per cell.

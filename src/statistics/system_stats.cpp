@@ -218,15 +218,18 @@ Quantiles SystemStats::planets_per_system_quantiles() const {
 }
 
 Quantiles SystemStats::planet_mass_quantiles() const {
-    return quantiles_of(counters().mass_fine.sorted(), [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().mass_fine.sorted(),
+                        [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::distance_quantiles() const {
-    return quantiles_of(counters().distance_fine.sorted(), [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
+    return quantiles_of(counters().distance_fine.sorted(),
+                        [](int k) { return math::cr_pow(10.0, (k + 0.5) / QUANTILE_BINS_PER_DECADE); });
 }
 
 Quantiles SystemStats::rocky_temperature_quantiles() const {
-    return quantiles_of(counters().temperature_fine.sorted(), [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
+    return quantiles_of(counters().temperature_fine.sorted(),
+                        [](int k) { return (double(k) + 0.5) * QUANTILE_TEMP_BIN; });
 }
 
 std::vector<std::pair<int, std::uint64_t>> SystemStats::rocky_by_distance() const {
@@ -253,8 +256,9 @@ RatesTable SystemStats::rates() const {
     for (const auto& [band, systems_planets] : star_bands_) {
         const auto m = matches_by_band_.find(band);
         const std::uint64_t systems = systems_planets.first;
-        t.by_star_mass.push_back(rates_of(double(band) / BANDS_PER_SOLAR_MASS, double(band + 1) / BANDS_PER_SOLAR_MASS,
-                                          systems, m == matches_by_band_.end() ? 0 : m->second.first,
+        t.by_star_mass.push_back(rates_of(double(band) / BANDS_PER_SOLAR_MASS,
+                                          double(band + 1) / BANDS_PER_SOLAR_MASS, systems,
+                                          m == matches_by_band_.end() ? 0 : m->second.first,
                                           m == matches_by_band_.end() ? 0 : m->second.second));
     }
     return t;
@@ -292,7 +296,8 @@ void SystemStats::add(const SystemSample& s) {
         const double log_distance = distance_plotted ? std::log10(p.distance) : 0.0;
         const double log_mass = mass_plotted ? std::log10(p.earth_masses) : 0.0;
         if (distance_plotted) {
-            (p.gas_giant ? c.giants_by_distance : c.rocky_by_distance).add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
+            (p.gas_giant ? c.giants_by_distance : c.rocky_by_distance)
+                .add(cell_of(log_distance, DISTANCE_BINS_PER_DECADE));
             c.distance_fine.add(cell_of(log_distance, QUANTILE_BINS_PER_DECADE));
         } else {
             ++unplotted_distance_;

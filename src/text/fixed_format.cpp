@@ -174,8 +174,10 @@ std::size_t format_fixed_as(char* out, double value, int width, int run_precisio
         field = len + static_cast<unsigned>(pad);
         // The buffer always holds FIXED_FORMAT_MAX bytes, so a short pad is
         // one fixed-size store.
-        if (pad <= static_cast<int>(sizeof SPACES)) std::memcpy(out, SPACES, sizeof SPACES);
-        else std::memset(out, ' ', static_cast<unsigned>(pad));
+        if (pad <= static_cast<int>(sizeof SPACES))
+            std::memcpy(out, SPACES, sizeof SPACES);
+        else
+            std::memset(out, ' ', static_cast<unsigned>(pad));
     }
     char* p = out + field;
     if (precision > 0) {

@@ -67,16 +67,16 @@ std::vector<std::uint32_t> golden_and_more_seeds() {
     for (const AccretionEvent& e : events) {
         if (e.kind == Kind::insert) {
             if (e.index > list.size())
-                return ::testing::AssertionFailure() << "pass " << e.pass << ": insert at " << e.index << " of "
-                                                     << list.size();
+                return ::testing::AssertionFailure()
+                       << "pass " << e.pass << ": insert at " << e.index << " of " << list.size();
             Planet p;
             p.distance = e.distance, p.eccentricity = e.eccentricity, p.mass = e.mass;
             p.is_gas_giant = e.is_gas_giant;
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(e.index), p);
         } else if (e.kind == Kind::merge) {
             if (e.index >= list.size())
-                return ::testing::AssertionFailure() << "pass " << e.pass << ": merge into " << e.index << " of "
-                                                     << list.size();
+                return ::testing::AssertionFailure()
+                       << "pass " << e.pass << ": merge into " << e.index << " of " << list.size();
             Planet& p = list[e.index];
             if (p.is_gas_giant != e.is_gas_giant)
                 return ::testing::AssertionFailure() << "pass " << e.pass << ": a merge changed the planet's kind";
@@ -162,7 +162,8 @@ TEST(Formation, EveryPassTellsTheOrbitItDrew) {
         const DiscBand& b = now[i];
         if (!(b.inner_edge < b.outer_edge) || (i + 1 < now.size() && b.outer_edge != now[i + 1].inner_edge))
             return ::testing::AssertionFailure() << "band " << i << " is empty or not contiguous";
-        if ((b.has_dust | b.has_gas) & ~1) return ::testing::AssertionFailure() << "band " << i << ": a flag not 0 or 1";
+        if ((b.has_dust | b.has_gas) & ~1)
+            return ::testing::AssertionFailure() << "band " << i << ": a flag not 0 or 1";
         for (const DiscBand& old : before) {
             bool overlaps = old.inner_edge < b.outer_edge && b.inner_edge < old.outer_edge;
             if (overlaps && ((b.has_dust && !old.has_dust) || (b.has_gas && !old.has_gas)))

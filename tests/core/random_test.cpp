@@ -28,7 +28,8 @@ TEST(RandomSource, DrawingUnseededEqualsSeedingWithTheDefault) {
     RandomState unseeded;
     RandomState seeded;
     seed_random(seeded, 5489u);
-    for (int i = 0; i < 1500; ++i) ASSERT_EQ(next_random_u32(seeded), next_random_u32(unseeded)) << "output " << i + 1;
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(next_random_u32(seeded), next_random_u32(unseeded)) << "output " << i + 1;
     EXPECT_EQ(1500u, unseeded.outputs);
 }
 
@@ -134,8 +135,8 @@ void expect_groups_are_the_sequence() {
             std::uint32_t x[K];
             next_random_u32s(grouped, x);
             for (int k = 0; k < K; ++k)
-                ASSERT_EQ(next_random_u32(single), x[k]) << K << " at a time, after " << skip << " outputs, group "
-                                                         << group << " output " << k;
+                ASSERT_EQ(next_random_u32(single), x[k])
+                    << K << " at a time, after " << skip << " outputs, group " << group << " output " << k;
         }
         EXPECT_EQ(single.outputs, grouped.outputs);
     }

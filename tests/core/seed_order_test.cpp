@@ -185,7 +185,8 @@ TEST(SeedOrder, AFailureInWorkTakeOrShouldStopReachesTheCallerAfterTheWorkersSto
                              },
                              [&](Items& chunk) {
                                  seen.insert(seen.end(), chunk.items.begin(), chunk.items.end());
-                                 if (where == Where::take && seen.size() >= 500) throw std::runtime_error("take failed");
+                                 if (where == Where::take && seen.size() >= 500)
+                                     throw std::runtime_error("take failed");
                                  return true;
                              }),
                          std::runtime_error);

@@ -17,8 +17,8 @@ TEST(Signature, HashIsFnv1a64ByteByByte) {
         const char* text;
         std::uint64_t hash;
     };
-    for (const Case& c : {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull},
-                          Case{"foobar", 0x85944171f73967e8ull}})
+    for (const Case& c :
+         {Case{"", 0xcbf29ce484222325ull}, Case{"a", 0xaf63dc4c8601ec8cull}, Case{"foobar", 0x85944171f73967e8ull}})
         EXPECT_EQ(fnv1a64(FNV1A64_OFFSET, c.text), c.hash) << "'" << c.text << "'";
     // Carried on over pieces, it is the hash of the whole; a byte above 127
     // counts as itself, not as a negative char.

@@ -76,8 +76,7 @@ std::vector<Draw> reference_trace() {
 struct Recorder final : DrawObserver {
     const RandomState* random = nullptr;
     std::vector<Draw> draws;
-    void on_draw(const char* name, int arg_count, double a, double b, std::uint32_t output,
-                 double result) override {
+    void on_draw(const char* name, int arg_count, double a, double b, std::uint32_t output, double result) override {
         Draw d;
         d.number = random->outputs;
         d.name = name;
@@ -110,7 +109,8 @@ TEST(Trace, Seed42MatchesTheReferenceDrawByDraw) {
         ASSERT_EQ(e.name, a.name) << "draw " << e.number;
         ASSERT_EQ(e.args.size(), a.args.size()) << "draw " << e.number << " " << e.name;
         for (std::size_t k = 0; k < e.args.size(); ++k)
-            ASSERT_TRUE(same_double(e.args[k], a.args[k])) << "draw " << e.number << " " << e.name << " argument " << k + 1;
+            ASSERT_TRUE(same_double(e.args[k], a.args[k]))
+                << "draw " << e.number << " " << e.name << " argument " << k + 1;
         ASSERT_EQ(e.output, a.output) << "draw " << e.number << " " << e.name;
         ASSERT_TRUE(same_double(e.result, a.result)) << "draw " << e.number << " " << e.name;
     }

@@ -59,8 +59,9 @@ TEST(LabBatch, SameBytesWhateverTheThreadsAndTheSameSystemsAsShow) {
     const std::string header = rows.front();
     rows.erase(rows.begin());
     EXPECT_EQ(header.rfind("seed,number,kind,distance,", 0), 0u) << header;
-    const std::string star_columns = ",star_mass_ratio,star_luminosity_ratio,star_main_sequence_life,star_age,"
-                                     "star_ecosphere_radius,star_greenhouse_radius";
+    const std::string star_columns =
+        ",star_mass_ratio,star_luminosity_ratio,star_main_sequence_life,star_age,"
+        "star_ecosphere_radius,star_greenhouse_radius";
     EXPECT_EQ(header.substr(header.size() - star_columns.size()), star_columns) << header;
 
     std::size_t row = 0;
@@ -90,8 +91,7 @@ TEST(LabBatch, SameBytesWhateverTheThreadsAndTheSameSystemsAsShow) {
         }
     }
     EXPECT_EQ(row, rows.size()) << "rows without a planet";
-    EXPECT_EQ(Json::parse(systems[42]),
-              Json::parse(lab_output({"show", "--seed", "42", "--format", "json"})));
+    EXPECT_EQ(Json::parse(systems[42]), Json::parse(lab_output({"show", "--seed", "42", "--format", "json"})));
 }
 
 TEST(LabBench, SignatureIsFnv1aOfProgressThenReportWhateverTheThreads) {

@@ -109,13 +109,17 @@ TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
     std::vector<std::string> commands;
     const std::size_t list = program_help.find("Subcommands:");
     for (const std::string& line : lines_of(program_help.substr(list, program_help.find("Examples:") - list)))
-        if (line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] != ' ') commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-    EXPECT_EQ(commands, (std::vector<std::string>{"show", "batch", "find", "bench", "draw", "page", "stats", "story", "help"}));
+        if (line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] != ' ')
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"show", "batch", "find", "bench", "draw", "page", "stats", "story", "help"}));
     commands.push_back("");  // the program's own help
     for (const std::string& command : commands) {
         SCOPED_TRACE(command.empty() ? "orrery-lab --help" : "orrery-lab " + command + " --help");
         const std::string help = command.empty() ? program_help : lab_output({command, "--help"});
-        if (!command.empty()) { EXPECT_EQ(lab_output({"help", command}), help); }
+        if (!command.empty()) {
+            EXPECT_EQ(lab_output({"help", command}), help);
+        }
         const std::size_t examples = help.find("\nExamples:\n");
         ASSERT_NE(examples, std::string::npos) << help;
         const std::vector<std::string> lines = lines_of(help.substr(examples + 11));
@@ -148,7 +152,7 @@ TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
         const char* choices;
     };
     const Case cases[] = {
-        {"show", "text|json"}, {"batch", "jsonl|csv"}, {"find", "text|jsonl|csv"},
+        {"show", "text|json"},  {"batch", "jsonl|csv"},  {"find", "text|jsonl|csv"},
         {"stats", "text|json"}, {"story", "html|jsonl"},
     };
     std::string output_line;
@@ -192,7 +196,8 @@ TEST(LabOutputError, NamesTheFileAndTheSystemErrorWithStatus1) {
         // A file in a directory that takes no new files: the file is there,
         // so "No such file or directory" would be untrue.
         // (Without root's rights the directory already refuses entry.)
-        {"/proc/version", geteuid() == 0 ? "not writable: directory '/proc' takes no new files" : std::strerror(EACCES)},
+        {"/proc/version",
+         geteuid() == 0 ? "not writable: directory '/proc' takes no new files" : std::strerror(EACCES)},
     };
     for (const auto& args : commands) {
         SCOPED_TRACE(join(args));

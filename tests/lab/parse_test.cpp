@@ -52,10 +52,10 @@ TEST(LabAt, AgreesWithTheCLibraryCalendar) {
 }
 
 TEST(LabAt, RejectsWhatIsNotADateAndTime) {
-    for (const char* bad : {"2023-02-29 00:00:00", "1900-02-29 00:00:00", "2000-13-01 00:00:00",
-                            "2000-04-31 00:00:00", "2000-01-01 24:00:00", "2000-01-01 00:60:00",
-                            "2000-01-01 00:00:60", "2000-01-01", "2000-1-01 00:00:00", "2000-01-01 00:00:00Z",
-                            "yesterday", ""})
+    for (const char* bad :
+         {"2023-02-29 00:00:00", "1900-02-29 00:00:00", "2000-13-01 00:00:00", "2000-04-31 00:00:00",
+          "2000-01-01 24:00:00", "2000-01-01 00:60:00", "2000-01-01 00:00:60", "2000-01-01", "2000-1-01 00:00:00",
+          "2000-01-01 00:00:00Z", "yesterday", ""})
         EXPECT_THROW(common::seed_from_utc(bad), common::UsageError) << bad;
 }
 
@@ -82,8 +82,8 @@ TEST(LabParse, CriterionRanges) {
         double lo, hi;
     };
     const double inf = std::numeric_limits<double>::infinity();
-    const Case good[] = {{"5:25", 5, 25}, {"-10.5:0", -10.5, 0}, {"1:1", 1, 1}, {"0.9:", 0.9, inf},
-                         {":1.5", -inf, 1.5}, {":", -inf, inf}, {"1e-3:2E2", 1e-3, 200}};
+    const Case good[] = {{"5:25", 5, 25},     {"-10.5:0", -10.5, 0}, {"1:1", 1, 1},          {"0.9:", 0.9, inf},
+                         {":1.5", -inf, 1.5}, {":", -inf, inf},      {"1e-3:2E2", 1e-3, 200}};
     for (const Case& c : good) {
         const Interval i = common::parse_interval(c.text);
         EXPECT_EQ(i.lo, c.lo) << c.text;

@@ -74,8 +74,8 @@ TEST(LabProgress, BarOnATerminalOnly) {
 // What a terminal sees of a run whose standard error is a pseudo-terminal;
 // `when_seen` is called with the text so far after each read and may stop
 // the run (by a signal).
-std::string terminal_of_run(const std::vector<std::string>& args, const std::function<void(Child&, const std::string&)>& when_seen,
-                            std::string* describe) {
+std::string terminal_of_run(const std::vector<std::string>& args,
+                            const std::function<void(Child&, const std::string&)>& when_seen, std::string* describe) {
     int master = -1, slave = -1;
     EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     ScratchDir dir("lab");

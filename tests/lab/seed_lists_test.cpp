@@ -219,9 +219,10 @@ TEST(LabFindHopeless, CriteriaNoPlanetCanMeetExitWithStatus2AndSayWhy) {
     }
     // The edge of what can be is still a question: 0 K, no water, a
     // circular orbit.
-    for (const std::vector<std::string>& edge :
-         {std::vector<std::string>{"--temp-c", "-300:-273"}, {"--hydrosphere", "100:120"},
-          {"--no-defaults", "--eccentricity", ":0"}, {"--no-defaults", "--distance", "-1:0"}}) {
+    for (const std::vector<std::string>& edge : {std::vector<std::string>{"--temp-c", "-300:-273"},
+                                                 {"--hydrosphere", "100:120"},
+                                                 {"--no-defaults", "--eccentricity", ":0"},
+                                                 {"--no-defaults", "--distance", "-1:0"}}) {
         std::vector<std::string> args = {"find", "--seeds", "0..1", "-q"};
         args.insert(args.end(), edge.begin(), edge.end());
         SCOPED_TRACE(join(args));
@@ -239,8 +240,11 @@ TEST(LabFindHopeless, ASearchThatFindsNothingSaysSoOnStandardError) {
     const std::string header = lines_of(lab_output({"batch", "--seeds", "0", "--format", "csv"}))[0] + "\n";
     const Case cases[] = {
         {{"--seeds", "0..20", "--temp-c", "29.999:30"}, "", "no planet among the 21 seeds meets the criteria"},
-        {{"--seeds", "5", "--temp-c", "29.999:30", "--format", "csv"}, header, "no planet of seed 5 meets the criteria"},
-        {{"--seeds", "3,17", "--temp-c", "29.999:30", "-q", "--format", "jsonl"}, "",
+        {{"--seeds", "5", "--temp-c", "29.999:30", "--format", "csv"},
+         header,
+         "no planet of seed 5 meets the criteria"},
+        {{"--seeds", "3,17", "--temp-c", "29.999:30", "-q", "--format", "jsonl"},
+         "",
          "no planet among the 2 seeds meets the criteria"},
         {{"--seeds", "0..20", "--no-defaults", "--limit", "1"}, "", ""},
     };

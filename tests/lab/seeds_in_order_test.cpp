@@ -84,8 +84,7 @@ TEST(LabRunSeeds, StopsEarlyOrFailsCleanly) {
         std::vector<std::uint32_t> seen;
         std::atomic<std::uint64_t> worked{0};
         lab::run_seeds_in_order(
-            {0, 1000000}, threads,
-            [&worked](lab::Worker&, std::uint32_t, std::string&) { ++worked; },
+            {0, 1000000}, threads, [&worked](lab::Worker&, std::uint32_t, std::string&) { ++worked; },
             [&seen](std::uint32_t seed, const std::string&) {
                 seen.push_back(seed);
                 if (seen.size() == 10) throw lab::StopSeeds{};

@@ -115,11 +115,9 @@ TEST(LabAt, NamesTheSystemOfThatSecond) {
         std::uint32_t seed;
     };
     const Case cases[] = {
-        {"1970-01-01 00:00:42", 42},
-        {"1969-12-31 23:59:59", 4294967295u},  // one second before the epoch
-        {"2106-02-07 06:28:16", 0},            // 2^32 seconds: the clock's low bits wrap
-        {"2106-02-07 06:28:37", 21},
-        {"1970-01-01 00:25:46", 1546},
+        {"1970-01-01 00:00:42", 42}, {"1969-12-31 23:59:59", 4294967295u},  // one second before the epoch
+        {"2106-02-07 06:28:16", 0},                                         // 2^32 seconds: the clock's low bits wrap
+        {"2106-02-07 06:28:37", 21}, {"1970-01-01 00:25:46", 1546},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);

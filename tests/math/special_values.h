@@ -44,8 +44,15 @@ inline constexpr UnaryCase kExpSpecialValues[] = {
 };
 
 inline constexpr UnaryCase kLogSpecialValues[] = {
-    {special::kNaN, special::kNaN},     {-special::kNaN, special::kNaN},     {special::kInf, special::kInf},    {-special::kInf, special::kNaN},   {0.0, -special::kInf},
-    {-0.0, -special::kInf},    {-1.0, special::kNaN},      {-special::kMinSub, special::kNaN}, {1.0, 0.0},     // +0, not -0
+    {special::kNaN, special::kNaN},
+    {-special::kNaN, special::kNaN},
+    {special::kInf, special::kInf},
+    {-special::kInf, special::kNaN},
+    {0.0, -special::kInf},
+    {-0.0, -special::kInf},
+    {-1.0, special::kNaN},
+    {-special::kMinSub, special::kNaN},
+    {1.0, 0.0},  // +0, not -0
 };
 
 inline constexpr BinaryCase kPowSpecialValues[] = {

@@ -56,7 +56,9 @@ TEST_P(VsMpfr, RandomArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExpLogPow, VsMpfr, ::testing::ValuesIn(kFunctionSets),
-                         [](const ::testing::TestParamInfo<FunctionSet>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<FunctionSet>& info) {
+                             return std::string(info.param.label);
+                         });
 
 // The accurate path from each higher working precision: the published hard
 // cases, and fewer random arguments, as a call there costs up to tens of

@@ -166,8 +166,8 @@ TEST(Worksheet, SmallAndOddSystemsStillGetAnswers) {
 
 std::size_t pdf_pages(const std::string& pdf) {
     static const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<std::size_t>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
-                                                  std::sregex_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 // Printed, the worksheet is two sheets on either paper: the questions, then
@@ -266,7 +266,8 @@ std::map<int, Placed> planets_drawn(DevtoolsBrowser& b) {
             return [Number(g.getAttribute("data-planet")), m ? Number(m[1]) : NaN, m ? Number(m[2]) : NaN];
         }))JS");
     std::map<int, Placed> out;
-    for (const nlohmann::json& d : drawn) out[d[0].get<int>()] = {d[0].get<int>(), d[1].get<double>(), d[2].get<double>()};
+    for (const nlohmann::json& d : drawn)
+        out[d[0].get<int>()] = {d[0].get<int>(), d[1].get<double>(), d[2].get<double>()};
     return out;
 }
 

@@ -214,8 +214,8 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
     // threads.
     std::string json;
     for (const char* threads : {"1", "3"}) {
-        auto run = lab_run({"stats", "--seeds", "1..300", "--threads", threads, "--no-defaults", "--kind", "gas-giant",
-                            "--distance", ":1.5", "--format", "json"},
+        auto run = lab_run({"stats", "--seeds", "1..300", "--threads", threads, "--no-defaults", "--kind",
+                            "gas-giant", "--distance", ":1.5", "--format", "json"},
                            dir.path());
         ASSERT_EQ(run->exit_code(), 0) << run->err();
         if (json.empty()) json = run->out();

@@ -71,8 +71,10 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
     EXPECT_EQ(count_of(dom, "<tr class=\"rocky\">"), s.planets.size() - giants);
     EXPECT_EQ(count_of(dom, "<th scope=\"row\">"), s.planets.size());
     EXPECT_NE(dom.find("<svg"), std::string::npos) << "the diagram is not inline";
-    for (const char* unit : {"AU", "Earth masses", "km", "Earth g", "\xC2\xB0" "C", "atm", "% of surface", "hours",
-                             "Earth years"})
+    for (const char* unit : {"AU", "Earth masses", "km", "Earth g",
+                             "\xC2\xB0"
+                             "C",
+                             "atm", "% of surface", "hours", "Earth years"})
         EXPECT_NE(dom.find("<span class=\"unit\">" + std::string(unit) + "</span>"), std::string::npos) << unit;
 }
 
@@ -181,7 +183,8 @@ TEST(PicturesPage, OneTermForTheEcosphereAndAGlossary) {
     const std::string outside = page.substr(0, glossary) + page.substr(glossary + glossary_text.size());
     for (const char* other : {"habitable zone", "Habitable zone", "habitable ecosphere"})
         EXPECT_EQ(outside.find(other), std::string::npos) << other;
-    EXPECT_NE(glossary_text.find("<dt>Ecosphere</dt>\n<dd>What is often called the habitable zone"), std::string::npos);
+    EXPECT_NE(glossary_text.find("<dt>Ecosphere</dt>\n<dd>What is often called the habitable zone"),
+              std::string::npos);
     EXPECT_NE(page.find("</svg>\necosphere radius</li>"), std::string::npos);
     EXPECT_NE(page.find("</svg>\necosphere " + fixed(s.star.greenhouse_radius, 2)), std::string::npos);
     for (const char* term : {"AU (astronomical unit)", "Logarithmic scale", "Luminosity", "Ecosphere", "Eccentricity",
@@ -236,7 +239,8 @@ TEST(PicturesPage, TableFitsA1280PixelWindow) {
                     "</script>");
         write_file(dir / "page.html", page);
         ScratchDir profile("chromium");
-        auto run = run_chromium(chromium, {"--window-size=1280,900", "--dump-dom", "file://" + (dir / "page.html").string()},
+        auto run = run_chromium(chromium,
+                                {"--window-size=1280,900", "--dump-dom", "file://" + (dir / "page.html").string()},
                                 profile);
         ASSERT_EQ(run->exit_code(), 0) << run->err();
         const std::string dom = run->out();

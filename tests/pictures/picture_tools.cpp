@@ -149,8 +149,9 @@ void check_svg(const std::string& xmllint, const std::string& rsvg, const fs::pa
     const std::string svg = read_file(file);
     expect_well_formed(xmllint, file);
     EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << "no legend";
-    EXPECT_GT(std::atof(xpath_string(xmllint, file, "count(//*[local-name()='g'][@class='legend']/*[local-name()='text'])")
-                            .c_str()),
+    EXPECT_GT(std::atof(
+                  xpath_string(xmllint, file, "count(//*[local-name()='g'][@class='legend']/*[local-name()='text'])")
+                      .c_str()),
               0.0)
         << "the legend says nothing";
     const Image img = render_svg(rsvg, file);

@@ -31,8 +31,8 @@ std::string without_inline_icon(const std::string& html);
 // The tool's path on PATH, or "" when it is not installed.
 std::string tool(const std::string& name);
 
-#define REQUIRE_TOOL(var, name)                                                                     \
-    const std::string var = tool(name);                                                             \
+#define REQUIRE_TOOL(var, name)         \
+    const std::string var = tool(name); \
     if (var.empty()) GTEST_SKIP() << name " is not installed (Debian: scripts/setup-deps installs it)"
 
 // xmllint --noout: silent and status 0 for a well-formed document.

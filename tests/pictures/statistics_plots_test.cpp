@@ -83,8 +83,9 @@ TEST(PicturesStats, PlotsStayValidWithOddAndMissingValues) {
     };
     const Case cases[] = {
         {"no planets at all", {sample(1, 0.8, false, {}), sample(2, 1.1, false, {})}},
-        {"a star mass that is not a number", {sample(1, std::nan(""), false, {{1.0, 1.0, 10.0, false}}),
-                                              sample(2, 0.9, false, {{2.0, 2.0, -10.0, false}})}},
+        {"a star mass that is not a number",
+         {sample(1, std::nan(""), false, {{1.0, 1.0, 10.0, false}}),
+          sample(2, 0.9, false, {{2.0, 2.0, -10.0, false}})}},
         {"giants only", {sample(1, 0.8, false, {{3.0, 100.0, nan, true}, {9.0, 30.0, nan, true}})}},
         {"odd values",
          {sample(1, 0.8, false,

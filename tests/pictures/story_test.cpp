@@ -75,7 +75,8 @@ TEST_P(StoryGolden, PageIsSelfContainedAndReadsWithoutScript) {
 
     // Self-contained: nothing to fetch. Its one link is its icon, inline.
     const std::string rest = without_inline_icon(html);
-    for (const char* outside : {"src=", "href=", "<link", "@import", "url(http", "//fonts.", "fetch(", "XMLHttpRequest"})
+    for (const char* outside :
+         {"src=", "href=", "<link", "@import", "url(http", "//fonts.", "fetch(", "XMLHttpRequest"})
         EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
     // The only addresses are the names of the XML namespaces, which no
     // browser fetches.
@@ -90,7 +91,8 @@ TEST_P(StoryGolden, PageIsSelfContainedAndReadsWithoutScript) {
               xpath_string(xmllint, file, "count(//*[@id='planet-list']/*[local-name()='li'])"));
     for (std::size_t i = 0; i < s.planets.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        EXPECT_EQ(xpath_string(xmllint, file, "substring-before(//*[@id='planet-list']/*[local-name()='li'][" + n + "], ' AU')"),
+        EXPECT_EQ(xpath_string(xmllint, file,
+                               "substring-before(//*[@id='planet-list']/*[local-name()='li'][" + n + "], ' AU')"),
                   "Planet " + n + ": " + (s.planets[i].is_gas_giant ? "gas giant" : "rocky") + ", " + distances[i]);
     }
     std::string diagram = system_svg(s);
@@ -99,7 +101,8 @@ TEST_P(StoryGolden, PageIsSelfContainedAndReadsWithoutScript) {
 
     // Every step in words: the start, one per injected nucleus, the end.
     const std::size_t injected = count_kind(f, Kind::inject);
-    EXPECT_EQ(std::to_string(injected + 2), xpath_string(xmllint, file, "count(//*[@id='steps']/*[local-name()='li'])"));
+    EXPECT_EQ(std::to_string(injected + 2),
+              xpath_string(xmllint, file, "count(//*[@id='steps']/*[local-name()='li'])"));
     EXPECT_EQ(injected - count_kind(f, Kind::fail),
               count_of(html, "It stays as a new ") + count_of(html, "the two collide and become one body"));
 
@@ -195,7 +198,9 @@ TEST(StoryPage, PlaysToTheEndWithTheKeysAndShowsTheReportsPlanets) {
         EXPECT_EQ(s.caption, s.words);
         EXPECT_FALSE(s.caption.empty());
         EXPECT_EQ(s.at_end, k == last);
-        if (k < last) { EXPECT_EQ(s.drawn, s.planets) << "the counter and the drawing disagree"; }
+        if (k < last) {
+            EXPECT_EQ(s.drawn, s.planets) << "the counter and the drawing disagree";
+        }
         if (k == last - 1) {
             // The last nucleus placed: the disc holds the report's planets,
             // each numbered as in the report and at its distance.
@@ -392,7 +397,8 @@ TEST(StoryPage, RefusesEventsThatCouldNotComeFromARun) {
         {"an insert beyond the end of the list", [&](auto& ev) { first(ev, Kind::insert).index = 5; }},
         {"a merge with a planet not in the list", [&](auto& ev) { first(ev, Kind::merge).index = 99; }},
         {"a pass told twice", [&](auto& ev) { ev.insert(ev.begin(), ev.front()); }},
-        {"a pass left out", [&](auto& ev) {
+        {"a pass left out",
+         [&](auto& ev) {
              for (AccretionEvent& e : ev) e.pass += e.pass > 1;
          }},
         {"a sweep of another pass", [&](auto& ev) { first(ev, Kind::grow).pass += 1; }},

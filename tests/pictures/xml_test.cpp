@@ -21,8 +21,14 @@ TEST(PicturesXml, EscapesMarkupAndDropsWhatXmlForbids) {
         {"&amp;", "&amp;amp;"},
         {"]]>", "]]&gt;"},
         {"tab\tnew\nline\rcr", "tab\tnew\nline\rcr"},
-        {std::string("nul\0bell\x07" "esc\x1B", 13), "nulbellesc"},
-        {"\xC2\xB0" "C \xE2\x80\x94 \xF0\x9F\x8C\x8D", "\xC2\xB0" "C \xE2\x80\x94 \xF0\x9F\x8C\x8D"},
+        {std::string("nul\0bell\x07"
+                     "esc\x1B",
+                     13),
+         "nulbellesc"},
+        {"\xC2\xB0"
+         "C \xE2\x80\x94 \xF0\x9F\x8C\x8D",
+         "\xC2\xB0"
+         "C \xE2\x80\x94 \xF0\x9F\x8C\x8D"},
         {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
         {"cut \xE2\x80", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
         {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -102,9 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ProgramAtGoldenSecond, ::testing::ValuesIn(golde
 TEST_F(Program, RunsInTheSameSecondAgreeWhateverTheArguments) {
     const long long second = 1700000000;  // 2023-11-14, an ordinary clock reading
     const std::vector<std::vector<std::string>> argument_sets = {
-        {}, {}, {"-s", "42", "--seed=7"}, {"New.System", "", "out put"},
+        {},
+        {},
+        {"-s", "42", "--seed=7"},
+        {"New.System", "", "out put"},
         // Help and version only as the one word: anything else is a run.
-        {"--help", "now"}, {"--version", "--help"}, {"-h"}, {"--HELP"}, {"help"}, {"--help="}, {"-version"}};
+        {"--help", "now"},
+        {"--version", "--help"},
+        {"-h"},
+        {"--HELP"},
+        {"help"},
+        {"--help="},
+        {"-version"}};
     InProcess expected = generate_in_process(seed_from_time(second));
     for (const auto& args : argument_sets) {
         ScratchDir scratch("program");

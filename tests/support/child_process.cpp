@@ -243,8 +243,12 @@ std::string memcheck_unavailable() {
 }
 
 std::vector<std::string> memcheck_command(const fs::path& log) {
-    return {find_on_path("valgrind"),   "--log-file=" + log.string(), "--error-exitcode=99", "--leak-check=full",
-            "--errors-for-leak-kinds=definite,indirect", "--quiet"};
+    return {find_on_path("valgrind"),
+            "--log-file=" + log.string(),
+            "--error-exitcode=99",
+            "--leak-check=full",
+            "--errors-for-leak-kinds=definite,indirect",
+            "--quiet"};
 }
 
 }  // namespace orrery::testing

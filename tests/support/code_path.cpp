@@ -35,8 +35,8 @@ std::string fma_setting_not_taken() {
     const double got = std::pow(x, y);
     if (got != 0x1.633b094d6d556p+1) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "GLIBC_TUNABLES=%s: the C library's pow still gives %a, not %a", tunables,
-                      got, 0x1.633b094d6d556p+1);
+        std::snprintf(buf, sizeof buf, "GLIBC_TUNABLES=%s: the C library's pow still gives %a, not %a", tunables, got,
+                      0x1.633b094d6d556p+1);
         return buf;
     }
     return "";

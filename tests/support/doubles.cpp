@@ -21,9 +21,9 @@ double double_from_bits(std::uint64_t bits) {
 ::testing::AssertionResult same_double(double expected, double actual) {
     if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
     if (double_bits(expected) == double_bits(actual)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected " << expected << " (bits " << std::hex
-                                         << double_bits(expected) << "), got " << actual << " (bits "
-                                         << double_bits(actual) << std::dec << ")";
+    return ::testing::AssertionFailure()
+           << "expected " << expected << " (bits " << std::hex << double_bits(expected) << "), got " << actual
+           << " (bits " << double_bits(actual) << std::dec << ")";
 }
 
 std::string hex(double d) {

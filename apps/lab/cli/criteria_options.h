@@ -5,7 +5,7 @@
 
 namespace orrery::lab {
 
-using common::CriteriaChoice;
 using common::add_criteria_options;
+using common::CriteriaChoice;
 
 }  // namespace orrery::lab

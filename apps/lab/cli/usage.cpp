@@ -128,7 +128,8 @@ std::string mismatch_message(const CLI::App* command, const std::string& what) {
     if (!o) return "";
     const std::string shown = display_name(o);
     if (what.find("missing") != std::string::npos)
-        return "option '" + shown + "' needs a value" + (o->get_type_name().empty() ? "" : " (" + o->get_type_name() + ")");
+        return "option '" + shown + "' needs a value" +
+               (o->get_type_name().empty() ? "" : " (" + o->get_type_name() + ")");
     if (o->count() > 1) return "option '" + shown + "' is given more than once";
     if (o->get_type_size() == 0) return "option '" + shown + "' takes no value";
     return "";
@@ -150,7 +151,8 @@ std::string usage_message(CLI::App& app, CLI::App* command, const std::exception
     const std::string what = error.what();
     std::string message = stray_word_message(app, command);
     if (message.empty() && dynamic_cast<const CLI::RequiredError*>(&error)) message = required_message(command);
-    if (message.empty() && dynamic_cast<const CLI::ArgumentMismatch*>(&error)) message = mismatch_message(command, what);
+    if (message.empty() && dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+        message = mismatch_message(command, what);
     if (message.empty() && dynamic_cast<const CLI::ConversionError*>(&error)) {
         // A flag given a value it cannot take ("--quiet=maybe").
         for (const CLI::Option* o : command ? options_of(command) : std::vector<const CLI::Option*>{})
@@ -173,7 +175,8 @@ std::string unknown_command_message(CLI::App& app, const std::string& word) {
     const std::string near = nearest(word, names);
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-    return "unknown command '" + word + "'; " + (near.empty() ? "choose one of " + list : "did you mean '" + near + "'?");
+    return "unknown command '" + word + "'; " +
+           (near.empty() ? "choose one of " + list : "did you mean '" + near + "'?");
 }
 
 std::string help_hint(const CLI::App* command) {
@@ -190,7 +193,8 @@ std::string nearest(const std::string& word, const std::vector<std::string>& can
         for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
         for (std::size_t i = 1; i <= a.size(); ++i)
             for (std::size_t j = 1; j <= b.size(); ++j) {
-                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                d[i][j] = std::min(
+                    {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
                 if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                     d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
             }

@@ -17,9 +17,10 @@ void add_help_command(CLI::App& app) {
     auto topic = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand("help", "The help of a command: orrery-lab help CMD is orrery-lab CMD --help");
     cmd->add_option("command", *topic, "The command to explain (none: the list of commands)")->type_name("CMD");
-    cmd->footer("Examples:\n"
-                "  orrery-lab help find\n"
-                "  orrery-lab help");
+    cmd->footer(
+        "Examples:\n"
+        "  orrery-lab help find\n"
+        "  orrery-lab help");
     CLI::App* program = &app;
     cmd->callback([program, topic] {
         std::string text;

@@ -25,9 +25,10 @@ void add_show_command(CLI::App& app) {
         bool progress = false;
     };
     auto opt = std::make_shared<Options>();
-    CLI::App* cmd = app.add_subcommand(
-        "show", "One system: the report orrery writes to New.System in that second, or every value as JSON; "
-                "with --seeds or --seeds-from, several, one after another");
+    CLI::App* cmd = app.add_subcommand("show",
+                                       "One system: the report orrery writes to New.System in that second, or every "
+                                       "value as JSON; "
+                                       "with --seeds or --seeds-from, several, one after another");
     add_seed_options(*cmd, &opt->seed, &opt->list);
     add_choice_option(*cmd, "--format", &opt->format, {"text", "json"},
                       "text: the New.System report; json: every value of star and planets (for several "

@@ -62,8 +62,7 @@ std::string step_caption(const Story& story, std::size_t index) {
              ", where no dust was left within reach: nothing formed. ";
     else if (!s.tries.empty())
         t += "Passes " + std::to_string(s.pass - s.tries.size()) + (s.tries.size() == 2 ? " and " : " to ") +
-             std::to_string(s.pass - 1) +
-             " fell where no dust was left within reach: nothing formed. ";
+             std::to_string(s.pass - 1) + " fell where no dust was left within reach: nothing formed. ";
     t += "Pass " + std::to_string(s.pass) + ": a nucleus forms at " + au(s.distance) + ".";
 
     const Sweep& last = s.growth.sweeps.back();
@@ -106,8 +105,8 @@ std::string closing_caption(const Story& story, const System& system) {
 std::string planet_line(const Planet& p, std::size_t number) {
     std::string distance;
     append_fixed(distance, p.distance, 0, 3);
-    return "Planet " + std::to_string(number) + ": " + (p.is_gas_giant ? "gas giant" : "rocky") + ", " +
-           distance + " AU, " + earth_masses(p.mass);
+    return "Planet " + std::to_string(number) + ": " + (p.is_gas_giant ? "gas giant" : "rocky") + ", " + distance +
+           " AU, " + earth_masses(p.mass);
 }
 
 }  // namespace orrery::story

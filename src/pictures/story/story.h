@@ -47,11 +47,11 @@ struct Step {
     double critical_mass = 0.0;  // solar masses
     Growth growth;
     AccretionEventKind fate = AccretionEventKind::fail;  // fail, insert or merge
-    std::size_t index = 0;      // insert, merge: the planet's place in the list then, from 0
-    Body partner;               // merge: the planet it ran into, as it was
-    Growth regrowth;            // merge: the merged body's growth
-    Body result;                // insert, merge: the planet afterwards
-    std::size_t planets = 0;    // in the list after the step
+    std::size_t index = 0;                               // insert, merge: the planet's place in the list then, from 0
+    Body partner;                                        // merge: the planet it ran into, as it was
+    Growth regrowth;                                     // merge: the merged body's growth
+    Body result;                                         // insert, merge: the planet afterwards
+    std::size_t planets = 0;                             // in the list after the step
     std::size_t gas_giants = 0;
 };
 
