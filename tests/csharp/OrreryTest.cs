@@ -187,11 +187,14 @@ static class OrreryTest
         Throws<FormatException>(() => Library.ParseSeed("4\02"), "a NUL inside the text");
         Throws<ArgumentNullException>(() => Library.ParseSeed(null), "null text");
         // TryParseSeed: the same reading, answered without an exception.
-        foreach (var (text, ok, want) in new (string, bool, uint)[] {
+        foreach (var row in new (string Text, bool Ok, uint Want)[] {
             ("42", true, 42u), ("0", true, 0u), ("4294967295", true, uint.MaxValue), ("007", true, 7u),
             ("", false, 0u), ("-1", false, 0u), ("4294967296", false, 0u), ("42.7", false, 0u), (" 42", false, 0u),
             ("4\02", false, 0u), (null, false, 0u) })
         {
+            string text = row.Text;
+            bool ok = row.Ok;
+            uint want = row.Want;
             bool got = Library.TryParseSeed(text, out uint seed, out string error);
             Check(got == ok && seed == want, $"TryParseSeed('{text}'): {got}, {seed}");
             Check(ok ? error == null : !string.IsNullOrEmpty(error), $"TryParseSeed('{text}'): error '{error}'");
