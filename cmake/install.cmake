@@ -67,6 +67,22 @@ if(CMAKE_THREAD_LIBS_INIT)
 endif()
 string(STRIP "${ORRERY_PC_STATIC_LIBS}" ORRERY_PC_STATIC_LIBS)
 set(ORRERY_PC_ARCHIVE ${CMAKE_STATIC_LIBRARY_PREFIX}orrery${CMAKE_STATIC_LIBRARY_SUFFIX})
+# How a program finds the shared library when it runs, which differs by
+# system: said in orrery.pc for the system it is installed on.
+if(WIN32)
+  set(ORRERY_PC_SHARED_NOTE [=[# The DLL, bin/orrery.dll, through its import library lib/liborrery.dll.a.
+# A program linked with it finds orrery.dll when it starts in the program's
+# own folder (copy it there) or on PATH. --static lists what a program
+# linked whole (-static) needs besides; for the archive, use orrery-static
+# and link with -static, which also puts the C++ run-time library and the
+# threads inside the program (no libstdc++-6.dll, libgcc_s_seh-1.dll or
+# libwinpthread-1.dll to ship).]=])
+else()
+  set(ORRERY_PC_SHARED_NOTE [=[# The shared library. A program linked with it finds it at run time in the
+# loader's paths, by its rpath (-Wl,-rpath,${libdir}) or by LD_LIBRARY_PATH.
+# --static lists what a program linked whole (-static) needs besides; for
+# the archive with the rest linked as usual, use orrery-static.]=])
+endif()
 configure_file(cmake/orrery.pc.in ${PROJECT_BINARY_DIR}/orrery.pc @ONLY)
 configure_file(cmake/orrery-static.pc.in ${PROJECT_BINARY_DIR}/orrery-static.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/orrery.pc ${PROJECT_BINARY_DIR}/orrery-static.pc

@@ -8,14 +8,17 @@
 #include <string>
 
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <orrery/formation.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
 #include <orrery/signature.h>
+#include <orrery/version.h>
 
 namespace {
 
@@ -166,4 +169,50 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("glossary", &orrery::glossary_html);
     function("compareSystems", &compare_systems);
     function("orbitViewScript", &orrery::orbit_view_script);
+}
+
+// The system as objects for a game: the star and the planets with every field
+// of the record under its record name (include/orrery/fields.h), "no value"
+// as null, and each planet's number and kind, as the JSON writes them. The
+// seed is checked by the package's JavaScript before it gets here (web/npm/api.cjs).
+namespace {
+
+emscripten::val record_of(std::uint32_t seed) {
+    using emscripten::val;
+    const orrery::System system = orrery::make_system(seed);
+    val star = val::object();
+    for (const orrery::StarField& f : orrery::STAR_FIELDS) {
+        const double v = system.star.*(f.real);
+        star.set(f.name, std::isfinite(v) ? val(v) : val::null());
+    }
+    val planets = val::array();
+    for (std::size_t i = 0; i < system.planets.size(); ++i) {
+        const orrery::Planet& p = system.planets[i];
+        val planet = val::object();
+        planet.set("number", static_cast<int>(i + 1));
+        planet.set("kind", std::string(orrery::planet_kind(p)));
+        for (const orrery::PlanetField& f : orrery::PLANET_FIELDS) {
+            if (!orrery::has_value(p, f))
+                planet.set(f.name, val::null());
+            else if (f.integer)
+                planet.set(f.name, p.*(f.integer));
+            else
+                planet.set(f.name, p.*(f.real));
+        }
+        planets.set(static_cast<unsigned>(i), planet);
+    }
+    val record = val::object();
+    record.set("seed", seed);
+    record.set("star", star);
+    record.set("planets", planets);
+    return record;
+}
+
+std::string library_version() { return orrery::version(); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(orrery_record) {
+    emscripten::function("recordOf", &record_of);
+    emscripten::function("libraryVersion", &library_version);
 }

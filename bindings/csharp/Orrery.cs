@@ -202,8 +202,10 @@ namespace Orrery
         {
             get
             {
-                if (planets != null) return planets;
+                // Asked of a disposed system too, like every other member,
+                // even when the list was read before.
                 SafeHandle h = Live();
+                if (planets != null) return planets;
                 int count = checked((int)Native.orrery_system_planet_count(h));
                 var list = new Planet[count];
                 for (int i = 0; i < count; i++)
@@ -217,11 +219,13 @@ namespace Orrery
             }
         }
 
-        /// <summary>The report, exactly the text of the program orrery's New.System.</summary>
+        /// <summary>The report, exactly the text of the program orrery's New.System. Throws
+        /// OutOfMemoryException when the native library runs out of memory.</summary>
         public string Report() => Text(Native.orrery_system_report, "report");
 
         /// <summary>The system as one line of JSON (no newline), as orrery-lab batch writes it;
-        /// each number at full precision, null where a value does not apply.</summary>
+        /// each number at full precision, null where a value does not apply. Throws
+        /// OutOfMemoryException when the native library runs out of memory.</summary>
         public string Json() => Text(Native.orrery_system_json, "JSON");
 
         /// <summary>Frees the native system. Later calls throw ObjectDisposedException.</summary>
@@ -241,7 +245,8 @@ namespace Orrery
         {
             SafeHandle h = Live();
             ulong length = (ulong)call(h, null, UIntPtr.Zero);
-            if (length == 0) throw new OrreryException($"the Orrery library could not write the {what}");
+            // The text is never empty: 0 is the library's word that memory ran out.
+            if (length == 0) throw new OutOfMemoryException($"the Orrery library ran out of memory writing the {what}");
             var buf = new byte[checked((int)length + 1)];
             ulong again = (ulong)call(h, buf, (UIntPtr)buf.Length);
             if (again != length) throw new OrreryException($"the Orrery library wrote a {what} of changing length");
@@ -270,6 +275,32 @@ namespace Orrery
             Parse(text, (arg, error, size) => Native.orrery_parse_seed(arg, out seed, error, size));
             return seed;
         }
+
+        /// <summary>A seed as the programs read it, without an exception for text that is not
+        /// one (a text field's input, checked as it is typed): true and the seed, or false, the
+        /// seed 0 and the library's message in error. A null text is not a seed.</summary>
+        public static bool TryParseSeed(string text, out uint seed, out string error)
+        {
+            seed = 0;
+            if (text == null || text.IndexOf('\0') >= 0)
+            {
+                error = text == null ? "no text" : "the text holds a NUL character";
+                return false;
+            }
+            byte[] arg = Arg(text);
+            var buffer = new byte[ErrorSize];
+            if (Native.orrery_parse_seed(arg, out uint parsed, buffer, (UIntPtr)buffer.Length) != 0)
+            {
+                error = Message(buffer);
+                return false;
+            }
+            seed = parsed;
+            error = null;
+            return true;
+        }
+
+        /// <summary>TryParseSeed without the message.</summary>
+        public static bool TryParseSeed(string text, out uint seed) => TryParseSeed(text, out seed, out _);
 
         /// <summary>A range of seeds "A..B" (or one seed) as the programs read it, both
         /// ends included. Throws FormatException with the library's message.</summary>
@@ -320,6 +351,12 @@ namespace Orrery
         }
     }
 
+    // Keeps a member through code stripping: Unity's linker honours an
+    // attribute of this name from any namespace, so the binding needs no
+    // reference to UnityEngine.
+    [AttributeUsage(AttributeTargets.All, Inherited = false)]
+    internal sealed class PreserveAttribute : Attribute { }
+
     // The C interface as declared in orrery_c.h.
     internal static class Native
     {
@@ -353,6 +390,10 @@ namespace Orrery
 
         internal sealed class SystemHandle : SafeHandle
         {
+            // Called only by the marshaller, when orrery_system_new returns:
+            // an ahead-of-time build's code stripping (Unity's IL2CPP) would
+            // otherwise remove it as unused.
+            [Preserve]
             public SystemHandle() : base(IntPtr.Zero, true) { }
             public override bool IsInvalid => handle == IntPtr.Zero;
             protected override bool ReleaseHandle()

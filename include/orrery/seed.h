@@ -7,6 +7,7 @@
 #include <orrery/export.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -98,5 +99,16 @@ ORRERY_API SeedList parse_seed_list(std::string_view text);
 // form. Throws std::invalid_argument naming the line of the first item it
 // cannot read, or saying that the text names no seed at all.
 ORRERY_API SeedList parse_seed_text(std::string_view text);
+
+// The readers above for code built without exceptions (-fno-exceptions): each
+// returns true and sets its last-but-one argument, or returns false, leaves
+// it as it was and, when `error` is not null, puts there the message the
+// throwing form would give. They throw nothing of their own (running out of
+// memory for the message is still std::bad_alloc).
+ORRERY_API bool try_seed_from_utc(std::string_view text, std::uint32_t& seed, std::string* error = nullptr);
+ORRERY_API bool try_parse_seed(std::string_view text, std::uint32_t& seed, std::string* error = nullptr);
+ORRERY_API bool try_parse_seed_range(std::string_view text, SeedRange& range, std::string* error = nullptr);
+ORRERY_API bool try_parse_seed_list(std::string_view text, SeedList& list, std::string* error = nullptr);
+ORRERY_API bool try_parse_seed_text(std::string_view text, SeedList& list, std::string* error = nullptr);
 
 }  // namespace orrery

@@ -22,8 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
-#include <string>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,21 +122,19 @@ RunEnd run_in_seed_order(std::uint64_t count, const SeedOrderOptions& options, c
         });
 }
 
-// Calls visit(system) on the calling thread for the system of every seed of
-// first..last (both included), in seed order, the systems made on
-// options.threads threads; visit returns true to go on, false to stop
-// (RunEnd::taken_enough). Each system is a copy that visit may keep or move
-// from. Throws std::invalid_argument when first > last; otherwise threads,
-// stopping and exceptions as run_chunks_in_seed_order.
+namespace detail {
+// Throws the std::invalid_argument of for_each_system for first > last. It
+// lives in the library, which is built with exceptions, so that this header
+// compiles in code built without them (-fno-exceptions).
+[[noreturn]] ORRERY_API void reject_reversed_seed_range(std::uint32_t first, std::uint32_t last);
+
 template <class Visit>
-RunEnd for_each_system(std::uint32_t first, std::uint32_t last, const SeedOrderOptions& options, Visit&& visit) {
+RunEnd for_each_system_in_order(std::uint32_t first, std::uint32_t last, const SeedOrderOptions& options,
+                                Visit&& visit) {
     struct Systems {
         std::vector<System> systems;
         void clear() { systems.clear(); }
     };
-    if (first > last)
-        throw std::invalid_argument("for_each_system: the first seed " + std::to_string(first) +
-                                    " is after the last, " + std::to_string(last));
     return run_in_seed_order(
         std::uint64_t(last) - first + 1, options, Systems{},
         [first](SeedWorker& w, std::uint64_t item, Systems& chunk) {
@@ -148,6 +145,30 @@ RunEnd for_each_system(std::uint32_t first, std::uint32_t last, const SeedOrderO
                 if (!visit(s)) return false;
             return true;
         });
+}
+}  // namespace detail
+
+// Calls visit(system) on the calling thread for the system of every seed of
+// first..last (both included), in seed order, the systems made on
+// options.threads threads; visit returns true to go on, false to stop
+// (RunEnd::taken_enough). Each system is a copy that visit may keep or move
+// from. Throws std::invalid_argument when first > last; otherwise threads,
+// stopping and exceptions as run_chunks_in_seed_order.
+template <class Visit>
+RunEnd for_each_system(std::uint32_t first, std::uint32_t last, const SeedOrderOptions& options, Visit&& visit) {
+    if (first > last) detail::reject_reversed_seed_range(first, last);
+    return detail::for_each_system_in_order(first, last, options, std::forward<Visit>(visit));
+}
+
+// for_each_system for code built without exceptions: first > last is
+// answered by an empty optional, not by throwing. What the run itself can
+// meet (no memory, a thread that cannot be started) is still thrown by the
+// library, as in every form.
+template <class Visit>
+std::optional<RunEnd> try_for_each_system(std::uint32_t first, std::uint32_t last, const SeedOrderOptions& options,
+                                          Visit&& visit) {
+    if (first > last) return std::nullopt;
+    return detail::for_each_system_in_order(first, last, options, std::forward<Visit>(visit));
 }
 
 }  // namespace orrery

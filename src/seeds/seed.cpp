@@ -141,4 +141,34 @@ SeedList parse_seed_text(std::string_view text) {
     return list;
 }
 
+namespace {
+// The result of read(text) in `out`, or false and its message in *error.
+template <class Value, class Read>
+bool try_read(std::string_view text, Value& out, std::string* error, Read read) {
+    try {
+        out = read(text);
+        return true;
+    } catch (const std::invalid_argument& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+}  // namespace
+
+bool try_seed_from_utc(std::string_view text, std::uint32_t& seed, std::string* error) {
+    return try_read(text, seed, error, seed_from_utc);
+}
+bool try_parse_seed(std::string_view text, std::uint32_t& seed, std::string* error) {
+    return try_read(text, seed, error, parse_seed);
+}
+bool try_parse_seed_range(std::string_view text, SeedRange& range, std::string* error) {
+    return try_read(text, range, error, parse_seed_range);
+}
+bool try_parse_seed_list(std::string_view text, SeedList& list, std::string* error) {
+    return try_read(text, list, error, parse_seed_list);
+}
+bool try_parse_seed_text(std::string_view text, SeedList& list, std::string* error) {
+    return try_read(text, list, error, parse_seed_text);
+}
+
 }  // namespace orrery

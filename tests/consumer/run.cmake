@@ -1,7 +1,9 @@
 # Configures and builds the consumer project against this source tree, then
 # checks its reports against the reference reports, its JSON lines against
 # orrery-lab batch, and that an internal header is out of its reach.
-# -D ORRERY_SOURCE_DIR, WORK_DIR, GOLDEN_DIR, LAB (orrery-lab), SEEDS (;-list)
+# -D ORRERY_SOURCE_DIR, WORK_DIR, GOLDEN_DIR, LAB (orrery-lab), SEEDS (;-list);
+# CXX_COMPILER (the consumer's compiler, the default when not given),
+# CXX_FLAGS (its global flags), BUILD_TYPE (Release when not given).
 foreach(v ORRERY_SOURCE_DIR WORK_DIR GOLDEN_DIR LAB SEEDS)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "${v} is not set")
@@ -19,10 +21,26 @@ set(build ${WORK_DIR}/build)
 set(out ${WORK_DIR}/out)
 file(REMOVE_RECURSE ${out})
 file(MAKE_DIRECTORY ${out})
-run(${CMAKE_COMMAND} -S ${ORRERY_SOURCE_DIR}/tests/consumer -B ${build}
-    -DORRERY_SOURCE_DIR=${ORRERY_SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release)
+if(NOT DEFINED BUILD_TYPE)
+  set(BUILD_TYPE Release)
+endif()
+set(compiler)
+if(DEFINED CXX_COMPILER)
+  set(compiler -DCMAKE_CXX_COMPILER=${CXX_COMPILER})
+endif()
+run(${CMAKE_COMMAND} -S ${ORRERY_SOURCE_DIR}/tests/consumer -B ${build} ${compiler}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DORRERY_SOURCE_DIR=${ORRERY_SOURCE_DIR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
 run(${CMAKE_COMMAND} --build ${build} -j 2)
 run(${build}/consumer ${out} ${SEEDS})
+
+# The program built without exceptions: its checks of the forms that return
+# their error, then the report of seed 42.
+execute_process(COMMAND ${build}/report_without_exceptions 42 RESULT_VARIABLE rc
+                OUTPUT_VARIABLE got ERROR_VARIABLE err)
+file(READ ${GOLDEN_DIR}/seed-42/New.System want)
+if(NOT rc EQUAL 0 OR NOT got STREQUAL want)
+  message(FATAL_ERROR "report_without_exceptions (${rc}): ${err}; or its report of seed 42 differs from the reference")
+endif()
 
 foreach(seed IN LISTS SEEDS)
   file(READ ${out}/seed-${seed}.report got)
@@ -46,4 +64,4 @@ endif()
 if(NOT log MATCHES "accretion/accretion.h")
   message(FATAL_ERROR "uses_internal failed, but not for want of the internal header:\n${log}")
 endif()
-message(STATUS "consumer: ${SEEDS}: reports and JSON lines match; every public header compiles alone; internal headers out of reach")
+message(STATUS "consumer (${CXX_COMPILER} ${CXX_FLAGS}, ${BUILD_TYPE}): ${SEEDS}: reports and JSON lines match; every public header compiles alone; internal headers out of reach")

@@ -4,6 +4,8 @@
 // the last bit of any field, and its reference is the value that correctly
 // rounded pow, exp and log give.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -136,6 +138,51 @@ TEST(ValuesSignature, RangeIsEachSeedsTextHashedInSeedOrder) {
 // the same for every compiler, processor and C library, FMA or not.
 TEST(ValuesSignature, SeedsOneToTwentyThousandKeepTheirReference) {
     EXPECT_EQ(signature_hex(values_signature({1, 20000})), golden_signature("values 1..20000"));
+}
+
+// The values as a program reads them back from the JSON lines: for each seed
+// "seed S", then the star's values and each planet's fields (its number and
+// kind left out) in the order the JSON writes them, each double as the 16
+// hexadecimal digits of its bits, "null" for no value. The JavaScript
+// package's tests write the same text from its typed objects (system(seed))
+// and must reach the same reference, kept in bench-signatures.txt: that is
+// how the objects a game gets in node and the browser are shown to hold the
+// native values to the last bit.
+std::string record_text_of_json(const std::string& line) {
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line);
+    std::string out = "seed " + std::to_string(j.at("seed").get<std::uint32_t>()) + "\nstar";
+    const auto value = [&out](const nlohmann::ordered_json& v) {
+        if (v.is_null()) {
+            out += " null";
+            return;
+        }
+        const double d = v.get<double>();
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        char buf[18];
+        std::snprintf(buf, sizeof buf, " %016llx", static_cast<unsigned long long>(bits));
+        out += buf;
+    };
+    for (const auto& [name, v] : j.at("star").items()) value(v);
+    out += '\n';
+    for (const auto& planet : j.at("planets")) {
+        out += "planet";
+        for (const auto& [name, v] : planet.items())
+            if (name != "number" && name != "kind") value(v);
+        out += '\n';
+    }
+    return out;
+}
+
+TEST(ValuesSignature, RecordAsItsJsonGivesItSeedsOneToThousandKeepTheirReference) {
+    Generator generator;
+    std::uint64_t hash = FNV1A64_OFFSET;
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) hash = fnv1a64(hash, record_text_of_json(to_json(generator.generate(seed))));
+    EXPECT_EQ(signature_hex(hash), golden_signature("record 1..1000"));
+    // The text sees every field: a gas giant's surface as null, a flag as
+    // its value.
+    const std::string text = record_text_of_json(to_json(generator.generate(42)));
+    EXPECT_EQ(text.rfind("seed 42\nstar 3feb96", 0), 0u) << text.substr(0, 40);
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ static class OrreryTest
         Throws<ObjectDisposedException>(() => s.Json(), "the JSON of a disposed system");
         Throws<ObjectDisposedException>(() => { var x = s.Star; }, "the star of a disposed system");
         Throws<ObjectDisposedException>(() => { var x = s.Seed; }, "the seed of a disposed system");
+        // The planets were read before Dispose: the list kept must not answer after it.
+        Throws<ObjectDisposedException>(() => { var x = s.Planets; }, "the planets of a disposed system");
+        var unread = new PlanetarySystem(7);
+        unread.Dispose();
+        Throws<ObjectDisposedException>(() => { var x = unread.Planets; }, "the planets of a system not read before Dispose");
         Check(Library.Version.Length > 0 && Library.Version.Split('.').Length == 3, $"version {Library.Version}");
         Check(Library.ParseSeed("4294967295") == uint.MaxValue, "the largest seed");
         Check(Library.ParseSeedRange("3..17").Equals((3u, 17u)), "a range");
@@ -181,6 +186,23 @@ static class OrreryTest
         SaysWhy(() => Library.SeedFromUtc("2026-13-01 00:00:00"), "'2026-13-01 00:00:00' is not a date and time that exists");
         Throws<FormatException>(() => Library.ParseSeed("4\02"), "a NUL inside the text");
         Throws<ArgumentNullException>(() => Library.ParseSeed(null), "null text");
+        // TryParseSeed: the same reading, answered without an exception.
+        foreach (var row in new (string Text, bool Ok, uint Want)[] {
+            ("42", true, 42u), ("0", true, 0u), ("4294967295", true, uint.MaxValue), ("007", true, 7u),
+            ("", false, 0u), ("-1", false, 0u), ("4294967296", false, 0u), ("42.7", false, 0u), (" 42", false, 0u),
+            ("4\02", false, 0u), (null, false, 0u) })
+        {
+            string text = row.Text;
+            bool ok = row.Ok;
+            uint want = row.Want;
+            bool got = Library.TryParseSeed(text, out uint seed, out string error);
+            Check(got == ok && seed == want, $"TryParseSeed('{text}'): {got}, {seed}");
+            Check(ok ? error == null : !string.IsNullOrEmpty(error), $"TryParseSeed('{text}'): error '{error}'");
+            if (ok || text == null || text.IndexOf('\0') >= 0) continue;
+            try { Library.ParseSeed(text); }
+            catch (FormatException e) { Check(e.Message == error, $"TryParseSeed('{text}') says '{error}', ParseSeed '{e.Message}'"); }
+            Check(!Library.TryParseSeed(text, out uint again) && again == 0, $"TryParseSeed('{text}') without the message");
+        }
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -47,7 +47,9 @@ same_as_golden() {  # seed file what
 # C++20 on the static and the shared library, and a C project (no C++
 # compiler enabled) on each; by pkg-config as a Makefile would: the shared
 # library found by the rpath its libdir gives, or by LD_LIBRARY_PATH; a
-# program linked whole (--static and -static); the archive (orrery-static).
+# program linked whole (--static and -static); the archive (orrery-static);
+# g++ and clang++ with -fno-exceptions -fno-rtti, on the archive and on the
+# shared library.
 build_on_package() {  # project (under tests/install) build-directory what
     cmake -S "$source/tests/install/$1" -B "$work/$2" -DCMAKE_PREFIX_PATH="$p" -DCMAKE_BUILD_TYPE=Release \
         >"$work/$2.log" 2>&1 && cmake --build "$work/$2" -j2 >>"$work/$2.log" 2>&1 \
@@ -62,6 +64,8 @@ libdir=$(pkg-config --variable=libdir orrery)
 c_flags="-std=c99 -Wall -Wextra -Werror -pedantic"
 cxx_flags="-std=c++17 -Wall -Wextra -Werror -pedantic"
 pc=$source/tests/install
+# As game engines build: no exceptions, no run-time type information.
+no_exceptions="-fno-exceptions -fno-rtti -Wall -Wextra -Werror -pedantic"
 # name | recipe: how it is built ("cmake" rows were built above) | how the shared library is found (rpath, LD_LIBRARY_PATH, none: linked in)
 while IFS="|" read -r name recipe found; do
     [ -n "$name" ] || continue
@@ -93,6 +97,8 @@ pkg-config-c-ld-library-path|gcc $c_flags -o $work/pkg-config-c-ld-library-path 
 pkg-config-c-static-whole|gcc $c_flags -static -o $work/pkg-config-c-static-whole $pc/report_of_seed.c \$(pkg-config --static --cflags --libs orrery)|none
 pkg-config-c-archive|gcc $c_flags -o $work/pkg-config-c-archive $pc/report_of_seed.c \$(pkg-config --cflags --libs orrery-static)|none
 pkg-config-c++20-archive|g++ -std=c++20 -Wall -Wextra -Werror -pedantic -o $work/pkg-config-c++20-archive $pc/report_of_seed.cpp \$(pkg-config --static --cflags --libs orrery-static)|none
+g++-no-exceptions-no-rtti-archive|g++ $no_exceptions -std=c++17 -o $work/g++-no-exceptions-no-rtti-archive $pc/report_without_exceptions.cpp \$(pkg-config --static --cflags --libs orrery-static)|none
+clang++-no-exceptions-no-rtti-shared|clang++ $no_exceptions -std=c++20 -o $work/clang++-no-exceptions-no-rtti-shared $pc/report_without_exceptions.cpp \$(pkg-config --cflags --libs orrery) -Wl,-rpath,$libdir|rpath
 ROWS
 # The fully static program has no dynamic section at all.
 ! readelf -d "$work/pkg-config-c-static-whole" | grep -q NEEDED || fail "pkg-config --static with -static left a shared library"

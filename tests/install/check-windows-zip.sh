@@ -24,9 +24,17 @@ mkdir "$work/unpacked"
 p=$work/unpacked/orrery-$version-win64
 for f in bin/orrery.exe bin/orrery-lab.exe bin/orrery.dll lib/liborrery.dll.a lib/orrery.def lib/liborrery.a \
          include/orrery/orrery.h include/orrery/orrery_c.h include/orrery/export.h \
-         lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake; do
+         lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
+         lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/doc/orrery/README.md \
+         share/doc/orrery/library.md share/doc/orrery/system.schema.json share/man/man1/orrery-lab.1; do
     [ -e "$p/$f" ] || fail "the zip lacks $f"
 done
+# Its pkg-config file speaks of Windows' way of finding a DLL, not of
+# rpaths and LD_LIBRARY_PATH.
+if grep -nE 'rpath|LD_LIBRARY_PATH' "$p/lib/pkgconfig/orrery.pc"; then
+    fail "the zip's orrery.pc speaks of rpath or LD_LIBRARY_PATH"
+fi
+grep -q 'orrery.dll' "$p/lib/pkgconfig/orrery.pc" || fail "the zip's orrery.pc does not say how orrery.dll is found"
 
 # Nothing but Windows' own DLLs (and orrery.dll): no mingw run-time library
 # to ship beside them.
@@ -63,6 +71,26 @@ for program in c_project/report_c_static c_project/report_c_shared find_package/
     "$@" "$work/$program.exe" 42 >"$work/out.txt" || fail "$program.exe did not run under wine"
     same_as_golden "$work/out.txt" "$program.exe"
 done
+# The static library linked by hand with mingw-w64's g++, as
+# docs/library.md tells: without -static the program needs mingw-w64's C++
+# run-time DLLs (which the docs warn of); with it, none but Windows' own,
+# and it runs under wine with no DLL beside it.
+static_by_hand() {  # name flags...
+    name=$1
+    shift
+    x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -o "$work/$name.exe" "$source/tests/install/report_of_seed.cpp" \
+        $(PKG_CONFIG_PATH="$p/lib/pkgconfig" PKG_CONFIG_LIBDIR="$p/lib/pkgconfig" pkg-config --cflags --libs orrery-static) \
+        "$@" >"$work/$name.log" 2>&1 || { cat "$work/$name.log" >&2; fail "$name: does not build"; }
+    x86_64-w64-mingw32-objdump -p "$work/$name.exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' '
+}
+needs=$(static_by_hand static-plain)
+case $needs in *libstdc++-6.dll*) ;; *) fail "linked without -static, the program needs only: $needs (docs/library.md says libstdc++-6.dll too)" ;; esac
+needs=$(static_by_hand static-whole -static | tr ' ' '\n' \
+    | grep -viE '^(kernel32|msvcrt|advapi32|user32|shell32|ws2_32|bcrypt|ntdll|api-ms-win-.*)\.dll$' | tr '\n' ' ' || true)
+[ -z "$(echo $needs)" ] || fail "linked with -static, the program still needs DLLs Windows does not have: $needs"
+"$@" "$work/static-whole.exe" 42 >"$work/out.txt" || fail "static-whole.exe did not run under wine"
+same_as_golden "$work/out.txt" "static-whole.exe"
+
 # The bundled programs, started from the unpacked folder.
 "$@" "$p/bin/orrery-lab.exe" show --seed 42 >"$work/lab.txt" || fail "orrery-lab.exe did not run"
 same_as_golden "$work/lab.txt" "orrery-lab.exe"

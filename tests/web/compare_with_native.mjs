@@ -19,14 +19,19 @@ for (let s = 4294966896; s <= 4294967295; s += 7) seeds.add(s);
 for (const s of [1546, 2450, 123456789, 3000000000]) seeds.add(s);
 
 const native = (...args) => execFileSync(lab, args, { encoding: 'utf8' });
+// The values a JSON document holds: its numbers and its nulls.
+const countValues = (v) => (v === null || typeof v === 'number' ? 1
+  : typeof v === 'object' ? Object.values(v).reduce((n, x) => n + countValues(x), 0) : 0);
+let values = 0;
 const jsonDiffers = [];
 let failed = false;
 for (const seed of seeds) {
   const web = orrery.showSystem(seed);
   const page = native('page', '--seed', String(seed));
-  const parts = page.slice(page.indexOf('<figure'), page.indexOf('<footer'));
-  if (parts !== web.diagram + '<h2>The star</h2>\n' + web.star + '<h2>The planets</h2>\n' + web.planets ||
-      !page.includes(orrery.partsStyle())) {
+  // The page holds each part whole (among others: the diagram with the
+  // Solar System's row, which the page shows by a switch).
+  if (!page.includes(web.diagram) || !page.includes('<h2>The star</h2>\n' + web.star) ||
+      !page.includes('<h2>The planets</h2>\n' + web.planets) || !page.includes(orrery.partsStyle())) {
     console.log(`seed ${seed}: the page's parts differ`);
     failed = true;
   }
@@ -34,8 +39,10 @@ for (const seed of seeds) {
     console.log(`seed ${seed}: the report differs`);
     failed = true;
   }
-  if (native('show', '--format', 'json', '--seed', String(seed)) !== web.json) jsonDiffers.push(seed);
+  const nativeJson = native('show', '--format', 'json', '--seed', String(seed));
+  if (nativeJson !== web.json) jsonDiffers.push(seed);
+  values += countValues(JSON.parse(nativeJson));
 }
 console.log(`${seeds.size} seeds; reports and page parts ${failed ? 'DIFFER' : 'the same'}; ` +
-  `JSON differs for ${jsonDiffers.length}${jsonDiffers.length ? ': ' + jsonDiffers.join(' ') : ''}`);
+  `JSON (${values} values) differs for ${jsonDiffers.length}${jsonDiffers.length ? ': ' + jsonDiffers.join(' ') : ''}`);
 process.exitCode = failed ? 1 : 0;

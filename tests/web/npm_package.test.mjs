@@ -10,6 +10,8 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import http from 'node:http';
+import recordSignature from './record_signature.cjs';
 
 const TARBALL = process.env.ORRERY_NPM_TARBALL;
 const GOLDEN = process.env.ORRERY_GOLDEN_DIR;
@@ -38,6 +40,15 @@ before(() => {
 });
 
 const golden = (seed, name) => readFileSync(path.join(GOLDEN, `seed-${seed}`, name), 'utf8');
+
+// The native reference of the record of seeds 1..1000, as recordSignature
+// computes it from the objects of system(seed).
+const RECORD_SIGNATURE = (() => {
+  for (const line of readFileSync(path.join(GOLDEN, 'bench-signatures.txt'), 'utf8').split('\n'))
+    if (line.startsWith('record 1..1000 ')) return line.slice('record 1..1000 '.length);
+  throw new Error('no record 1..1000 in bench-signatures.txt');
+})();
+const RECORD_SIGNATURE_SOURCE = new URL('./record_signature.cjs', import.meta.url);
 
 function dumpValue(v) {
   return v === 'NaN' ? NaN : v === 'Infinity' ? Infinity : v === '-Infinity' ? -Infinity : v;
@@ -89,12 +100,17 @@ load().then((orrery) => console.log(JSON.stringify({
 })));`));
   assert.equal(out.report, golden(1546, 'New.System'));
   assertJsonIsNative(1546, out.json);
-  assert.deepEqual(out.keys, out.calls);
+  assert.deepEqual(out.keys, [...out.calls, 'system', 'version']);
   assert.ok(out.from.includes('/node_modules/orrery/'), out.from);
 });
 
+// The module's calls that the package hands out under other names:
+// recordOf as system(seed), libraryVersion() as the value version.
+const INTERNAL = { recordOf: 'system', libraryVersion: null };
+
 test('the package declares every call of the module, and nothing more', () => {
-  const bound = [...readFileSync(BINDINGS, 'utf8').matchAll(/\bfunction\("(\w+)"/g)].map((m) => m[1]).sort();
+  const bound = [...readFileSync(BINDINGS, 'utf8').matchAll(/\bfunction\("(\w+)"/g)].map((m) => m[1])
+    .map((name) => (name in INTERNAL ? INTERNAL[name] : name)).filter((name) => name !== null).sort();
   assert.ok(bound.length > 0, `no function("...") in ${BINDINGS}`);
   const installed = path.join(SCRATCH, 'node_modules', 'orrery');
   const declarations = readFileSync(path.join(installed, 'index.d.cts'), 'utf8');
@@ -108,8 +124,9 @@ test('the package declares every call of the module, and nothing more', () => {
   const exported = JSON.parse(node('names.mjs', `
 import * as orrery from 'orrery';
 console.log(JSON.stringify(Object.keys(orrery)));`));
-  assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS'].includes(n)).sort(), bound);
-  for (const f of ['README.md', 'package.json', 'orrery-module.cjs']) assert.ok(existsSync(path.join(installed, f)), f);
+  assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS', 'version'].includes(n)).sort(), bound);
+  for (const f of ['README.md', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
+    'orrery.iife.js', 'record.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
 });
 
 test('TypeScript checks a program against the declarations, for import and require', () => {
@@ -130,6 +147,28 @@ const wrong: number = reportOf(42);
 orrery.reportOF(42);
 export { report, first, ok, diagram, again, name, json, wrong };
 `);
+  writeFileSync(path.join(SCRATCH, 'typed.mts'), `
+import { system, version, type PlanetarySystem, type SystemPlanet, type Star } from 'orrery';
+const s: PlanetarySystem = system(42);
+const star: Star = s.star;
+const planet: SystemPlanet = s.planets[0];
+const mass: number | null = planet.mass, zone: number = planet.orbit_zone, n: number = planet.number;
+const kind: 'rocky' | 'gas giant' = planet.kind;
+const v: string = version;
+// @ts-expect-error a gas giant's surface temperature is null
+const temp: number = planet.surface_temp;
+// @ts-expect-error there is no such field
+planet.surface_temperature;
+export { star, mass, zone, n, kind, v, temp };
+`);
+  writeFileSync(path.join(SCRATCH, 'streaming.cts'), `
+import streaming = require('orrery/streaming');
+const v: string = streaming.version;
+streaming.load({ wasmUrl: new URL('https://example.org/orrery-streaming.wasm') }).then((o) => o.system(1).star.age);
+// @ts-expect-error the URL of the WebAssembly is text or a URL
+streaming.load({ wasmUrl: 42 });
+export = v;
+`);
   writeFileSync(path.join(SCRATCH, 'check.cts'), `
 import orrery = require('orrery');
 orrery.load().then((o) => {
@@ -148,7 +187,7 @@ orrery.reportOf(42);
       target: 'es2022', types: [] },
     files,
   }));
-  project('tsconfig.json', ['check.mts', 'check.cts']);
+  project('tsconfig.json', ['check.mts', 'check.cts', 'typed.mts', 'streaming.cts']);
   run(process.execPath, [tsc, '-p', 'tsconfig.json'], 'tsc');
   // The checker itself: a program that is wrong must fail.
   writeFileSync(path.join(SCRATCH, 'wrong.mts'), "import { reportOf } from 'orrery';\nconst n: number = reportOf(42);\n");
@@ -158,12 +197,14 @@ orrery.reportOf(42);
   assert.match(r.stdout, /TS2322/);
 });
 
-test('a bundler takes the package for the browser, where it gives seed 42', { skip: !existsSync(CHROMIUM) && `no ${CHROMIUM}` }, async () => {
+test('a bundler takes the package for the browser, where it gives seed 42 and the native values of seeds 1..1000', { skip: !existsSync(CHROMIUM) && `no ${CHROMIUM}` }, async () => {
   const tools = createRequire(path.join(TOOLS, 'package.json'));
   writeFileSync(path.join(SCRATCH, 'app.mjs'), `
-import { reportOf, readSeed } from 'orrery';
+import { reportOf, readSeed, system } from 'orrery';
+import recordSignature from ${JSON.stringify(RECORD_SIGNATURE_SOURCE.pathname)};
 document.getElementById('report').textContent = reportOf(42);
 document.getElementById('message').textContent = readSeed('x').message;
+document.getElementById('record').textContent = recordSignature(system, 1, 1000);
 `);
   // Node's fs, path and crypto must stay out of a browser's bundle: a
   // bundler that would take them fails here.
@@ -174,7 +215,7 @@ document.getElementById('message').textContent = readSeed('x').message;
   const script = built.outputFiles[0].text;
   assert.ok(!script.includes('</script'), 'the bundle would end its script element');
   const page = path.join(SCRATCH, 'bundle.html');
-  writeFileSync(page, `<!doctype html><meta charset="utf-8"><pre id="report"></pre><p id="message"></p>
+  writeFileSync(page, `<!doctype html><meta charset="utf-8"><pre id="report"></pre><p id="message"></p><p id="record"></p>
 <script type="module">${script}</script>`);
   const browser = await tools('puppeteer-core').launch({
     executablePath: CHROMIUM, headless: true, userDataDir: path.join(SCRATCH, 'chromium-profile'),
@@ -190,8 +231,183 @@ document.getElementById('message').textContent = readSeed('x').message;
     await tab.waitForFunction(() => document.getElementById('report').textContent !== '', { timeout: 60000 });
     assert.equal(await tab.$eval('#report', (e) => e.textContent), golden(42, 'New.System'));
     assert.match(await tab.$eval('#message', (e) => e.textContent), /not a seed/);
+    assert.equal(await tab.$eval('#record', (e) => e.textContent), RECORD_SIGNATURE, 'system(seed) of seeds 1..1000');
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
+  }
+});
+
+test('system(seed) gives every native value of seeds 1..1000, to the last bit, from require and import', () => {
+  const scripts = {
+    'typed.cjs': `
+const sign = require(${JSON.stringify(RECORD_SIGNATURE_SOURCE.pathname)});
+const { load, version } = require('orrery');
+load().then((o) => console.log(JSON.stringify({
+  signature: sign(o.system, 1, 1000), version, library: o.version,
+  seed42: o.system(42), json42: JSON.parse(o.jsonOf(42)),
+})));`,
+    'typed.mjs': `
+import { createRequire } from 'node:module';
+import { system, version } from 'orrery';
+const sign = createRequire(import.meta.url)(${JSON.stringify(RECORD_SIGNATURE_SOURCE.pathname)});
+console.log(JSON.stringify({ signature: sign(system, 1, 1000), version }));`,
+    'typed-streaming.cjs': `
+const sign = require(${JSON.stringify(RECORD_SIGNATURE_SOURCE.pathname)});
+const { load, version } = require('orrery/streaming');
+load().then((o) => console.log(JSON.stringify({ signature: sign(o.system, 1, 1000), version, library: o.version })));`,
+  };
+  const pkg = JSON.parse(readFileSync(path.join(SCRATCH, 'node_modules', 'orrery', 'package.json'), 'utf8'));
+  for (const [file, code] of Object.entries(scripts)) {
+    const out = JSON.parse(node(file, code));
+    assert.equal(out.signature, RECORD_SIGNATURE, `${file}: the record of seeds 1..1000`);
+    assert.equal(out.version, pkg.version, `${file}: version`);
+    if (out.library !== undefined) assert.equal(out.library, pkg.version, `${file}: the library's version`);
+    if (out.seed42) {
+      // The objects hold what the JSON writes, null for null, in its order.
+      const { seed42, json42 } = out;
+      assert.deepEqual(seed42.star, json42.star);
+      assert.deepEqual(seed42.planets, json42.planets);
+      assert.ok(seed42.planets.some((p) => p.kind === 'gas giant' && p.surface_temp === null));
+    }
+  }
+});
+
+test('every call that takes a seed refuses what is not one, naming it', () => {
+  const out = JSON.parse(node('bad-seeds.cjs', `
+const { load } = require('orrery');
+const bad = [[-1, 'RangeError', '-1'], [NaN, 'RangeError', 'NaN'], [42.7, 'RangeError', '42.7'],
+  [Infinity, 'RangeError', 'Infinity'], ['42', 'TypeError', '"42"'], [2 ** 32, 'RangeError', '4294967296'],
+  [-0.5, 'RangeError', '-0.5'], [undefined, 'TypeError', 'undefined'], [42n, 'TypeError', '42n']];
+load().then((o) => {
+  const calls = {
+    system: (s) => o.system(s), showSystem: (s) => o.showSystem(s), showFormation: (s) => o.showFormation(s),
+    reportOf: (s) => o.reportOf(s), jsonOf: (s) => o.jsonOf(s), systemPage: (s) => o.systemPage(s),
+    'compareSystems first': (s) => o.compareSystems(s, 1, false), 'compareSystems second': (s) => o.compareSystems(1, s, false),
+    'rangeSignature first': (s) => o.rangeSignature(s, 1), 'rangeSignature second': (s) => o.rangeSignature(1, s),
+    'valuesSignature first': (s) => o.valuesSignature(s, 1), 'valuesSignature second': (s) => o.valuesSignature(1, s),
+  };
+  const problems = [];
+  for (const [name, call] of Object.entries(calls)) {
+    for (const [value, type, shown] of bad) {
+      try {
+        call(value);
+        problems.push(name + '(' + shown + ') returned');
+      } catch (e) {
+        if (e.constructor.name !== type || !e.message.includes(' ' + shown + ' '))
+          problems.push(name + '(' + shown + '): ' + e.constructor.name + ': ' + e.message);
+      }
+    }
+  }
+  // The ends of the range are seeds.
+  const ends = [o.system(0).seed, o.system(4294967295).seed, o.reportOf(4294967295).length > 0];
+  console.log(JSON.stringify({ problems, ends }));
+});`));
+  assert.deepEqual(out.problems, []);
+  assert.deepEqual(out.ends, [0, 4294967295, true]);
+});
+
+function launchChromium(tools, profile) {
+  return tools('puppeteer-core').launch({
+    executablePath: CHROMIUM, headless: true, userDataDir: path.join(SCRATCH, profile),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--no-first-run', '--disable-sync'],
+  });
+}
+
+// A web server on the loopback address for the files of one folder, every
+// answer under a strict content-security policy: scripts only from the
+// server's own files, no inline script, no eval or Function made from text
+// (only 'wasm-unsafe-eval', which a browser needs to compile WebAssembly).
+const CSP = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'";
+function serveStrictly(root) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.cjs': 'text/javascript', '.wasm': 'application/wasm' };
+  const requests = [];
+  const server = http.createServer((request, response) => {
+    const file = path.join(root, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    requests.push(path.basename(file));
+    if (!file.startsWith(root) || !existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+      'Content-Security-Policy': CSP });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, requests })));
+}
+
+test('in chromium, under a strict content-security policy: the classic script and a bundle of orrery/streaming ' +
+     'compile orrery-streaming.wasm as it downloads and give the native values of seeds 1..1000',
+{ skip: !existsSync(CHROMIUM) && `no ${CHROMIUM}` }, async () => {
+  const tools = createRequire(path.join(TOOLS, 'package.json'));
+  const installed = path.join(SCRATCH, 'node_modules', 'orrery');
+  const site = path.join(SCRATCH, 'site');
+  rmSync(site, { recursive: true, force: true });
+  mkdirSync(site, { recursive: true });
+  for (const f of ['orrery.iife.js', 'orrery-streaming.wasm'])
+    writeFileSync(path.join(site, f), readFileSync(path.join(installed, f)));
+  writeFileSync(path.join(site, 'record_signature.js'), readFileSync(RECORD_SIGNATURE_SOURCE));
+  // Each page's own script reports into the page: the signature, the
+  // versions, and every policy violation.
+  const report = `
+var violations = [];
+document.addEventListener('securitypolicyviolation', function (e) { violations.push(e.violatedDirective + ' ' + e.blockedURI); });
+function show(loading) {
+  loading.then(function (o) {
+    document.getElementById('out').textContent = JSON.stringify({
+      signature: recordSignature(o.system, 1, 1000), version: o.version, violations: violations });
+  }, function (e) {
+    document.getElementById('out').textContent = JSON.stringify({ error: String(e), violations: violations });
+  });
+}`;
+  writeFileSync(path.join(site, 'classic-app.js'), report + '\nshow(Orrery.load());\n');
+  writeFileSync(path.join(site, 'classic.html'), '<!doctype html><meta charset="utf-8"><title>classic</title>' +
+    '<pre id="out"></pre><script src="record_signature.js"></script><script src="orrery.iife.js"></script>' +
+    '<script src="classic-app.js"></script>');
+  // A bundler's classic (IIFE) bundle of the streaming entry: no top-level
+  // await may stand in its way.
+  writeFileSync(path.join(SCRATCH, 'streaming-app.mjs'), report +
+    "\nimport { load } from 'orrery/streaming';\nshow(load({ wasmUrl: 'orrery-streaming.wasm' }));\n");
+  const built = await tools('esbuild').build({
+    entryPoints: [path.join(SCRATCH, 'streaming-app.mjs')], absWorkingDir: SCRATCH, bundle: true,
+    platform: 'browser', format: 'iife', write: false, logLevel: 'silent',
+  });
+  writeFileSync(path.join(site, 'streaming-bundle.js'), built.outputFiles[0].text);
+  writeFileSync(path.join(site, 'streaming.html'), '<!doctype html><meta charset="utf-8"><title>streaming</title>' +
+    '<pre id="out"></pre><script src="record_signature.js"></script><script src="streaming-bundle.js"></script>');
+
+  const { server, requests } = await serveStrictly(site);
+  const browser = await launchChromium(tools, 'chromium-profile-csp');
+  try {
+    for (const page of ['classic.html', 'streaming.html']) {
+      const tab = await browser.newPage();
+      const problems = [];
+      tab.on('console', (m) => { if (m.type() === 'error' || m.type() === 'warn') problems.push(m.text()); });
+      tab.on('pageerror', (e) => problems.push(String(e)));
+      // Count the compilations that stream, and any that take the whole
+      // file first.
+      await tab.evaluateOnNewDocument(() => {
+        window.compiled = { streaming: 0, whole: 0 };
+        const streaming = WebAssembly.instantiateStreaming, whole = WebAssembly.instantiate;
+        WebAssembly.instantiateStreaming = (...a) => { ++window.compiled.streaming; return streaming.apply(WebAssembly, a); };
+        WebAssembly.instantiate = (...a) => { if (a[0] instanceof ArrayBuffer || ArrayBuffer.isView(a[0])) ++window.compiled.whole; return whole.apply(WebAssembly, a); };
+      });
+      await tab.goto(`http://127.0.0.1:${server.address().port}/${page}`);
+      await tab.waitForFunction(() => document.getElementById('out').textContent !== '', { timeout: 120000 });
+      const out = JSON.parse(await tab.$eval('#out', (e) => e.textContent));
+      assert.equal(out.error, undefined, `${page}: ${out.error}`);
+      assert.equal(out.signature, RECORD_SIGNATURE, `${page}: the record of seeds 1..1000`);
+      assert.match(out.version, /^\d+\.\d+\.\d+$/);
+      assert.deepEqual(out.violations, [], `${page}: content-security policy violations`);
+      assert.deepEqual(await tab.evaluate(() => window.compiled), { streaming: 1, whole: 0 }, page);
+      assert.deepEqual(problems, [], page);
+      await tab.close();
+    }
+    assert.ok(requests.filter((r) => r === 'orrery-streaming.wasm').length >= 2, requests.join(' '));
+  } finally {
+    await browser.close();
+    server.close();
   }
 });

@@ -5,32 +5,11 @@
 'use strict';
 
 const createOrrery = require('./orrery-module.cjs');
-
-// The library's calls, as the module names them (web/bindings.cpp).
-const CALLS = [
-  'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
-  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
-  'orbitViewScript',
-];
-
-let loading = null;
+const { CALLS, loader } = require('./api.cjs');
+const { version } = require('./package.json');
 
 // The library, once its WebAssembly is compiled: one instance per program,
 // made on the first call and shared by every later one.
-function load() {
-  if (loading === null) {
-    loading = createOrrery().then((module) => {
-      const orrery = {};
-      for (const name of CALLS) {
-        if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
-        orrery[name] = module[name];
-      }
-      return Object.freeze(orrery);
-    });
-    // A failed load may be tried again.
-    loading.catch(() => { loading = null; });
-  }
-  return loading;
-}
+const load = loader(() => createOrrery());
 
-module.exports = { load, CALLS };
+module.exports = { load, CALLS, version };

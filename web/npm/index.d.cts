@@ -1,6 +1,25 @@
 // Types of the Orrery library compiled to WebAssembly. Seeds are whole
-// numbers from 0 to 4294967295; every text is made by the library itself,
-// the same bytes the native programs write.
+// numbers from 0 to 4294967295: every call that takes one throws a TypeError
+// for what is not a number and a RangeError for a number that is not a seed
+// (-1, 42.7, NaN, 2 ** 32), naming the value. Every text is made by the
+// library itself, the same bytes the native programs write.
+import type { Planet, Star } from './record';
+
+export type { Planet, Star } from './record';
+
+/** A planet of system(): the record's fields, with its number (1 for the first in the list) and
+ * kind. */
+export interface SystemPlanet extends Planet {
+  number: number;
+  kind: 'rocky' | 'gas giant';
+}
+
+/** The system of a seed as objects: the values the native library gives, to the last bit. */
+export interface PlanetarySystem {
+  seed: number;
+  star: Star;
+  planets: SystemPlanet[];
+}
 
 /** Everything a page shows of one system, from one generation. */
 export interface ShownSystem {
@@ -45,8 +64,13 @@ export interface ReadSeeds {
   message: string;
 }
 
-/** The library's calls. Each is synchronous and pure: the same arguments give the same text. */
+/** The library's calls. Each is synchronous and pure: the same arguments give the same result. */
 export interface Orrery {
+  /** The seed's star and planets as objects, every field of the record, null where a field has no
+   * value. */
+  system(seed: number): PlanetarySystem;
+  /** The library's version, "3.1.0". */
+  readonly version: string;
   /** The report, JSON, diagram, star and planets of the seed's system. */
   showSystem(seed: number): ShownSystem;
   /** The story page and the event lines of the seed's formation. */
@@ -84,5 +108,8 @@ export interface Orrery {
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */
 export function load(): Promise<Orrery>;
 
-/** The names of the library's calls. */
+/** The names of the library's calls that give text. */
 export const CALLS: readonly (keyof Orrery)[];
+
+/** The package's version, the library's. */
+export const version: string;

@@ -2,12 +2,15 @@
 // import, and the same as one object (the default export, or load()).
 import type { Orrery } from './index.cjs';
 
-export type { Orrery, ReadSeeds, ShownFormation, ShownSystem } from './index.cjs';
-export { CALLS, load } from './index.cjs';
+export type {
+  Orrery, Planet, PlanetarySystem, ReadSeeds, ShownFormation, ShownSystem, Star, SystemPlanet,
+} from './index.cjs';
+export { CALLS, load, version } from './index.cjs';
 
 declare const orrery: Orrery;
 export default orrery;
 
+export declare const system: Orrery['system'];
 export declare const showSystem: Orrery['showSystem'];
 export declare const showFormation: Orrery['showFormation'];
 export declare const reportOf: Orrery['reportOf'];

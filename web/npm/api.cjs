@@ -1,0 +1,94 @@
+// The package's calls over the WebAssembly module: the same for every way of
+// loading it (index.cjs and index.mjs with the module inside, streaming.cjs
+// with orrery-streaming.wasm beside it, the classic script orrery.iife.js).
+// Each call that takes a seed checks it first: a seed is a whole number from
+// 0 to 4294967295, and anything else is refused with an error that names it,
+// rather than being wrapped or truncated into another seed by the module.
+'use strict';
+
+// The library's calls that give text, as the module names them (web/bindings.cpp).
+const CALLS = [
+  'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
+  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
+  'orbitViewScript',
+];
+
+// How many of each call's first arguments are seeds.
+const SEED_ARGUMENTS = {
+  showSystem: 1, showFormation: 1, reportOf: 1, jsonOf: 1, systemPage: 1, compareSystems: 2,
+  rangeSignature: 2, valuesSignature: 2,
+};
+
+const LAST_SEED = 4294967295;
+
+// A value as an error message shows it: '42' quoted, so that text is told
+// from a number, and -0, NaN, 2 ** 32 as they are.
+function shown(value) {
+  if (typeof value === 'string') return JSON.stringify(value);
+  if (typeof value === 'number') return Object.is(value, -0) ? '-0' : String(value);
+  if (typeof value === 'bigint') return `${value}n`;
+  try {
+    return String(value);
+  } catch (e) {
+    return Object.prototype.toString.call(value);
+  }
+}
+
+// The seed, or a TypeError (not a number) or RangeError (a number that is not
+// a whole number from 0 to 4294967295) naming what was given; `which` says
+// which of a call's seeds it is, when it takes two.
+function checkSeed(value, call, which) {
+  const where = which ? `, given as the ${which} seed` : '';
+  if (typeof value !== 'number') {
+    throw new TypeError(`orrery.${call}: ${shown(value)} is not a number${where}; ` +
+      'a seed is a whole number from 0 to 4294967295');
+  }
+  if (!Number.isInteger(value) || value < 0 || value > LAST_SEED) {
+    throw new RangeError(`orrery.${call}: ${shown(value)} is not a seed${where} ` +
+      '(a whole number from 0 to 4294967295)');
+  }
+  return value;
+}
+
+function seedChecked(module, name, count) {
+  const call = module[name];
+  const which = count === 1 ? [''] : ['first', 'second'];
+  return function (...args) {
+    for (let i = 0; i < count; ++i) checkSeed(args[i], name, which[i]);
+    return call(...args);
+  };
+}
+
+// The calls of a loaded module, as one frozen object.
+function makeOrrery(module) {
+  const orrery = {};
+  for (const name of CALLS) {
+    if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
+    orrery[name] = SEED_ARGUMENTS[name] ? seedChecked(module, name, SEED_ARGUMENTS[name]) : module[name];
+  }
+  for (const name of ['recordOf', 'libraryVersion']) {
+    if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
+  }
+  // The system of a seed as objects: its star, and its planets with every
+  // field of the record, null where a field has no value.
+  orrery.system = (seed) => module.recordOf(checkSeed(seed, 'system', ''));
+  orrery.version = module.libraryVersion();
+  return Object.freeze(orrery);
+}
+
+// One load per program: the first call starts it, every later one shares it;
+// a failed load may be tried again.
+function loader(create) {
+  let loading = null;
+  return function load(options) {
+    if (loading === null) {
+      loading = create(options || {}).then(makeOrrery);
+      loading.catch(() => { loading = null; });
+    }
+    return loading;
+  };
+}
+
+if (typeof module === 'object' && module && module.exports) {
+  module.exports = { CALLS, checkSeed, makeOrrery, loader };
+}
