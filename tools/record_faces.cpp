@@ -328,13 +328,6 @@ std::string typescript() {
 // ---------------------------------------------------------------------------
 // JSON Schema of a system.
 
-class JsonOut {
-public:
-    std::string text;
-    int depth = 0;
-    void indent() { text += std::string(static_cast<std::size_t>(depth) * 2, ' '); }
-};
-
 std::string indent_of(int depth) { return std::string(static_cast<std::size_t>(depth) * 2, ' '); }
 
 std::string string_array(const std::vector<std::string>& items, int depth) {
