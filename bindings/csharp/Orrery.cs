@@ -1,6 +1,7 @@
 // Orrery for C#: random planetary systems grown out of a dust disc, the same
 // for the same seed, made by the Orrery library through its C interface
-// (orrery_c.h) by P/Invoke. One file: put it into a project beside the
+// (orrery_c.h) by P/Invoke. Two files, this one and OrreryRecord.g.cs (the
+// record, made from its description): put them into a project beside the
 // native library (liborrery.so on Linux, orrery.dll on Windows,
 // liborrery.dylib on macOS; in Unity, under Assets/Plugins, see
 // docs/library.md).
@@ -35,132 +36,15 @@ namespace Orrery
         public OrreryException(string message) : base(message) { }
     }
 
-    /// <summary>The central star.</summary>
-    public struct Star
+    // Star, Planet, StarRecord and PlanetRecord, the record's fields, are made
+    // from the description of the record: OrreryRecord.g.cs.
+
+    public partial struct Planet
     {
-        /// <summary>Mass, in solar masses.</summary>
-        public readonly double MassRatio;
-        /// <summary>Luminosity, relative to the sun's.</summary>
-        public readonly double LuminosityRatio;
-        /// <summary>Life on the main sequence, in years.</summary>
-        public readonly double MainSequenceLife;
-        /// <summary>Age, in years.</summary>
-        public readonly double Age;
-        /// <summary>Distance of the ecosphere (where Earth's temperatures are), in AU.</summary>
-        public readonly double EcosphereRadius;
-        /// <summary>Inner edge of the habitable zone: closer in, a runaway greenhouse, in AU.</summary>
-        public readonly double GreenhouseRadius;
-
-        internal Star(Native.Star s)
-        {
-            MassRatio = s.mass_ratio;
-            LuminosityRatio = s.luminosity_ratio;
-            MainSequenceLife = s.main_sequence_life;
-            Age = s.age;
-            EcosphereRadius = s.ecosphere_radius;
-            GreenhouseRadius = s.greenhouse_radius;
-        }
-    }
-
-    /// <summary>One planet: every field of the model's planet record. A gas
-    /// giant has no surface: its surface values (SurfaceGravity,
-    /// VolatileInventory, SurfacePressure, BoilingPoint, SurfaceTemp,
-    /// Hydrosphere, CloudCover, IceCover) are null, where the record holds
-    /// the not-applicable marker.</summary>
-    public struct Planet
-    {
-        /// <summary>Semi-major axis, in AU.</summary>
-        public readonly double Distance;
-        /// <summary>Eccentricity of the orbit.</summary>
-        public readonly double Eccentricity;
-        /// <summary>Mass, in solar masses (times Library.EarthMassesPerSolarMass: Earth masses).</summary>
-        public readonly double Mass;
-        /// <summary>A gas giant rather than a rocky planet.</summary>
-        public readonly bool IsGasGiant;
-        /// <summary>Orbital zone: 1, 2 or 3, outwards.</summary>
-        public readonly int OrbitZone;
-        /// <summary>Equatorial radius, in km.</summary>
-        public readonly double Radius;
-        /// <summary>Density, in g/cm3.</summary>
-        public readonly double Density;
-        /// <summary>Length of the year, in Earth days.</summary>
-        public readonly double YearDays;
-        /// <summary>Length of the day, in hours.</summary>
-        public readonly double DayHours;
-        /// <summary>The spin is locked in resonance with the orbit.</summary>
-        public readonly bool InResonance;
-        /// <summary>Axial tilt, in degrees.</summary>
-        public readonly int AxialTilt;
-        /// <summary>Escape velocity, in cm/s.</summary>
-        public readonly double EscapeVelocity;
-        /// <summary>Surface acceleration, in cm/s2.</summary>
-        public readonly double SurfaceAccel;
-        /// <summary>Surface gravity, in Earth gravities; null for a gas giant.</summary>
-        public readonly double? SurfaceGravity;
-        /// <summary>Root-mean-square velocity of a gas of molecular weight 28, in cm/s.</summary>
-        public readonly double RmsVelocity;
-        /// <summary>Smallest molecular weight the planet retains.</summary>
-        public readonly double MinMolecularWeight;
-        /// <summary>Volatile gas inventory, relative to Earth's; null for a gas giant.</summary>
-        public readonly double? VolatileInventory;
-        /// <summary>Surface pressure, in millibars; null for a gas giant.</summary>
-        public readonly double? SurfacePressure;
-        /// <summary>The record's runaway-greenhouse flag as the model stores it. The model
-        /// sets it on airless planets too, where it means nothing: HasRunawayGreenhouse is
-        /// what the report and every other output go by.</summary>
-        public readonly bool RunawayGreenhouseFlag;
-        /// <summary>Boiling point of water, in kelvin; null for a gas giant.</summary>
-        public readonly double? BoilingPoint;
-        /// <summary>Albedo, from 0 to 1.</summary>
-        public readonly double Albedo;
-        /// <summary>Surface temperature, in kelvin; null for a gas giant.</summary>
-        public readonly double? SurfaceTemp;
-        /// <summary>Fraction of the surface covered by water; null for a gas giant.</summary>
-        public readonly double? Hydrosphere;
-        /// <summary>Fraction of the surface covered by clouds; null for a gas giant.</summary>
-        public readonly double? CloudCover;
-        /// <summary>Fraction of the surface covered by ice; null for a gas giant.</summary>
-        public readonly double? IceCover;
-
-        /// <summary>A runaway greenhouse, as the report says it ("RUNAWAY GREENHOUSE
-        /// EFFECT"): a rocky planet with an atmosphere (above 1e-5 millibars) whose
-        /// flag is set.</summary>
-        public readonly bool HasRunawayGreenhouse;
-
-        internal Planet(Native.Planet p)
-        {
-            bool surface = p.is_gas_giant == 0;
-            Distance = p.distance;
-            Eccentricity = p.eccentricity;
-            Mass = p.mass;
-            IsGasGiant = p.is_gas_giant != 0;
-            OrbitZone = p.orbit_zone;
-            Radius = p.radius;
-            Density = p.density;
-            YearDays = p.year_days;
-            DayHours = p.day_hours;
-            InResonance = p.in_resonance != 0;
-            AxialTilt = p.axial_tilt;
-            EscapeVelocity = p.escape_velocity;
-            SurfaceAccel = p.surface_accel;
-            SurfaceGravity = OnSurface(surface, p.surface_gravity);
-            RmsVelocity = p.rms_velocity;
-            MinMolecularWeight = p.min_molecular_weight;
-            VolatileInventory = OnSurface(surface, p.volatile_inventory);
-            SurfacePressure = OnSurface(surface, p.surface_pressure);
-            RunawayGreenhouseFlag = p.runaway_greenhouse != 0;
-            BoilingPoint = OnSurface(surface, p.boiling_point);
-            Albedo = p.albedo;
-            SurfaceTemp = OnSurface(surface, p.surface_temp);
-            Hydrosphere = OnSurface(surface, p.hydrosphere);
-            CloudCover = OnSurface(surface, p.cloud_cover);
-            IceCover = OnSurface(surface, p.ice_cover);
-            HasRunawayGreenhouse = Native.orrery_planet_has_runaway_greenhouse(ref p) != 0;
-        }
-
-        // A surface value, or null for a gas giant, whose record holds the
-        // not-applicable marker there.
-        private static double? OnSurface(bool surface, double value) => surface ? value : (double?)null;
+        /// <summary>The record's runaway-greenhouse flag as the model stores it: the same as
+        /// RunawayGreenhouse, its name before the record was described once.</summary>
+        [Obsolete("Use RunawayGreenhouse (the same flag), or HasRunawayGreenhouse")]
+        public bool RunawayGreenhouseFlag => RunawayGreenhouse;
     }
 
     /// <summary>One system, grown from its seed: the same seed gives the same
@@ -171,10 +55,39 @@ namespace Orrery
         private readonly Native.SystemHandle handle;
         private IReadOnlyList<Planet> planets;
 
+        // Checked once, when the binding is loaded: the native library must
+        // copy out records of the layout this file declares, or every
+        // system is refused, before a record could be read wrongly.
+        private static readonly string LayoutProblem;
+
+        static PlanetarySystem()
+        {
+            try
+            {
+                int version = Native.orrery_record_layout(out UIntPtr star, out UIntPtr planet);
+                int starSize = Marshal.SizeOf(typeof(Native.Star)), planetSize = Marshal.SizeOf(typeof(Native.Planet));
+                if (version != Native.RecordVersion || (ulong)star != (ulong)starSize || (ulong)planet != (ulong)planetSize)
+                    LayoutProblem = $"the native Orrery library {Library.Version} copies out record layout {version} " +
+                                    $"(a star of {star} bytes, a planet of {planet}), but this binding was made for " +
+                                    $"layout {Native.RecordVersion} ({starSize} and {planetSize} bytes): use the " +
+                                    "Orrery.cs and OrreryRecord.g.cs of the same release as the library";
+            }
+            catch (EntryPointNotFoundException)
+            {
+                LayoutProblem = $"the native Orrery library {Library.Version} is older than this binding: it does " +
+                                $"not report its record layout, and this binding needs layout {Native.RecordVersion}";
+            }
+            catch (DllNotFoundException)
+            {
+                // Left to the first call, which says which library is missing.
+            }
+        }
+
         /// <summary>Grows the system of the seed. Throws OutOfMemoryException when the
         /// native library runs out of memory.</summary>
         public PlanetarySystem(uint seed)
         {
+            if (LayoutProblem != null) throw new OrreryException(LayoutProblem);
             handle = Native.orrery_system_new(seed);
             if (handle.IsInvalid)
             {
@@ -182,6 +95,9 @@ namespace Orrery
                 throw new OutOfMemoryException($"the Orrery library could not make the system of seed {seed}");
             }
         }
+
+        private static readonly UIntPtr StarSize = (UIntPtr)Marshal.SizeOf(typeof(Native.Star));
+        private static readonly UIntPtr PlanetSize = (UIntPtr)Marshal.SizeOf(typeof(Native.Planet));
 
         /// <summary>The seed the system was grown from.</summary>
         public uint Seed => Native.orrery_system_seed(Live());
@@ -191,7 +107,7 @@ namespace Orrery
         {
             get
             {
-                if (Native.orrery_system_star(Live(), out Native.Star s) != 0)
+                if (Native.orrery_system_star_sized(Live(), out Native.Star s, StarSize) != 0)
                     throw new OrreryException("the Orrery library gave no star");
                 return new Star(s);
             }
@@ -210,7 +126,7 @@ namespace Orrery
                 var list = new Planet[count];
                 for (int i = 0; i < count; i++)
                 {
-                    if (Native.orrery_system_planet(h, (UIntPtr)i, out Native.Planet p) != 0)
+                    if (Native.orrery_system_planet_sized(h, (UIntPtr)i, out Native.Planet p, PlanetSize) != 0)
                         throw new OrreryException($"the Orrery library gave no planet {i}");
                     list[i] = new Planet(p);
                 }
@@ -264,7 +180,7 @@ namespace Orrery
         public const double EarthMassesPerSolarMass = 332775.64;
 
         /// <summary>The marker the record holds where a value does not apply (a gas giant's
-        /// surface values): Planet gives null there instead.</summary>
+        /// surface values): Planet gives null there instead, PlanetRecord NaN.</summary>
         public const double NotApplicableMarker = 9.9999e37;
 
         /// <summary>A seed as the programs read it. Throws FormatException with the
@@ -358,7 +274,7 @@ namespace Orrery
     internal sealed class PreserveAttribute : Attribute { }
 
     // The C interface as declared in orrery_c.h.
-    internal static class Native
+    internal static partial class Native
     {
 #if (UNITY_IOS || UNITY_WEBGL) && !UNITY_EDITOR
         // Linked into the player itself.
@@ -367,26 +283,8 @@ namespace Orrery
         private const string Lib = "orrery";
 #endif
 
-        [StructLayout(LayoutKind.Sequential)]
-        internal struct Star
-        {
-            internal double mass_ratio, luminosity_ratio, main_sequence_life, age, ecosphere_radius,
-                greenhouse_radius;
-        }
-
-        // Field for field orrery_planet, in its order and with its C types.
-        [StructLayout(LayoutKind.Sequential)]
-        internal struct Planet
-        {
-            internal double distance, eccentricity, mass;
-            internal int is_gas_giant, orbit_zone;
-            internal double radius, density, year_days, day_hours;
-            internal int in_resonance, axial_tilt;
-            internal double escape_velocity, surface_accel, surface_gravity, rms_velocity,
-                min_molecular_weight, volatile_inventory, surface_pressure;
-            internal int runaway_greenhouse;
-            internal double boiling_point, albedo, surface_temp, hydrosphere, cloud_cover, ice_cover;
-        }
+        // The records, field for field, and the calls of the derived values:
+        // OrreryRecord.g.cs.
 
         internal sealed class SystemHandle : SafeHandle
         {
@@ -406,8 +304,10 @@ namespace Orrery
         [DllImport(Lib)] internal static extern SystemHandle orrery_system_new(uint seed);
         [DllImport(Lib)] internal static extern uint orrery_system_seed(SafeHandle s);
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_planet_count(SafeHandle s);
-        [DllImport(Lib)] internal static extern int orrery_system_star(SafeHandle s, out Star star);
-        [DllImport(Lib)] internal static extern int orrery_system_planet(SafeHandle s, UIntPtr index, out Planet planet);
+        [DllImport(Lib)] internal static extern int orrery_record_layout(out UIntPtr starSize, out UIntPtr planetSize);
+        [DllImport(Lib)] internal static extern int orrery_system_star_sized(SafeHandle s, out Star star, UIntPtr size);
+        [DllImport(Lib)] internal static extern int orrery_system_planet_sized(SafeHandle s, UIntPtr index, out Planet planet,
+                                                                               UIntPtr size);
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_report(SafeHandle s, byte[] buf, UIntPtr size);
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_json(SafeHandle s, byte[] buf, UIntPtr size);
         [DllImport(Lib)] internal static extern void orrery_system_free(IntPtr s);
@@ -416,6 +316,5 @@ namespace Orrery
         [DllImport(Lib)] internal static extern int orrery_parse_seed_range(byte[] text, out uint first, out uint last,
                                                                             byte[] error, UIntPtr size);
         [DllImport(Lib)] internal static extern int orrery_seed_from_utc(byte[] text, out uint seed, byte[] error, UIntPtr size);
-        [DllImport(Lib)] internal static extern int orrery_planet_has_runaway_greenhouse(ref Planet p);
     }
 }

@@ -26,6 +26,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <orrery/record_fields.h>
+
 /* Exported from the shared library, which hides everything else. On
  * Windows: exported while orrery.dll is built, imported by code that uses
  * it, and unmarked for code that links the static library, which defines
@@ -60,48 +62,34 @@ extern "C" {
 /* One generated system; opaque. */
 typedef struct orrery_system orrery_system;
 
-/* The central star. */
+/* The central star: its values in the order, types and units that
+ * orrery/record_fields.h lists them (docs/record.md has them as a table). */
+#define ORRERY_C_RECORD_MEMBER(name, type, kind, unit, surface_only, help) type name;
 typedef struct orrery_star {
-    double mass_ratio;         /* solar masses */
-    double luminosity_ratio;   /* relative to the sun */
-    double main_sequence_life; /* years */
-    double age;                /* years */
-    double ecosphere_radius;   /* AU */
-    double greenhouse_radius;  /* AU */
+    ORRERY_STAR_FIELDS(ORRERY_C_RECORD_MEMBER)
 } orrery_star;
 
-/* One planet: every field of the planet record, same names and types. Flags
- * are ints holding 0 or 1. */
+/* One planet: every field of the planet record, same names, order and
+ * types (orrery/record_fields.h; docs/record.md). Flags are ints holding 0
+ * or 1. The bare runaway_greenhouse flag is also 1 on many airless planets,
+ * where it means nothing: ask orrery_planet_has_runaway_greenhouse. */
 typedef struct orrery_planet {
-    double distance;             /* AU, semi-major axis */
-    double eccentricity;
-    double mass;                 /* solar masses */
-    int is_gas_giant;
-    int orbit_zone;              /* 1, 2 or 3 */
-    double radius;               /* km, equatorial */
-    double density;              /* g/cm3 */
-    double year_days;            /* days */
-    double day_hours;            /* hours */
-    int in_resonance;            /* spin locked in resonance with the orbit */
-    int axial_tilt;              /* degrees */
-    double escape_velocity;      /* cm/s */
-    double surface_accel;        /* cm/s2 */
-    double surface_gravity;      /* Earth gravities */
-    double rms_velocity;         /* cm/s, molecular weight 28 */
-    double min_molecular_weight; /* smallest molecular weight retained */
-    double volatile_inventory;   /* Earth-relative */
-    double surface_pressure;     /* millibars */
-    int runaway_greenhouse;      /* the model's flag, as it stores it: also 1
-                                    on many airless planets, where it means
-                                    nothing; ask
-                                    orrery_planet_has_runaway_greenhouse */
-    double boiling_point;        /* kelvin */
-    double albedo;
-    double surface_temp;         /* kelvin */
-    double hydrosphere;          /* fraction of the surface */
-    double cloud_cover;          /* fraction of the surface */
-    double ice_cover;            /* fraction of the surface */
+    ORRERY_PLANET_FIELDS(ORRERY_C_RECORD_MEMBER)
 } orrery_planet;
+#undef ORRERY_C_RECORD_MEMBER
+
+/* The layout of the records this library copies out: stores
+ * sizeof(orrery_star) and sizeof(orrery_planet) as it was built with them
+ * into the pointers that are not NULL, and returns the ORRERY_RECORD_VERSION
+ * it was built with. A program, or a binding in another language, that was
+ * made with another header checks these before it copies a record:
+ *
+ *   size_t star_size, planet_size;
+ *   if (orrery_record_layout(&star_size, &planet_size) != ORRERY_RECORD_VERSION
+ *       || star_size != sizeof(orrery_star) || planet_size != sizeof(orrery_planet))
+ *       ... refuse: this library's record is not the one compiled in ...
+ */
+ORRERY_C_API int orrery_record_layout(size_t *star_size, size_t *planet_size);
 
 /* The system the model grows from seed (the same seed gives the same system
  * everywhere). NULL when memory runs out. Free it with orrery_system_free. */
@@ -121,6 +109,14 @@ ORRERY_C_API int orrery_system_star(const orrery_system *s, orrery_star *out);
  * success; non-zero, *out untouched, for a null s or out or an index at or
  * beyond the planet count. */
 ORRERY_C_API int orrery_system_planet(const orrery_system *s, size_t index, orrery_planet *out);
+
+/* The same two copies, told the size of the caller's struct: they refuse
+ * (non-zero, *out untouched) when out_size is not the size of this
+ * library's record, so that a caller built against another layout can
+ * never have its struct overrun or half filled. Pass sizeof *out. */
+ORRERY_C_API int orrery_system_star_sized(const orrery_system *s, orrery_star *out, size_t out_size);
+ORRERY_C_API int orrery_system_planet_sized(const orrery_system *s, size_t index, orrery_planet *out,
+                                            size_t out_size);
 
 /* The report, exactly the text of "New.System", like snprintf: writes at
  * most size - 1 bytes and a terminating NUL into buf (nothing when size is
@@ -145,6 +141,16 @@ ORRERY_C_API const char *orrery_version(void);
  * planets 1 and 2, for instance), where the report says nothing of it.
  * 0 for a null p. */
 ORRERY_C_API int orrery_planet_has_runaway_greenhouse(const orrery_planet *p);
+
+/* "rocky" or "gas giant", as the JSON and CSV write the planet's kind; a
+ * static string. NULL for a null p. */
+ORRERY_C_API const char *orrery_planet_kind(const orrery_planet *p);
+
+/* The Earth Similarity Index of the planet, from 0 (nothing alike) to 1
+ * (the Earth itself), of its radius, density, escape velocity and surface
+ * temperature, as the census ranks planets by it. NaN for a gas giant, for
+ * a value the model could not compute, and for a null p. */
+ORRERY_C_API double orrery_planet_esi(const orrery_planet *p);
 
 /* Whether value is the ORRERY_HUGE_VALUE marker of a value that does not
  * apply (a gas giant's surface gravity, pressure, boiling point,

@@ -11,18 +11,28 @@ EARTH_MASSES_PER_SOLAR_MASS: float
 
 class Star:
     """The central star of a system."""
+    # star: generated from include/orrery/record_fields.h by orrery_record_faces; do not edit
     @property
-    def mass_ratio(self) -> float: ...
+    def mass_ratio(self) -> float:
+        """Mass, solar masses (332,775.64 Earth masses each)."""
     @property
-    def luminosity_ratio(self) -> float: ...
+    def luminosity_ratio(self) -> float:
+        """Luminosity relative to the sun (the sun is 1), solar luminosities."""
     @property
-    def main_sequence_life(self) -> float: ...
+    def main_sequence_life(self) -> float:
+        """Main-sequence lifetime, years."""
     @property
-    def age(self) -> float: ...
+    def age(self) -> float:
+        """Current age of the star and its planets, years."""
     @property
-    def ecosphere_radius(self) -> float: ...
+    def ecosphere_radius(self) -> float:
+        """Radius of the ecosphere, AU: where the star warms a planet as the sun warms the Earth (the square
+        root of the luminosity ratio)."""
     @property
-    def greenhouse_radius(self) -> float: ...
+    def greenhouse_radius(self) -> float:
+        """Distance inside which a rocky planet of orbital zone 1 gets the runaway_greenhouse flag, AU (0.93
+        times the ecosphere radius)."""
+    # end of the generated part
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
     def __getstate__(self) -> Tuple[float, ...]: ...
@@ -32,58 +42,106 @@ class Planet:
     """One planet; a gas giant's surface fields are None."""
     @property
     def number(self) -> int: ...
+    # planet: generated from include/orrery/record_fields.h by orrery_record_faces; do not edit
     @property
-    def kind(self) -> str: ...
+    def kind(self) -> str:
+        """"rocky" or "gas giant", as is_gas_giant says (a word, no unit)."""
     @property
-    def distance(self) -> float: ...
+    def has_runaway_greenhouse(self) -> bool:
+        """Whether the runaway greenhouse means something, as the report marks it: a rocky planet with an
+        atmosphere (surface_pressure above 1e-5 millibars) whose runaway_greenhouse flag is set (a flag, no
+        unit)."""
     @property
-    def eccentricity(self) -> float: ...
+    def esi(self) -> Optional[float]:
+        """Earth Similarity Index, dimensionless, from 0 (nothing alike) to 1 (the Earth itself), of radius,
+        density, escape velocity and surface temperature; no value for a gas giant, which has no surface."""
     @property
-    def mass(self) -> float: ...
+    def distance(self) -> float:
+        """Semi-major axis of the orbit, AU."""
     @property
-    def is_gas_giant(self) -> int: ...
+    def eccentricity(self) -> float:
+        """Eccentricity of the orbit, dimensionless, 0 (a circle) to 1."""
     @property
-    def orbit_zone(self) -> int: ...
+    def mass(self) -> float:
+        """Mass, solar masses (times 332,775.64 for Earth masses, as the report gives it)."""
     @property
-    def radius(self) -> float: ...
+    def is_gas_giant(self) -> int:
+        """1 for a gas giant, 0 for a rocky planet (a flag, no unit)."""
     @property
-    def density(self) -> float: ...
+    def orbit_zone(self) -> int:
+        """Orbital zone, 1 (inner) to 3 (outer), by distance scaled to the star's luminosity; no unit."""
     @property
-    def year_days(self) -> float: ...
+    def radius(self) -> float:
+        """Equatorial radius, km."""
     @property
-    def day_hours(self) -> float: ...
+    def density(self) -> float:
+        """Mean density, g/cm3."""
     @property
-    def in_resonance(self) -> int: ...
+    def year_days(self) -> float:
+        """Length of the year (the orbital period), days; the report gives it in years of 365.25 days."""
     @property
-    def axial_tilt(self) -> int: ...
+    def day_hours(self) -> float:
+        """Length of the day, hours."""
     @property
-    def escape_velocity(self) -> float: ...
+    def in_resonance(self) -> int:
+        """1 when the spin is locked in resonance with the orbit, else 0 (a flag, no unit)."""
     @property
-    def surface_accel(self) -> float: ...
+    def axial_tilt(self) -> int:
+        """Axial tilt, whole degrees."""
     @property
-    def surface_gravity(self) -> Optional[float]: ...
+    def escape_velocity(self) -> float:
+        """Escape velocity at the surface, cm/s."""
     @property
-    def rms_velocity(self) -> float: ...
+    def surface_accel(self) -> float:
+        """Gravitational acceleration at the surface, cm/s2."""
     @property
-    def min_molecular_weight(self) -> float: ...
+    def surface_gravity(self) -> Optional[float]:
+        """Surface gravity, Earth gravities. None for a gas giant, which has no surface."""
     @property
-    def volatile_inventory(self) -> Optional[float]: ...
+    def rms_velocity(self) -> float:
+        """Root-mean-square speed of a molecule of weight 28 (nitrogen) in the exosphere, cm/s."""
     @property
-    def surface_pressure(self) -> Optional[float]: ...
+    def min_molecular_weight(self) -> float:
+        """Smallest molecular weight the planet retains: a relative molecular mass, dimensionless (28 for
+        nitrogen, 2 for hydrogen)."""
     @property
-    def runaway_greenhouse(self) -> int: ...
+    def volatile_inventory(self) -> Optional[float]:
+        """Volatile gas inventory relative to the Earth's (dimensionless, Earth = 1). None for a gas giant,
+        which has no surface."""
     @property
-    def boiling_point(self) -> Optional[float]: ...
+    def surface_pressure(self) -> Optional[float]:
+        """Surface pressure, millibars (the report's atmospheres are millibars / 1000). None for a gas giant,
+        which has no surface."""
     @property
-    def albedo(self) -> float: ...
+    def runaway_greenhouse(self) -> int:
+        """The model's runaway-greenhouse flag (no unit): 1 for a rocky planet of orbital zone 1 inside the
+        star's greenhouse_radius, with or without air, so also on airless planets; 0 for a gas giant.
+        has_runaway_greenhouse says whether it means something."""
     @property
-    def surface_temp(self) -> Optional[float]: ...
+    def boiling_point(self) -> Optional[float]:
+        """Boiling point of water at the surface pressure, kelvin (the report's degrees C are kelvin - 273.0).
+        None for a gas giant, which has no surface."""
     @property
-    def hydrosphere(self) -> Optional[float]: ...
+    def albedo(self) -> float:
+        """Albedo: the fraction of starlight reflected, dimensionless (not clamped: a rocky planet's can be
+        below 0)."""
     @property
-    def cloud_cover(self) -> Optional[float]: ...
+    def surface_temp(self) -> Optional[float]:
+        """Surface temperature, kelvin (the report's degrees C are kelvin - 273.0). None for a gas giant,
+        which has no surface."""
     @property
-    def ice_cover(self) -> Optional[float]: ...
+    def hydrosphere(self) -> Optional[float]:
+        """Fraction of the surface covered by water, dimensionless, 0 to 1. None for a gas giant, which has no
+        surface."""
+    @property
+    def cloud_cover(self) -> Optional[float]:
+        """Fraction of the surface covered by cloud, dimensionless, 0 to 1. None for a gas giant, which has no
+        surface."""
+    @property
+    def ice_cover(self) -> Optional[float]:
+        """Fraction of the surface covered by ice, dimensionless, 0 to 1. None for a gas giant, which has no
+        surface."""
+    # end of the generated part
     def to_dict(self) -> dict[str, Any]: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...

@@ -1,10 +1,12 @@
 #include "objects.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include <orrery/esi.h>
 #include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
@@ -18,62 +20,6 @@ namespace py = pybind11;
 namespace orrery::python {
 
 namespace {
-
-struct FieldHelp {
-    const char* name;
-    const char* help;
-    const char* unit;  // as a frame's attrs["units"] gives it; "" for a pure number, a count or a flag
-};
-
-// What each field holds, in its unit, as help() shows it.
-constexpr FieldHelp STAR_FIELD_HELP[] = {
-    {"mass_ratio", "Mass, solar masses.", "solar masses"},
-    {"luminosity_ratio", "Luminosity, relative to the sun.", "solar luminosities"},
-    {"main_sequence_life", "Main-sequence lifetime, years.", "years"},
-    {"age", "Current age of the system, years.", "years"},
-    {"ecosphere_radius", "Radius of the habitable ecosphere, AU.", "AU"},
-    {"greenhouse_radius", "Distance inside which a rocky planet can have a runaway greenhouse effect, AU.", "AU"},
-};
-
-constexpr FieldHelp PLANET_FIELD_HELP[] = {
-    {"distance", "Semi-major axis of the orbit, AU.", "AU"},
-    {"eccentricity", "Eccentricity of the orbit, 0 to 1.", ""},
-    {"mass", "Mass, solar masses (times EARTH_MASSES_PER_SOLAR_MASS for Earth masses).", "solar masses"},
-    {"is_gas_giant", "1 for a gas giant, 0 for a rocky planet.", ""},
-    {"orbit_zone", "Orbital zone: 1, 2 or 3.", ""},
-    {"radius", "Equatorial radius, km.", "km"},
-    {"density", "Mean density, g/cm3.", "g/cm3"},
-    {"year_days", "Length of the year (the orbital period), days.", "days"},
-    {"day_hours", "Length of the day, hours.", "hours"},
-    {"in_resonance", "1 when the spin is locked in resonance with the orbit, else 0.", ""},
-    {"axial_tilt", "Axial tilt, whole degrees.", "degrees"},
-    {"escape_velocity", "Escape velocity at the surface, cm/s.", "cm/s"},
-    {"surface_accel", "Gravitational acceleration at the surface, cm/s2.", "cm/s2"},
-    {"surface_gravity", "Surface gravity, Earth gravities.", "Earth gravities"},
-    {"rms_velocity", "Root-mean-square speed of molecular weight 28 at the planet, cm/s.", "cm/s"},
-    {"min_molecular_weight", "Smallest molecular weight the planet retains.", "g/mol"},
-    {"volatile_inventory", "Volatile gas inventory, relative to the Earth's.", "Earth = 1"},
-    {"surface_pressure", "Surface pressure, millibars.", "millibars"},
-    {"runaway_greenhouse", "1 when the planet has a runaway greenhouse effect, else 0.", ""},
-    {"boiling_point", "Boiling point of water at the surface pressure, kelvin.", "kelvin"},
-    {"albedo", "Albedo (not clamped: a rocky planet's can be below 0).", ""},
-    {"surface_temp", "Surface temperature, kelvin (the report's degrees C are kelvin - 273.0).", "kelvin"},
-    {"hydrosphere", "Fraction of the surface covered by water, 0 to 1.", "fraction of the surface"},
-    {"cloud_cover", "Fraction of the surface covered by cloud, 0 to 1.", "fraction of the surface"},
-    {"ice_cover", "Fraction of the surface covered by ice, 0 to 1.", "fraction of the surface"},
-};
-
-// Every field of the record has its help, in record order: a field added to
-// the record without help here does not compile.
-template <typename Field, std::size_t N, std::size_t M>
-constexpr bool help_matches(const Field (&fields)[N], const FieldHelp (&help)[M]) {
-    if (N != M) return false;
-    for (std::size_t i = 0; i < N; ++i)
-        if (std::string_view(fields[i].name) != help[i].name) return false;
-    return true;
-}
-static_assert(help_matches(STAR_FIELDS, STAR_FIELD_HELP));
-static_assert(help_matches(PLANET_FIELDS, PLANET_FIELD_HELP));
 
 std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
     char buf[128];
@@ -133,9 +79,9 @@ bool same_system(const System& a, const System& b) {
 // A pickle holds every value as the record holds it, the markers of a gas
 // giant's surface among them, so that the system read back is the same to
 // the bit without being made again, even by a build that would make it
-// otherwise. The first item names the layout, which changes when the
-// record does.
-constexpr int PICKLE_LAYOUT = 1;
+// otherwise. The first item names the layout of the record, which changes
+// whenever a field is added, so that a pickle of another layout is refused.
+constexpr int PICKLE_LAYOUT = ORRERY_RECORD_VERSION;
 
 py::tuple star_state(const Star& s) {
     py::tuple t(std::size(STAR_FIELDS));
@@ -208,44 +154,38 @@ py::object to_python(System&& system) {
     return py::cast(SystemObject{std::make_shared<const System>(std::move(system))});
 }
 
-void bind_objects(py::module_& m) {
+namespace {
+
+// The docstring of a property: its help, then its type as Sphinx reads it.
+std::string property_doc(const std::string& help, const char* type) { return help + "\n\n:type: " + type; }
+
+void bind_star(py::module_& m) {
     py::class_<Star> star(m, "Star",
                           "The central star of a system. Read-only; its values are the record's, in its units.");
     // Shown as orrery.Star, not orrery._orrery.Star, in help and in the
     // signatures made below: the package is the public name.
     star.attr("__module__") = "orrery";
-    for (std::size_t i = 0; i < std::size(STAR_FIELDS); ++i) {
-        const StarField f = STAR_FIELDS[i];
+    for (const StarField& f : STAR_FIELDS) {
         star.def_property_readonly(
-            f.name, [f](const Star& s) { return s.*(f.real); },
-            (std::string(STAR_FIELD_HELP[i].help) + "\n\n:type: float").c_str());
+            f.name, [f](const Star& s) { return s.*(f.real); }, property_doc(f.help, "float").c_str());
     }
     star.def("__repr__", &star_repr);
     star.def("__eq__", [](const Star& a, const Star& b) { return same_star(a, b); }, py::arg("other"), py::is_operator());
     star.def("__hash__", [](const Star& s) { return py::hash(star_state(s)); });
     star.def(py::pickle([](const Star& s) { return star_state(s); },
                         [](const py::tuple& state) { return star_from_state(state); }));
+}
 
-    py::class_<PlanetObject> planet(
-        m, "Planet",
-        "One planet of a system, with every field of the planet record as a read-only attribute,\n"
-        "in the record's units. A gas giant has no surface: its surface fields are None, as they are\n"
-        "null in the JSON. Planets are numbered from 1 in the model's list order, as in the report.");
-    planet.attr("__module__") = "orrery";
-    planet.def_property_readonly(
-        "number", [](const PlanetObject& o) { return static_cast<int>(o.index) + 1; },
-        "Place in the system's list of planets, from 1, as the report numbers them.\n\n:type: int");
-    planet.def_property_readonly(
-        "kind", [](const PlanetObject& o) { return planet_kind(o.planet()); },
-        "\"rocky\" or \"gas giant\".\n\n:type: str");
-    for (std::size_t i = 0; i < std::size(PLANET_FIELDS); ++i) {
-        const PlanetField f = PLANET_FIELDS[i];
-        std::string help = PLANET_FIELD_HELP[i].help;
+// Every field of the record as a read-only attribute: an int, a float, or
+// None where the JSON has null.
+void def_planet_fields(py::class_<PlanetObject>& planet) {
+    for (const PlanetField& f : PLANET_FIELDS) {
         if (f.integer) {
             planet.def_property_readonly(
-                f.name, [f](const PlanetObject& o) { return o.planet().*(f.integer); }, (help + "\n\n:type: int").c_str());
+                f.name, [f](const PlanetObject& o) { return o.planet().*(f.integer); }, property_doc(f.help, "int").c_str());
             continue;
         }
+        std::string help = f.help;
         if (f.surface_only) help += " None for a gas giant, which has no surface.";
         planet.def_property_readonly(
             f.name,
@@ -254,8 +194,44 @@ void bind_objects(py::module_& m) {
                 if (!has_value(p, f)) return py::none();
                 return py::float_(p.*(f.real));
             },
-            (help + "\n\n:type: float" + (f.surface_only ? " or None" : "")).c_str());
+            property_doc(help, f.surface_only ? "float or None" : "float").c_str());
     }
+}
+
+// The values derived from the fields, with the description's help.
+void def_planet_derived(py::class_<PlanetObject>& planet) {
+    static constexpr DerivedValue KIND = derived_value("kind");
+    static constexpr DerivedValue RUNAWAY = derived_value("has_runaway_greenhouse");
+    static constexpr DerivedValue ESI = derived_value("esi");
+    static_assert(*KIND.name && *RUNAWAY.name && *ESI.name, "a derived value the binding offers is not described");
+    planet.def_property_readonly(
+        KIND.name, [](const PlanetObject& o) { return planet_kind(o.planet()); }, property_doc(KIND.help, "str").c_str());
+    planet.def_property_readonly(
+        RUNAWAY.name, [](const PlanetObject& o) { return has_runaway_greenhouse(o.planet()); },
+        property_doc(RUNAWAY.help, "bool").c_str());
+    planet.def_property_readonly(
+        ESI.name,
+        [](const PlanetObject& o) -> py::object {
+            const double esi = earth_similarity(o.planet());
+            if (std::isnan(esi)) return py::none();
+            return py::float_(esi);
+        },
+        property_doc(std::string(ESI.help) + " None where it has no value.", "float or None").c_str());
+}
+
+void bind_planet(py::module_& m) {
+    py::class_<PlanetObject> planet(
+        m, "Planet",
+        "One planet of a system, with every field of the planet record as a read-only attribute,\n"
+        "in the record's units, and the values derived from them (kind, has_runaway_greenhouse,\n"
+        "esi). A gas giant has no surface: its surface fields are None, as they are null in the\n"
+        "JSON. Planets are numbered from 1 in the model's list order, as in the report.");
+    planet.attr("__module__") = "orrery";
+    planet.def_property_readonly(
+        "number", [](const PlanetObject& o) { return static_cast<int>(o.index) + 1; },
+        "Place in the system's list of planets, from 1, as the report numbers them.\n\n:type: int");
+    def_planet_derived(planet);
+    def_planet_fields(planet);
     planet.def(
         "to_dict", [](const PlanetObject& o) { return json_to_python(planet_to_json(o.planet(), int(o.index) + 1)); },
         "The planet as the object it is in the system's JSON \"planets\" list: number, kind and every\n"
@@ -277,12 +253,11 @@ void bind_objects(py::module_& m) {
             if (o.index >= o.system->planets.size()) throw py::value_error("not the pickled state of an orrery.Planet");
             return o;
         }));
+}
 
-    py::class_<SystemObject> system(
-        m, "System",
-        "A generated planetary system: its seed, its star and its planets. The same seed always\n"
-        "gives the same system, to the bit. Make one with orrery.system(seed) or orrery.systems(seeds).");
-    system.attr("__module__") = "orrery";
+// The system's values, text and JSON, and what makes it a Python value:
+// equality, hashing, pickling.
+void def_system_values(py::class_<SystemObject>& system) {
     system.def_property_readonly(
         "seed", [](const SystemObject& o) { return o.system->seed; }, "The seed, 0 to 4294967295.\n\n:type: int");
     system.def_property_readonly(
@@ -309,6 +284,20 @@ void bind_objects(py::module_& m) {
         "to_dict", [](const SystemObject& o) { return json_to_python(to_json(*o.system)); },
         "The system as the object of `orrery-lab show --format json`: dicts, lists, ints and floats,\n"
         "every float the same double as the attribute, None where the JSON has null.");
+    system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
+    system.def(
+        "__eq__",
+        [](const SystemObject& a, const SystemObject& b) { return a.system == b.system || same_system(*a.system, *b.system); },
+        py::arg("other"), py::is_operator());
+    system.def("__hash__", [](const SystemObject& o) { return py::hash(py::int_(o.system->seed)); });
+    system.def(py::pickle([](const SystemObject& o) { return system_state(*o.system); },
+                          [](const py::tuple& state) {
+                              return SystemObject{std::make_shared<const System>(system_from_state(state))};
+                          }));
+}
+
+// The system's pictures and pages, the same bytes as orrery-lab's.
+void def_system_pages(py::class_<SystemObject>& system) {
     def_diagram(system, "svg", &system_svg,
                 "The diagram of `orrery-lab draw`: an SVG document of the star and its planets along a\n"
                 "logarithmic distance axis (AU). solar_system=True adds a faint reference row: the Solar\n"
@@ -370,27 +359,37 @@ void bind_objects(py::module_& m) {
                 "The diagram in its <figure> with its caption, as the page shows it (an HTML fragment,\n"
                 "without the diagram's headline); solar_system=True adds the faint row of the Solar\n"
                 "System's eight planets at their own distances, as the page's check box does.");
-    system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
-    system.def(
-        "__eq__",
-        [](const SystemObject& a, const SystemObject& b) { return a.system == b.system || same_system(*a.system, *b.system); },
-        py::arg("other"), py::is_operator());
-    system.def("__hash__", [](const SystemObject& o) { return py::hash(py::int_(o.system->seed)); });
-    system.def(py::pickle([](const SystemObject& o) { return system_state(*o.system); },
-                          [](const py::tuple& state) {
-                              return SystemObject{std::make_shared<const System>(system_from_state(state))};
-                          }));
+}
 
+void bind_system(py::module_& m) {
+    py::class_<SystemObject> system(
+        m, "System",
+        "A generated planetary system: its seed, its star and its planets. The same seed always\n"
+        "gives the same system, to the bit. Make one with orrery.system(seed) or orrery.systems(seeds).");
+    system.attr("__module__") = "orrery";
+    def_system_values(system);
+    def_system_pages(system);
+}
 
+void bind_units(py::module_& m) {
     m.def(
         "_units",
         [] {
             py::dict star_units, planet_units;
-            for (const FieldHelp& h : STAR_FIELD_HELP) star_units[h.name] = h.unit;
-            for (const FieldHelp& h : PLANET_FIELD_HELP) planet_units[h.name] = h.unit;
+            for (const StarField& f : STAR_FIELDS) star_units[f.name] = f.unit;
+            for (const PlanetField& f : PLANET_FIELDS) planet_units[f.name] = f.unit;
             return py::make_tuple(star_units, planet_units);
         },
         "The unit of every star and planet field, as two dicts by field name.");
+}
+
+}  // namespace
+
+void bind_objects(py::module_& m) {
+    bind_star(m);
+    bind_planet(m);
+    bind_system(m);
+    bind_units(m);
 }
 
 }  // namespace orrery::python

@@ -14,7 +14,9 @@ _orrery_census() {
             COMPREPLY=($(compgen -W "jsonl csv" -- "$cur"))
             return ;;
         --rank-by)
+            # --rank-by: generated from include/orrery/record_fields.h by orrery_record_faces; do not edit
             COMPREPLY=($(compgen -W "esi distance eccentricity mass is_gas_giant orbit_zone radius density year_days day_hours in_resonance axial_tilt escape_velocity surface_accel surface_gravity rms_velocity min_molecular_weight volatile_inventory surface_pressure runaway_greenhouse boiling_point albedo surface_temp hydrosphere cloud_cover ice_cover star_mass_ratio star_luminosity_ratio star_main_sequence_life star_age star_ecosphere_radius star_greenhouse_radius" -- "$cur"))
+            # end of the generated part
             return ;;
         -o|--output)
             COMPREPLY=($(compgen -d -- "$cur"))

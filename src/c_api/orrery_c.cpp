@@ -2,6 +2,8 @@
 // Nothing may unwind into a C caller, so every entry catches everything.
 #include <orrery/orrery_c.h>
 
+#include <orrery/esi.h>
+#include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/report.h>
@@ -9,8 +11,10 @@
 #include <orrery/system.h>
 #include <orrery/version.h>
 
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -25,6 +29,43 @@ static_assert(ORRERY_EARTH_MASSES_PER_SOLAR_MASS == orrery::EARTH_MASSES_PER_SOL
               "the C constant must be the model's");
 
 namespace {
+
+// The C records and the C++ ones are made from the same description: the
+// same members in the same order with the same types, so the same layout.
+#define ORRERY_SAME_STAR_MEMBER(name, type, kind, unit, surface_only, help) \
+    static_assert(offsetof(orrery_star, name) == offsetof(orrery::Star, name));
+#define ORRERY_SAME_PLANET_MEMBER(name, type, kind, unit, surface_only, help) \
+    static_assert(offsetof(orrery_planet, name) == offsetof(orrery::Planet, name));
+ORRERY_STAR_FIELDS(ORRERY_SAME_STAR_MEMBER)
+ORRERY_PLANET_FIELDS(ORRERY_SAME_PLANET_MEMBER)
+#undef ORRERY_SAME_STAR_MEMBER
+#undef ORRERY_SAME_PLANET_MEMBER
+static_assert(sizeof(orrery_star) == sizeof(orrery::Star) && sizeof(orrery_planet) == sizeof(orrery::Planet),
+              "the C records must be the C++ ones");
+
+orrery_star to_c(const orrery::Star& star) {
+    orrery_star c;
+#define ORRERY_COPY(name, type, kind, unit, surface_only, help) c.name = star.name;
+    ORRERY_STAR_FIELDS(ORRERY_COPY)
+#undef ORRERY_COPY
+    return c;
+}
+
+orrery_planet to_c(const orrery::Planet& p) {
+    orrery_planet c;
+#define ORRERY_COPY(name, type, kind, unit, surface_only, help) c.name = p.name;
+    ORRERY_PLANET_FIELDS(ORRERY_COPY)
+#undef ORRERY_COPY
+    return c;
+}
+
+orrery::Planet from_c(const orrery_planet& c) {
+    orrery::Planet p;
+#define ORRERY_COPY(name, type, kind, unit, surface_only, help) p.name = c.name;
+    ORRERY_PLANET_FIELDS(ORRERY_COPY)
+#undef ORRERY_COPY
+    return p;
+}
 
 size_t copy_out(const std::string& text, char* buf, size_t size) {
     if (size > 0 && buf) {
@@ -96,43 +137,30 @@ size_t orrery_system_planet_count(const orrery_system* s) { return s ? s->system
 
 int orrery_system_star(const orrery_system* s, orrery_star* out) {
     if (!s || !out) return 1;
-    const orrery::Star& star = s->system.star;
-    *out = orrery_star{star.mass_ratio,       star.luminosity_ratio, star.main_sequence_life,
-                       star.age,              star.ecosphere_radius, star.greenhouse_radius};
+    *out = to_c(s->system.star);
     return 0;
 }
 
 int orrery_system_planet(const orrery_system* s, size_t index, orrery_planet* out) {
     if (!s || !out || index >= s->system.planets.size()) return 1;
-    const orrery::Planet& p = s->system.planets[index];
-    orrery_planet c;
-    c.distance = p.distance;
-    c.eccentricity = p.eccentricity;
-    c.mass = p.mass;
-    c.is_gas_giant = p.is_gas_giant;
-    c.orbit_zone = p.orbit_zone;
-    c.radius = p.radius;
-    c.density = p.density;
-    c.year_days = p.year_days;
-    c.day_hours = p.day_hours;
-    c.in_resonance = p.in_resonance;
-    c.axial_tilt = p.axial_tilt;
-    c.escape_velocity = p.escape_velocity;
-    c.surface_accel = p.surface_accel;
-    c.surface_gravity = p.surface_gravity;
-    c.rms_velocity = p.rms_velocity;
-    c.min_molecular_weight = p.min_molecular_weight;
-    c.volatile_inventory = p.volatile_inventory;
-    c.surface_pressure = p.surface_pressure;
-    c.runaway_greenhouse = p.runaway_greenhouse;
-    c.boiling_point = p.boiling_point;
-    c.albedo = p.albedo;
-    c.surface_temp = p.surface_temp;
-    c.hydrosphere = p.hydrosphere;
-    c.cloud_cover = p.cloud_cover;
-    c.ice_cover = p.ice_cover;
-    *out = c;
+    *out = to_c(s->system.planets[index]);
     return 0;
+}
+
+int orrery_system_star_sized(const orrery_system* s, orrery_star* out, size_t out_size) {
+    if (out_size != sizeof(orrery_star)) return 1;
+    return orrery_system_star(s, out);
+}
+
+int orrery_system_planet_sized(const orrery_system* s, size_t index, orrery_planet* out, size_t out_size) {
+    if (out_size != sizeof(orrery_planet)) return 1;
+    return orrery_system_planet(s, index, out);
+}
+
+int orrery_record_layout(size_t* star_size, size_t* planet_size) {
+    if (star_size) *star_size = sizeof(orrery_star);
+    if (planet_size) *planet_size = sizeof(orrery_planet);
+    return ORRERY_RECORD_VERSION;
 }
 
 size_t orrery_system_report(const orrery_system* s, char* buf, size_t size) {
@@ -158,14 +186,13 @@ void orrery_system_free(orrery_system* s) { delete s; }
 const char* orrery_version(void) { return orrery::version(); }
 
 int orrery_planet_has_runaway_greenhouse(const orrery_planet* p) {
-    if (!p) return 0;
-    // The one rule of the report and every other output, asked of the
-    // fields it reads.
-    orrery::Planet planet;
-    planet.is_gas_giant = p->is_gas_giant;
-    planet.surface_pressure = p->surface_pressure;
-    planet.runaway_greenhouse = p->runaway_greenhouse;
-    return orrery::has_runaway_greenhouse(planet) ? 1 : 0;
+    return p && orrery::has_runaway_greenhouse(from_c(*p)) ? 1 : 0;
+}
+
+const char* orrery_planet_kind(const orrery_planet* p) { return p ? orrery::planet_kind(from_c(*p)) : nullptr; }
+
+double orrery_planet_esi(const orrery_planet* p) {
+    return p ? orrery::earth_similarity(from_c(*p)) : std::numeric_limits<double>::quiet_NaN();
 }
 
 int orrery_is_not_applicable(double value) { return value == ORRERY_HUGE_VALUE ? 1 : 0; }

@@ -221,6 +221,72 @@ static void check_runaway_greenhouse_and_markers(void) {
     CHECK(ORRERY_EARTH_MASSES_PER_SOLAR_MASS == 332775.64);
 }
 
+/* The layout handshake: the library reports the record it copies out, and
+ * the sized copies refuse a struct of any other size without touching it.
+ * The derived values: kind and esi as the JSON and the census have them. */
+static void check_layout_and_derived(void) {
+    size_t star_size = 0, planet_size = 0, i, n;
+    unsigned char guard[sizeof(orrery_planet) + 16];
+    unsigned char untouched[sizeof guard];
+    orrery_planet p, q;
+    orrery_star st, st2;
+    orrery_system *s;
+    int giants = 0, rocky = 0;
+
+    CHECK(orrery_record_layout(&star_size, &planet_size) == ORRERY_RECORD_VERSION);
+    CHECK(star_size == sizeof(orrery_star) && planet_size == sizeof(orrery_planet));
+    CHECK(orrery_record_layout(NULL, NULL) == ORRERY_RECORD_VERSION);
+
+    s = orrery_system_new(0);
+    CHECK(s != NULL);
+    if (!s) return;
+    memset(guard, 0xAB, sizeof guard);
+    memcpy(untouched, guard, sizeof guard);
+    {
+        /* A struct one double smaller or larger than the library's. */
+        const size_t wrong[] = {sizeof(orrery_planet) - sizeof(double), sizeof(orrery_planet) + sizeof(double), 0};
+        for (i = 0; i < sizeof wrong / sizeof wrong[0]; ++i) {
+            CHECK(orrery_system_planet_sized(s, 0, (orrery_planet *)(void *)guard, wrong[i]) != 0);
+            CHECK(orrery_system_star_sized(s, (orrery_star *)(void *)guard, wrong[i]) != 0);
+        }
+    }
+    CHECK(memcmp(guard, untouched, sizeof guard) == 0);
+    CHECK(orrery_system_star_sized(s, &st, sizeof st) == 0 && orrery_system_star(s, &st2) == 0);
+    CHECK(memcmp(&st, &st2, sizeof st) == 0);
+    CHECK(orrery_system_planet_sized(NULL, 0, &p, sizeof p) != 0);
+    CHECK(orrery_system_planet_sized(s, 0, NULL, sizeof p) != 0);
+    n = orrery_system_planet_count(s);
+    CHECK(orrery_system_planet_sized(s, n, &p, sizeof p) != 0);
+    for (i = 0; i < n; ++i) {
+        double esi;
+        CHECK(orrery_system_planet_sized(s, i, &p, sizeof p) == 0 && orrery_system_planet(s, i, &q) == 0);
+        CHECK(memcmp(&p, &q, sizeof p) == 0);
+        CHECK(strcmp(orrery_planet_kind(&p), p.is_gas_giant ? "gas giant" : "rocky") == 0);
+        esi = orrery_planet_esi(&p);
+        if (p.is_gas_giant) {
+            CHECK(esi != esi); /* no value: NaN */
+            ++giants;
+        } else {
+            CHECK(esi >= 0.0 && esi <= 1.0);
+            ++rocky;
+        }
+    }
+    CHECK(giants > 0 && rocky > 0); /* seed 0 has both kinds */
+    orrery_system_free(s);
+
+    /* The Earth itself, as the index measures it, is exactly 1. */
+    memset(&p, 0, sizeof p);
+    p.radius = 6378.0;
+    p.density = 5.51;
+    p.escape_velocity = 11.19 * 100000.0;
+    p.surface_temp = 288.0;
+    CHECK(orrery_planet_esi(&p) == 1.0);
+    p.is_gas_giant = 1;
+    CHECK(orrery_planet_esi(&p) != orrery_planet_esi(&p));
+    CHECK(orrery_planet_kind(NULL) == NULL);
+    CHECK(orrery_planet_esi(NULL) != orrery_planet_esi(NULL));
+}
+
 /* Seeds, ranges and moments from text: the values, and the library's reason
  * for every refusal, with the results left as they were. */
 static void check_parsers(void) {
@@ -333,6 +399,7 @@ int main(int argc, char **argv) {
     CHECK(strcmp(orrery_version(), "3.1.0") == 0);
 
     check_runaway_greenhouse_and_markers();
+    check_layout_and_derived();
     check_parsers();
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);

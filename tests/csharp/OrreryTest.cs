@@ -73,8 +73,17 @@ static class OrreryTest
                 }
             using (var s = new PlanetarySystem(42))
                 for (int i = 0; i < 2; i++)
-                    Check(s.Planets[i].RunawayGreenhouseFlag && !s.Planets[i].HasRunawayGreenhouse,
+                    Check(s.Planets[i].RunawayGreenhouse && !s.Planets[i].HasRunawayGreenhouse,
                           $"seed 42 planet {i + 1}: the flag without air");
+        });
+        Case("LayoutOfTheLibraryIsTheBindings", () => {
+            int version = Native.orrery_record_layout(out UIntPtr star, out UIntPtr planet);
+            Check(version == Native.RecordVersion, $"library layout {version}, binding {Native.RecordVersion}");
+            Check((ulong)star == (ulong)Marshal.SizeOf(typeof(Native.Star)), $"star of {star} bytes");
+            Check((ulong)planet == (ulong)Marshal.SizeOf(typeof(Native.Planet)), $"planet of {planet} bytes");
+        });
+        Case("DerivedValuesAndRecordsAgree", () => {
+            foreach (uint seed in seeds) DerivedAndRecords(seed);
         });
         Case("BadUseRaises", BadUseRaises);
         Case("TenThousandSystemsLeaveNoNativeMemoryBehind", NoLeak);
@@ -119,7 +128,7 @@ static class OrreryTest
                     ["surface_accel"] = p.SurfaceAccel, ["surface_gravity"] = p.SurfaceGravity,
                     ["rms_velocity"] = p.RmsVelocity, ["min_molecular_weight"] = p.MinMolecularWeight,
                     ["volatile_inventory"] = p.VolatileInventory, ["surface_pressure"] = p.SurfacePressure,
-                    ["runaway_greenhouse"] = p.RunawayGreenhouseFlag ? 1 : 0,
+                    ["runaway_greenhouse"] = p.RunawayGreenhouse ? 1 : 0,
                     ["boiling_point"] = p.BoilingPoint, ["albedo"] = p.Albedo, ["surface_temp"] = p.SurfaceTemp,
                     ["hydrosphere"] = p.Hydrosphere, ["cloud_cover"] = p.CloudCover, ["ice_cover"] = p.IceCover,
                 };
@@ -132,6 +141,36 @@ static class OrreryTest
                 }
                 // The runaway greenhouse of the report: never on a planet without air.
                 if (p.HasRunawayGreenhouse) Check(!p.IsGasGiant && p.SurfacePressure > 1e-5, $"seed {seed} {at}: greenhouse without air");
+            }
+        }
+    }
+
+    // Kind and Esi as the library computes them; the Serializable records
+    // hold the same values, NaN where the struct holds null, and derive the
+    // same values again from their own fields.
+    static void DerivedAndRecords(uint seed)
+    {
+        using (var s = new PlanetarySystem(seed))
+        {
+            var json = (Dictionary<string, object>)MiniJson.Parse(s.Json());
+            var planets = (List<object>)json["planets"];
+            StarRecord star = s.Star.ToRecord();
+            Check(BitConverter.DoubleToInt64Bits(star.GreenhouseRadius) == BitConverter.DoubleToInt64Bits(s.Star.GreenhouseRadius),
+                  $"seed {seed}: the star's record");
+            for (int i = 0; i < s.Planets.Count; i++)
+            {
+                Planet p = s.Planets[i];
+                PlanetRecord r = p.ToRecord();
+                string at = $"seed {seed} planet {i + 1}";
+                Check(p.Kind == (string)((Dictionary<string, object>)planets[i])["kind"], $"{at}: kind {p.Kind}");
+                Check(p.Esi.HasValue == !p.IsGasGiant, $"{at}: esi {p.Esi} for a {p.Kind} planet");
+                if (p.Esi.HasValue) Check(p.Esi.Value >= 0 && p.Esi.Value <= 1, $"{at}: esi {p.Esi}");
+                Check(r.IsGasGiant == p.IsGasGiant && r.AxialTilt == p.AxialTilt && r.Distance == p.Distance,
+                      $"{at}: record's fields");
+                Check(p.IsGasGiant ? double.IsNaN(r.SurfaceTemp) : r.SurfaceTemp == p.SurfaceTemp.Value,
+                      $"{at}: record's surface temperature {r.SurfaceTemp}");
+                Check(r.Kind == p.Kind && r.HasRunawayGreenhouse == p.HasRunawayGreenhouse, $"{at}: record's derived values");
+                Check(p.Esi.HasValue ? r.Esi == p.Esi.Value : double.IsNaN(r.Esi), $"{at}: record's esi {r.Esi}");
             }
         }
     }

@@ -148,3 +148,26 @@ def test_worksheet_items_are_the_worksheets_questions_about_its_planets(seed):
         assert all(1 <= n <= len(s.planets) for n in planets)
     # Every question about a planet names one.
     assert any(item.planets for item in items)
+
+
+@pytest.mark.parametrize("seed", GOLDEN_SEEDS)
+def test_derived_values_are_the_reports_and_the_frames(seed):
+    s = orrery.system(seed)
+    marked = sum(1 for p in s.planets if p.has_runaway_greenhouse)
+    assert marked == s.report().count("RUNAWAY GREENHOUSE EFFECT")
+    frame = orrery.planets_frame(range(seed, seed + 1))
+    assert len(frame) == len(s.planets)
+    for p, esi in zip(s.planets, frame["esi"]):
+        if p.kind == "gas giant":
+            assert p.esi is None and esi != esi, p
+        else:
+            assert type(p.esi) is float and bits(p.esi) == bits(esi), p
+
+
+def test_the_bare_flag_and_the_runaway_greenhouse_that_means_something():
+    # Seed 42's first two planets are airless with the model's flag set.
+    for p in orrery.system(42).planets[:2]:
+        assert p.runaway_greenhouse == 1 and p.has_runaway_greenhouse is False
+    # One help text, the description's, says so wherever the flag is shown.
+    assert "airless" in orrery.Planet.runaway_greenhouse.__doc__
+    assert "has_runaway_greenhouse" in orrery.Planet.runaway_greenhouse.__doc__
