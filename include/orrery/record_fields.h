@@ -40,6 +40,8 @@
  * binding made for another layout refuses to run (orrery_record_layout). */
 #define ORRERY_RECORD_VERSION 1
 
+/* The tables keep one field to an entry, aligned as a table. */
+/* clang-format off */
 /* The central star. */
 #define ORRERY_STAR_FIELDS(X)                                                                                       \
     X(mass_ratio, double, REAL, "solar masses", 0, "Mass, solar masses (332,775.64 Earth masses each).")            \
@@ -114,5 +116,7 @@
     D(esi, REAL, "",                                                                                                \
       "Earth Similarity Index, dimensionless, from 0 (nothing alike) to 1 (the Earth itself), of radius, "          \
       "density, escape velocity and surface temperature; no value for a gas giant, which has no surface.")
+
+/* clang-format on */
 
 #endif /* ORRERY_RECORD_FIELDS_H */

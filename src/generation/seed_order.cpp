@@ -182,8 +182,8 @@ RunEnd run_chunks_in_seed_order(std::uint64_t count, const SeedOrderOptions& opt
 
 namespace detail {
 void reject_reversed_seed_range(std::uint32_t first, std::uint32_t last) {
-    throw std::invalid_argument("for_each_system: the first seed " + std::to_string(first) +
-                                " is after the last, " + std::to_string(last));
+    throw std::invalid_argument("for_each_system: the first seed " + std::to_string(first) + " is after the last, " +
+                                std::to_string(last));
 }
 }  // namespace detail
 

@@ -177,7 +177,8 @@ std::string record_text_of_json(const std::string& line) {
 TEST(ValuesSignature, RecordAsItsJsonGivesItSeedsOneToThousandKeepTheirReference) {
     Generator generator;
     std::uint64_t hash = FNV1A64_OFFSET;
-    for (std::uint32_t seed = 1; seed <= 1000; ++seed) hash = fnv1a64(hash, record_text_of_json(to_json(generator.generate(seed))));
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed)
+        hash = fnv1a64(hash, record_text_of_json(to_json(generator.generate(seed))));
     EXPECT_EQ(signature_hex(hash), golden_signature("record 1..1000"));
     // The text sees every field: a gas giant's surface as null, a flag as
     // its value.

@@ -4,7 +4,7 @@
  * out_of_memory_library.c, whose calls give pointers of their own types. */
 #include <orrery/orrery_c.h>
 
-int orrery_record_layout(size_t *star_size, size_t *planet_size) {
+int orrery_record_layout(size_t* star_size, size_t* planet_size) {
     if (star_size) *star_size = sizeof(orrery_star);
     if (planet_size) *planet_size = sizeof(orrery_planet);
     return ORRERY_RECORD_VERSION;

@@ -8,13 +8,13 @@
 
 static int a_system;
 
-void *orrery_system_new(uint32_t seed) { return seed == 0 ? NULL : &a_system; }
-void orrery_system_free(void *s) { (void)s; }
-size_t orrery_system_report(const void *s, char *buf, size_t size) {
+void* orrery_system_new(uint32_t seed) { return seed == 0 ? NULL : &a_system; }
+void orrery_system_free(void* s) { (void)s; }
+size_t orrery_system_report(const void* s, char* buf, size_t size) {
     (void)s, (void)buf, (void)size;
     return 0;
 }
-size_t orrery_system_json(const void *s, char *buf, size_t size) {
+size_t orrery_system_json(const void* s, char* buf, size_t size) {
     (void)s, (void)buf, (void)size;
     return 0;
 }

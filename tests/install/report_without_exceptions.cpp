@@ -41,17 +41,19 @@ int main(int argc, char** argv) {
         return fail("try_seed_from_utc did not read 1970-01-01 00:00:42 as seed 42");
     orrery::SeedOrderOptions options;
     options.threads = 2;
-    const std::optional<orrery::RunEnd> reversed =
-        orrery::try_for_each_system(5, 4, options, [](const orrery::System&) { return true; });
+    const std::optional<orrery::RunEnd> reversed = orrery::try_for_each_system(5, 4, options,
+                                                                               [](const orrery::System&) {
+                                                                                   return true;
+                                                                               });
     if (reversed) return fail("try_for_each_system ran 5..4");
 
     if (!orrery::try_parse_seed(argv[1], seed, &error)) return fail(error.c_str());
     std::string text;
-    const std::optional<orrery::RunEnd> end =
-        orrery::try_for_each_system(seed, seed, options, [&](const orrery::System& system) {
-            text = orrery::format_report(system);
-            return true;
-        });
+    const std::optional<orrery::RunEnd> end = orrery::try_for_each_system(seed, seed, options,
+                                                                          [&](const orrery::System& system) {
+                                                                              text = orrery::format_report(system);
+                                                                              return true;
+                                                                          });
     if (!end || *end != orrery::RunEnd::complete) return fail("try_for_each_system did not complete");
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
