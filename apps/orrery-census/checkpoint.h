@@ -21,6 +21,11 @@
 
 namespace orrery::census {
 
+// A checkpoint per chunk: millions of files would swamp the directory (and
+// the list of chunks to do, the memory). The command line, a manifest and
+// the checkpoints are all held to it.
+constexpr std::uint64_t MAX_CHUNKS = std::uint64_t(1) << 20;
+
 // How a range of seeds is cut into chunks of consecutive seeds; the last
 // chunk may be shorter.
 struct Layout {
@@ -57,6 +62,15 @@ std::string criteria_lines(const CensusOptions& options);
 std::string describe(const Manifest& m);
 std::string describe_questions(const std::string& questions);
 
+// The manifest's text: its lines and a checksum of them.
+std::string manifest_text(const Manifest& m);
+
+// The manifest that `text` is, when the program wrote it (the current
+// layout byte for byte, its checksum included, or an older layout's exact
+// lines); otherwise `why` says what is wrong with it. Sizes are held to the
+// command line's limits.
+Manifest parse_manifest(std::string_view text, std::string& why);
+
 // One chunk as its checkpoint holds it.
 struct Chunk {
     Census census;
@@ -84,12 +98,17 @@ public:
     // chunk size, its seeds, the version and the census's options. The first
     // sound checkpoint (in chunk order) that fits the range gives them;
     // nothing when none does. count: how many checkpoint files there are.
+    // Throws UsageError when a sound checkpoint belongs to a census of
+    // another range (one that starts elsewhere, or ends elsewhere), rather
+    // than let the census of `range` throw it away.
     std::optional<Manifest> manifest_from_checkpoints(SeedRange range, std::size_t& count) const;
 
     // Which chunks have a sound checkpoint. Temporary files that a killed
-    // run left are removed; a checkpoint that does not check out (another
-    // layout, a bad checksum) is reported on standard error and removed, so
-    // that its seeds are counted again.
+    // run left (in chunks/ and beside the results) are removed; a
+    // checkpoint that does not check out (another layout, a bad checksum,
+    // not a regular file) is moved into chunks/damaged/ and reported on
+    // standard error with where it went, so that its seeds are counted
+    // again and nothing is lost.
     // A checkpoint must hold a census of `questions` (criteria_lines).
     std::vector<bool> finished_chunks(const Layout& layout, const std::string& questions) const;
 
