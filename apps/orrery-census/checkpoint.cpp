@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <memory>
@@ -80,14 +81,15 @@ void write_all(int fd, std::string_view bytes, const std::string& name) {
 // Writes the file under a temporary name beside it, flushes it to the disk,
 // renames it into place and flushes the directory, so that after a crash the
 // name holds either the whole file or nothing.
-void write_atomically(const std::string& dir, const std::string& name, std::string_view bytes) {
+void write_atomically(const std::string& dir, const std::string& name,
+                      const std::function<void(int fd, const std::string& target)>& write_body) {
     const std::string target = dir + "/" + name;
     std::string temp = dir + "/." + name + ".tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) fail(target, errno);
     try {
         if (::fchmod(fd, file_mode()) != 0) fail(target, errno);
-        write_all(fd, bytes, target);
+        write_body(fd, target);
         if (::fsync(fd) != 0) fail(target, errno);
     } catch (...) {
         ::close(fd);
@@ -111,6 +113,66 @@ void write_atomically(const std::string& dir, const std::string& name, std::stri
     ::close(dfd);
     if (synced != 0 && err != EINVAL) fail(dir, err);  // some file systems cannot sync a directory
 }
+
+void write_atomically(const std::string& dir, const std::string& name, std::string_view bytes) {
+    write_atomically(dir, name, [&](int fd, const std::string& target) { write_all(fd, bytes, target); });
+}
+
+// Checkpoints are read and written in pieces of this size: a chunk's part
+// of the catalogue can be gigabytes, and never needs to be in memory whole.
+constexpr std::size_t PIECE = std::size_t(1) << 20;
+
+// A checkpoint's file, open for reading: a regular file (opened without
+// blocking, so that a FIFO in its place cannot hold the run up).
+class CheckpointFile {
+public:
+    // why: empty when the file is open; otherwise missing (ENOENT) or the
+    // reason it is not a file to read. Other errors throw OutputError.
+    CheckpointFile(const std::string& path, std::string& why, bool& missing) : path_(path) {
+        why.clear();
+        missing = false;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd_ < 0) {
+            if (errno != ENOENT) fail(path, errno);
+            missing = true;
+            return;
+        }
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) fail(path, errno);
+        if (!S_ISREG(st.st_mode)) {
+            why = "it is not a regular file";
+            return;
+        }
+        size_ = std::uint64_t(st.st_size);
+    }
+    ~CheckpointFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CheckpointFile(const CheckpointFile&) = delete;
+    CheckpointFile& operator=(const CheckpointFile&) = delete;
+    std::uint64_t size() const { return size_; }
+    // Bytes [at, at + n) appended to out; a file that shrank meanwhile throws
+    // std::runtime_error.
+    void read_at(std::uint64_t at, std::uint64_t n, std::string& out) const {
+        const std::size_t from = out.size();
+        out.resize(from + std::size_t(n));
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, out.data() + from + done, std::size_t(n) - done, off_t(at + done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                fail(path_, errno);
+            }
+            if (got == 0) throw std::runtime_error("it changed while it was read");
+            done += std::size_t(got);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
 
 // A file read whole, or why it cannot be: it is missing, it is not a
 // regular file (a FIFO would block, a device never end), or it is longer
@@ -182,75 +244,102 @@ struct ChunkHead {
 };
 
 // A checkpoint checked for itself (its tag, length, checksum and version):
-// its head, and the census and catalogue bytes. Throws std::runtime_error
-// saying why it does not check out.
-ChunkHead open_chunk(std::string_view bytes, std::string_view& census, std::string_view& catalogue) {
+// its head and its census's bytes, and where its part of the catalogue lies
+// in the file. The file is read in pieces (twice: the checksum first, then
+// the parts), so that a checkpoint of any size costs a piece of memory.
+// Throws std::runtime_error saying why it does not check out.
+ChunkHead open_chunk(const CheckpointFile& f, std::string& census, std::uint64_t& catalogue_at,
+                     std::uint64_t& catalogue_size) {
     const std::string version = program_version();
+    std::string start;
+    f.read_at(0, std::min<std::uint64_t>(f.size(), CHUNK_TAG_SIZE + 8), start);
+    const std::string_view bytes = start;
     if (bytes.size() >= CHUNK_TAG_SIZE && bytes.substr(0, CHUNK_TAG_SIZE) == OLD_CHUNK_TAG)
         throw std::runtime_error("written in an older layout, without the census's criteria");
-    if (bytes.size() < CHUNK_TAG_SIZE + 8) throw std::runtime_error("cut short: " + std::to_string(bytes.size()) + " bytes");
+    if (f.size() < CHUNK_TAG_SIZE + 8) throw std::runtime_error("cut short: " + std::to_string(f.size()) + " bytes");
     if (bytes.substr(0, CHUNK_TAG_SIZE) != std::string_view(CHUNK_TAG, CHUNK_TAG_SIZE))
         throw std::runtime_error("not a census checkpoint");
     const std::uint64_t length = get_u64(bytes, CHUNK_TAG_SIZE);
-    if (bytes.size() < length)
-        throw std::runtime_error("cut short: " + std::to_string(bytes.size()) + " of its " + std::to_string(length) +
+    if (f.size() < length)
+        throw std::runtime_error("cut short: " + std::to_string(f.size()) + " of its " + std::to_string(length) +
                                  " bytes");
-    if (bytes.size() > length) throw std::runtime_error("longer than its " + std::to_string(length) + " bytes");
+    if (f.size() > length) throw std::runtime_error("longer than its " + std::to_string(length) + " bytes");
     if (length < CHUNK_TAG_SIZE + 8 * 8) throw std::runtime_error("too short for a census checkpoint");
-    if (fnv1a(bytes.substr(0, bytes.size() - 8)) != get_u64(bytes, bytes.size() - 8))
-        throw std::runtime_error("its checksum does not match its contents");
-    std::size_t at = CHUNK_TAG_SIZE + 8;
-    const std::size_t end = bytes.size() - 8;
+    const std::uint64_t end = length - 8;
+    std::uint64_t hash = FNV1A64_OFFSET;
+    std::string piece;
+    for (std::uint64_t at = 0; at < end; at += PIECE) {
+        piece.clear();
+        f.read_at(at, std::min<std::uint64_t>(PIECE, end - at), piece);
+        hash = fnv1a64(hash, piece);
+    }
+    piece.clear();
+    f.read_at(end, 8, piece);
+    if (hash != get_u64(piece, 0)) throw std::runtime_error("its checksum does not match its contents");
+    std::uint64_t at = CHUNK_TAG_SIZE + 8;
     auto take_u64 = [&] {
         if (end - at < 8) throw std::runtime_error("its parts do not add up to its length");
-        const std::uint64_t v = get_u64(bytes, at);
+        std::string b;
+        f.read_at(at, 8, b);
         at += 8;
-        return v;
+        return get_u64(b, 0);
     };
-    auto take_bytes = [&](std::uint64_t n) {
+    auto take_bytes = [&](std::uint64_t n, std::string& out) {
         if (end - at < n) throw std::runtime_error("its parts do not add up to its length");
-        const std::string_view part = bytes.substr(at, std::size_t(n));
-        at += std::size_t(n);
-        return part;
+        out.clear();
+        f.read_at(at, n, out);
+        at += n;
     };
     const std::uint64_t version_size = take_u64();
-    if (version_size != version.size() || take_bytes(version_size) != version)
+    std::string written_by;
+    if (version_size != version.size() || (take_bytes(version_size, written_by), written_by != version))
         throw std::runtime_error("written by another version");
     ChunkHead head;
     head.chunk = take_u64();
     head.chunk_size = take_u64();
     head.first = take_u64();
     head.last = take_u64();
-    census = take_bytes(take_u64());
-    catalogue = take_bytes(take_u64());
-    if (at != end) throw std::runtime_error("its parts do not add up to its length");
+    take_bytes(take_u64(), census);
+    catalogue_size = take_u64();
+    if (end - at != catalogue_size) throw std::runtime_error("its parts do not add up to its length");
+    catalogue_at = at;
     return head;
 }
 
-// The chunk checked against what it must be: bytes that do not check out
-// throw std::runtime_error saying why.
-Chunk decode_chunk(std::string_view bytes, const Layout& layout, std::uint64_t c, const std::string& questions) {
-    std::string_view census_bytes, catalogue;
-    const ChunkHead head = open_chunk(bytes, census_bytes, catalogue);
+// The chunk checked against what it must be, its part of the catalogue
+// passed in pieces to `catalogue` (when given) once everything else checks
+// out: a file that does not check out throws std::runtime_error saying why.
+Census decode_chunk(const CheckpointFile& f, const Layout& layout, std::uint64_t c, const std::string& questions,
+                    const std::function<void(std::string_view)>* catalogue) {
+    std::string census_bytes;
+    std::uint64_t catalogue_at = 0, catalogue_size = 0;
+    const ChunkHead head = open_chunk(f, census_bytes, catalogue_at, catalogue_size);
     const SeedRange seeds = layout.chunk(c);
     if (head.chunk != c || head.chunk_size != layout.chunk_size || head.first != seeds.first || head.last != seeds.last)
         throw std::runtime_error("it holds another chunk");
-    Chunk chunk{Census::deserialise(census_bytes), std::string(catalogue)};
-    if (chunk.census.systems() != seeds.size()) throw std::runtime_error("it holds another number of systems");
+    Census census = Census::deserialise(census_bytes);
+    if (census.systems() != seeds.size()) throw std::runtime_error("it holds another number of systems");
     // Every seed it names is one of its own: the summary makes those
     // systems again, and a message about one names the chunk it came from.
     const auto outside = [&](std::uint32_t seed) { return seed < seeds.first || seed > seeds.last; };
-    const Census& k = chunk.census;
-    bool stray = k.most_planets() && outside(k.most_planets()->seed);
-    for (const auto& p : {k.hottest_rocky(), k.coldest_rocky(), k.heaviest_gas_giant()})
+    bool stray = census.most_planets() && outside(census.most_planets()->seed);
+    for (const auto& p : {census.hottest_rocky(), census.coldest_rocky(), census.heaviest_gas_giant()})
         stray = stray || (p && outside(p->seed));
-    for (const auto* list : {&k.top(), &k.top_esi()})
+    for (const auto* list : {&census.top(), &census.top_esi()})
         for (const CensusPlanet& p : *list) stray = stray || outside(p.seed);
     if (stray) throw std::runtime_error("it names a seed of another chunk");
-    if (criteria_lines(chunk.census.options()) != questions)
-        throw std::runtime_error("it answers other questions (" +
-                                 describe_questions(criteria_lines(chunk.census.options())) + ")");
-    return chunk;
+    if (criteria_lines(census.options()) != questions)
+        throw std::runtime_error("it answers other questions (" + describe_questions(criteria_lines(census.options())) +
+                                 ")");
+    if (catalogue) {
+        std::string piece;
+        for (std::uint64_t at = 0; at < catalogue_size; at += PIECE) {
+            piece.clear();
+            f.read_at(catalogue_at + at, std::min<std::uint64_t>(PIECE, catalogue_size - at), piece);
+            (*catalogue)(piece);
+        }
+    }
+    return census;
 }
 
 const char* catalogue_word(CatalogueFormat f) {
@@ -502,27 +591,20 @@ std::vector<std::pair<std::string, std::uint64_t>> checkpoint_names(const std::s
 
 }  // namespace
 
-namespace {
-
-// A checkpoint's file read whole; nullopt when it is gone, or (with why
-// set) when it is not a file to read.
-FileBytes read_checkpoint(const std::string& path) {
-    return read_regular(path, std::numeric_limits<std::uint64_t>::max());
-}
-
-}  // namespace
-
 std::optional<Manifest> CensusDir::manifest_from_checkpoints(SeedRange range, std::size_t& count) const {
     const std::string dir = path_ + "/chunks";
     const auto names = checkpoint_names(dir, nullptr);
     count = names.size();
     std::optional<Manifest> found;
     for (const auto& [name, c] : names) {
-        const FileBytes file = read_checkpoint(dir + "/" + name);
-        if (!file.bytes) continue;
+        std::string why;
+        bool missing = false;
+        const CheckpointFile file(dir + "/" + name, why, missing);
+        if (missing || !why.empty()) continue;
         try {
-            std::string_view census_bytes, catalogue;
-            const ChunkHead head = open_chunk(*file.bytes, census_bytes, catalogue);
+            std::string census_bytes;
+            std::uint64_t catalogue_at = 0, catalogue_size = 0;
+            const ChunkHead head = open_chunk(file, census_bytes, catalogue_at, catalogue_size);
             if (head.chunk != c || head.chunk_size == 0 || head.chunk_size > (1ull << 32) || head.first > head.last ||
                 head.last > 0xFFFFFFFFull || head.last - head.first >= head.chunk_size ||
                 (c != 0 && head.first / c < head.chunk_size))
@@ -600,11 +682,12 @@ std::vector<bool> CensusDir::finished_chunks(const Layout& layout, const std::st
         if (c >= layout.chunk_count()) {
             why = "it lies beyond the range";
         } else {
-            const FileBytes file = read_checkpoint(path);
-            if (!file.bytes && file.why.empty()) continue;  // gone meanwhile
+            bool missing = false;
+            const CheckpointFile file(path, why, missing);
+            if (missing) continue;  // gone meanwhile
             try {
-                if (!file.bytes) throw std::runtime_error(file.why);
-                decode_chunk(*file.bytes, layout, c, questions);
+                if (!why.empty()) throw std::runtime_error(why);
+                decode_chunk(file, layout, c, questions, nullptr);
                 done[c] = true;
                 continue;
             } catch (const std::runtime_error& e) {
@@ -619,41 +702,90 @@ std::vector<bool> CensusDir::finished_chunks(const Layout& layout, const std::st
 }
 
 void CensusDir::write_chunk(const Layout& layout, std::uint64_t c, const Census& census,
-                            std::string_view catalogue) const {
+                            const CatalogueSpool* catalogue) const {
     const std::string version = program_version();
     const SeedRange seeds = layout.chunk(c);
     const std::string census_bytes = census.serialise();
-    std::string bytes(CHUNK_TAG, CHUNK_TAG_SIZE);
-    const std::size_t length = CHUNK_TAG_SIZE + 8 + 8 + version.size() + 4 * 8 + 8 + census_bytes.size() + 8 +
-                               catalogue.size() + 8;
-    bytes.reserve(length);
-    put_u64(bytes, length);
-    put_u64(bytes, version.size());
-    bytes += version;
-    put_u64(bytes, c);
-    put_u64(bytes, layout.chunk_size);
-    put_u64(bytes, seeds.first);
-    put_u64(bytes, seeds.last);
-    put_u64(bytes, census_bytes.size());
-    bytes += census_bytes;
-    put_u64(bytes, catalogue.size());
-    bytes += catalogue;
-    put_u64(bytes, fnv1a(bytes));
+    const std::uint64_t catalogue_size = catalogue ? catalogue->size() : 0;
+    std::string head(CHUNK_TAG, CHUNK_TAG_SIZE);
+    const std::uint64_t length = CHUNK_TAG_SIZE + 8 + 8 + version.size() + 4 * 8 + 8 + census_bytes.size() + 8 +
+                                 catalogue_size + 8;
+    put_u64(head, length);
+    put_u64(head, version.size());
+    head += version;
+    put_u64(head, c);
+    put_u64(head, layout.chunk_size);
+    put_u64(head, seeds.first);
+    put_u64(head, seeds.last);
+    put_u64(head, census_bytes.size());
+    head += census_bytes;
+    put_u64(head, catalogue_size);
     const std::string path = chunk_path(c);
-    write_atomically(path_ + "/chunks", path.substr(path.rfind('/') + 1), bytes);
+    write_atomically(path_ + "/chunks", path.substr(path.rfind('/') + 1), [&](int fd, const std::string& target) {
+        std::uint64_t hash = fnv1a64(FNV1A64_OFFSET, head);
+        write_all(fd, head, target);
+        if (catalogue)
+            catalogue->copy([&](std::string_view piece) {
+                hash = fnv1a64(hash, piece);
+                write_all(fd, piece, target);
+            });
+        std::string sum;
+        put_u64(sum, hash);
+        write_all(fd, sum, target);
+    });
 }
 
-Chunk CensusDir::read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions) const {
+void CensusDir::read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions, Census& census,
+                           const std::function<void(std::string_view)>& catalogue) const {
     const std::string path = chunk_path(c);
-    const FileBytes file = read_checkpoint(path);
-    if (!file.bytes && file.why.empty()) fail(path, ENOENT);
+    std::string why;
+    bool missing = false;
+    const CheckpointFile file(path, why, missing);
+    if (missing) fail(path, ENOENT);
     try {
-        if (!file.bytes) throw std::runtime_error(file.why);
-        return decode_chunk(*file.bytes, layout, c, questions);
+        if (!why.empty()) throw std::runtime_error(why);
+        census = decode_chunk(file, layout, c, questions, &catalogue);
+    } catch (const common::OutputError&) {
+        throw;
     } catch (const std::runtime_error& e) {
         throw OutputError(path + ": " + e.what() + "; add --resume to count its seeds again");
     } catch (const std::bad_alloc&) {
         throw OutputError(path + ": its contents do not fit in memory");
+    }
+}
+
+CatalogueSpool::CatalogueSpool(const std::string& dir) : dir_(dir) {
+    std::string temp = dir + "/.chunk-catalogue.tmp-XXXXXX";
+    fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd_ < 0) fail(dir, errno);
+    // Nameless from the start: a killed run leaves nothing of it behind.
+    ::unlink(temp.c_str());
+}
+
+CatalogueSpool::~CatalogueSpool() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void CatalogueSpool::spill(std::string& text, bool all) {
+    if (text.empty() || (!all && text.size() < PIECE)) return;
+    write_all(fd_, text, dir_ + " (a chunk's catalogue)");
+    size_ += text.size();
+    text.clear();
+}
+
+void CatalogueSpool::copy(const std::function<void(std::string_view)>& to) const {
+    std::string piece;
+    for (std::uint64_t at = 0; at < size_; at += PIECE) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(PIECE, size_ - at));
+        piece.resize(n);
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, piece.data() + done, n - done, off_t(at + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) fail(dir_ + " (a chunk's catalogue)", got < 0 ? errno : EIO);
+            done += std::size_t(got);
+        }
+        to(piece);
     }
 }
 

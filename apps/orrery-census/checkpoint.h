@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,10 +72,27 @@ std::string manifest_text(const Manifest& m);
 // command line's limits.
 Manifest parse_manifest(std::string_view text, std::string& why);
 
-// One chunk as its checkpoint holds it.
-struct Chunk {
-    Census census;
-    std::string catalogue;  // its part of the catalogue, in seed order
+// A chunk's part of the catalogue while it is counted: spilled to a file
+// without a name (made in chunks/, removed at once, so that a killed run
+// leaves nothing behind) whenever a piece of it is ready, so that a
+// thread's memory stays bounded whatever the chunk size and the criteria.
+class CatalogueSpool {
+public:
+    explicit CatalogueSpool(const std::string& dir);  // throws OutputError
+    ~CatalogueSpool();
+    CatalogueSpool(const CatalogueSpool&) = delete;
+    CatalogueSpool& operator=(const CatalogueSpool&) = delete;
+    // Moves `text` to the file once it holds a piece (1 MiB), or whatever it
+    // holds when `all`; throws OutputError.
+    void spill(std::string& text, bool all = false);
+    std::uint64_t size() const { return size_; }
+    // The bytes spilled so far, in pieces, in order.
+    void copy(const std::function<void(std::string_view)>& to) const;
+
+private:
+    std::string dir_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 class CensusDir {
@@ -112,12 +130,17 @@ public:
     // A checkpoint must hold a census of `questions` (criteria_lines).
     std::vector<bool> finished_chunks(const Layout& layout, const std::string& questions) const;
 
-    // Writes chunk c's census and catalogue part; throws OutputError.
-    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census, std::string_view catalogue) const;
+    // Writes chunk c's census and catalogue part (all of it spilled; null:
+    // none); throws OutputError. The file is written in pieces.
+    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census,
+                     const CatalogueSpool* catalogue) const;
 
-    // Reads chunk c back; throws OutputError when it is missing or does not
-    // check out.
-    Chunk read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions) const;
+    // Reads chunk c back into `census`, its part of the catalogue passed in
+    // pieces to `catalogue`; throws OutputError when it is missing or does
+    // not check out (before any of the catalogue is passed on, except for a
+    // file changed while it is read).
+    void read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions, Census& census,
+                    const std::function<void(std::string_view)>& catalogue) const;
 
 private:
     std::string path_;

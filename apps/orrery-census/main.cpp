@@ -253,9 +253,11 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
         if (opt.census.catalogue == CatalogueFormat::csv) catalogue->write(csv_header());
     }
     for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
-        const Chunk chunk = dir.read_chunk(layout, c, questions);
-        total.merge(chunk.census);
-        if (catalogue) catalogue->write(chunk.catalogue);
+        Census chunk;
+        dir.read_chunk(layout, c, questions, chunk, [&](std::string_view piece) {
+            if (catalogue) catalogue->write(piece);
+        });
+        total.merge(chunk);
     }
     if (catalogue) catalogue->commit();
     auto write = [&](const std::string& name, const std::string& text) {
@@ -378,16 +380,20 @@ int run(Team& team, const Options& opt) {
         const SeedRange seeds = layout.chunk(c);
         Census census(opt.census);
         std::string catalogue;
+        std::optional<CatalogueSpool> spool;
+        if (opt.census.catalogue != CatalogueFormat::none) spool.emplace(opt.dir + "/chunks");
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            census.add(w.generate(static_cast<std::uint32_t>(s)), &catalogue);
+            census.add(w.generate(static_cast<std::uint32_t>(s)), spool ? &catalogue : nullptr);
+            if (spool) spool->spill(catalogue);
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;
             }
         }
-        dir.write_chunk(layout, c, census, catalogue);
+        if (spool) spool->spill(catalogue, true);
+        dir.write_chunk(layout, c, census, spool ? &*spool : nullptr);
         progress.add(unreported);
         return true;
     };
