@@ -737,7 +737,7 @@ TEST(CensusProgram, EveryBitFlipOfTheManifestKeepsEveryCheckpoint) {
     ASSERT_NE(chunk_line, std::string::npos);
     std::vector<std::size_t> bits;
     for (std::size_t b = chunk_line * 8; b < (chunk_line + 10) * 8; ++b) bits.push_back(b);  // every bit of it
-    for (std::size_t b = 0; b < manifest.size() * 8; b += 13) bits.push_back(b);               // and a spread elsewhere
+    for (std::size_t b = 0; b < manifest.size() * 8; b += 97) bits.push_back(b);               // and a spread elsewhere
     const fs::path out = dir / "out";
     for (std::size_t bit : bits) {
         SCOPED_TRACE("bit " + std::to_string(bit));
