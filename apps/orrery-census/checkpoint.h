@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@
 #include <orrery/seed.h>
 
 namespace orrery::census {
+
+// A checkpoint per chunk: millions of files would swamp the directory (and
+// the list of chunks to do, the memory). The command line, a manifest and
+// the checkpoints are all held to it.
+constexpr std::uint64_t MAX_CHUNKS = std::uint64_t(1) << 20;
 
 // How a range of seeds is cut into chunks of consecutive seeds; the last
 // chunk may be shorter.
@@ -57,10 +63,36 @@ std::string criteria_lines(const CensusOptions& options);
 std::string describe(const Manifest& m);
 std::string describe_questions(const std::string& questions);
 
-// One chunk as its checkpoint holds it.
-struct Chunk {
-    Census census;
-    std::string catalogue;  // its part of the catalogue, in seed order
+// The manifest's text: its lines and a checksum of them.
+std::string manifest_text(const Manifest& m);
+
+// The manifest that `text` is, when the program wrote it (the current
+// layout byte for byte, its checksum included, or an older layout's exact
+// lines); otherwise `why` says what is wrong with it. Sizes are held to the
+// command line's limits.
+Manifest parse_manifest(std::string_view text, std::string& why);
+
+// A chunk's part of the catalogue while it is counted: spilled to a file
+// without a name (made in chunks/, removed at once, so that a killed run
+// leaves nothing behind) whenever a piece of it is ready, so that a
+// thread's memory stays bounded whatever the chunk size and the criteria.
+class CatalogueSpool {
+public:
+    explicit CatalogueSpool(const std::string& dir);  // throws OutputError
+    ~CatalogueSpool();
+    CatalogueSpool(const CatalogueSpool&) = delete;
+    CatalogueSpool& operator=(const CatalogueSpool&) = delete;
+    // Moves `text` to the file once it holds a piece (1 MiB), or whatever it
+    // holds when `all`; throws OutputError.
+    void spill(std::string& text, bool all = false);
+    std::uint64_t size() const { return size_; }
+    // The bytes spilled so far, in pieces, in order.
+    void copy(const std::function<void(std::string_view)>& to) const;
+
+private:
+    std::string dir_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 class CensusDir {
@@ -84,21 +116,31 @@ public:
     // chunk size, its seeds, the version and the census's options. The first
     // sound checkpoint (in chunk order) that fits the range gives them;
     // nothing when none does. count: how many checkpoint files there are.
+    // Throws UsageError when a sound checkpoint belongs to a census of
+    // another range (one that starts elsewhere, or ends elsewhere), rather
+    // than let the census of `range` throw it away.
     std::optional<Manifest> manifest_from_checkpoints(SeedRange range, std::size_t& count) const;
 
     // Which chunks have a sound checkpoint. Temporary files that a killed
-    // run left are removed; a checkpoint that does not check out (another
-    // layout, a bad checksum) is reported on standard error and removed, so
-    // that its seeds are counted again.
+    // run left (in chunks/ and beside the results) are removed; a
+    // checkpoint that does not check out (another layout, a bad checksum,
+    // not a regular file) is moved into chunks/damaged/ and reported on
+    // standard error with where it went, so that its seeds are counted
+    // again and nothing is lost.
     // A checkpoint must hold a census of `questions` (criteria_lines).
     std::vector<bool> finished_chunks(const Layout& layout, const std::string& questions) const;
 
-    // Writes chunk c's census and catalogue part; throws OutputError.
-    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census, std::string_view catalogue) const;
+    // Writes chunk c's census and catalogue part (all of it spilled; null:
+    // none); throws OutputError. The file is written in pieces.
+    void write_chunk(const Layout& layout, std::uint64_t c, const Census& census,
+                     const CatalogueSpool* catalogue) const;
 
-    // Reads chunk c back; throws OutputError when it is missing or does not
-    // check out.
-    Chunk read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions) const;
+    // Reads chunk c back into `census`, its part of the catalogue passed in
+    // pieces to `catalogue`; throws OutputError when it is missing or does
+    // not check out (before any of the catalogue is passed on, except for a
+    // file changed while it is read).
+    void read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions, Census& census,
+                    const std::function<void(std::string_view)>& catalogue) const;
 
 private:
     std::string path_;

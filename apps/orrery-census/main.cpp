@@ -6,9 +6,13 @@
 // counting, the summaries, the catalogue's lines and the plots are the
 // library's; this program cuts the range into chunks, hands them out, keeps
 // the checkpoints and writes the files.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -41,7 +45,9 @@ using common::UsageError;
 
 constexpr int EXIT_OUTPUT_ERROR = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr std::uint64_t MAX_CHUNKS = std::uint64_t(1) << 20;
+
+// Whether standard output was closed when the program started.
+bool stdout_closed = false;
 
 struct Options {
     SeedRange range;
@@ -57,13 +63,15 @@ const char* catalogue_file(CatalogueFormat f) {
     return f == CatalogueFormat::csv ? "catalogue.csv" : f == CatalogueFormat::jsonl ? "catalogue.jsonl" : nullptr;
 }
 
-// A whole number from 1 to `most`, or a usage error naming the option.
-std::uint64_t parse_count(const std::string& option, const std::string& s, std::uint64_t most, const char* what) {
+// A whole number from `least` to `most`, or a usage error naming the option.
+std::uint64_t parse_count(const std::string& option, const std::string& s, std::uint64_t most, const char* what,
+                          std::uint64_t least = 1) {
     bool ok = !s.empty() && s.size() <= 10;
     for (char c : s) ok = ok && c >= '0' && c <= '9';
     const std::uint64_t v = ok ? std::stoull(s) : 0;
-    if (!ok || v < 1 || v > most)
-        throw UsageError(option + ": '" + s + "' is not " + what + " from 1 to " + std::to_string(most));
+    if (!ok || v < least || v > most)
+        throw UsageError(option + ": '" + s + "' is not " + what + " from " + std::to_string(least) + " to " +
+                         std::to_string(most));
     return v;
 }
 
@@ -124,12 +132,8 @@ void add_options(CLI::App& app, Options& opt) {
     app.add_option_function<std::string>(
            "--top",
            [&opt](const std::string& s) {
-               if (s == "0") {
-                   opt.census.top_size = 0;
-                   return;
-               }
                opt.census.top_size = static_cast<std::size_t>(
-                   parse_count("--top", s, CensusOptions::MAX_TOP_SIZE, "a number of planets"));
+                   parse_count("--top", s, CensusOptions::MAX_TOP_SIZE, "a number of planets", 0));
            },
            "Length of the list of the best matching planets, 0 to 100000 (default 100); each entry carries the "
            "planet's record and its star")
@@ -196,7 +200,10 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
             found = recover_manifest(opt, dir, dir.manifest_path() + " is damaged");
             // An empty manifest with nothing to recover from is a census that
             // never got going; anything else is not this program's to replace.
-            if (!found && std::filesystem::file_size(dir.manifest_path()) != 0) throw;
+            struct stat st {};
+            if (!found && (::lstat(dir.manifest_path().c_str(), &st) != 0 || st.st_size != 0))
+                throw UsageError(dir.manifest_path() + " is not a census manifest, and no checkpoint in '" + opt.dir +
+                                 "/chunks' says what census it was; choose another directory");
             recovered = true;
         }
     } else if (opt.resume) {
@@ -246,9 +253,11 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
         if (opt.census.catalogue == CatalogueFormat::csv) catalogue->write(csv_header());
     }
     for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
-        const Chunk chunk = dir.read_chunk(layout, c, questions);
-        total.merge(chunk.census);
-        if (catalogue) catalogue->write(chunk.catalogue);
+        Census chunk;
+        dir.read_chunk(layout, c, questions, chunk, [&](std::string_view piece) {
+            if (catalogue) catalogue->write(piece);
+        });
+        total.merge(chunk);
     }
     if (catalogue) catalogue->commit();
     auto write = [&](const std::string& name, const std::string& text) {
@@ -260,9 +269,26 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
     const std::vector<PlotFile> plots = total.stats().plots();
     for (const PlotFile& p : plots) write(p.name, p.svg);
     write("index.html", total.stats().index_html(range_text, plots, opt.census.criteria));
-    write("summary.json", total.summary_json(layout.range));
+    std::string summary_json;
+    try {
+        summary_json = total.summary_json(layout.range);
+    } catch (const std::runtime_error& e) {
+        // A planet that its system does not have: a checkpoint made to look
+        // sound. Which one holds its seed is known from the layout.
+        std::string where;
+        for (const CensusPlanet& p : total.top())
+            if (where.empty() && std::string(e.what()).find("seed " + std::to_string(p.seed) + " planet " +
+                                                            std::to_string(p.planet) + ",") != std::string::npos)
+                where = dir.chunk_path((p.seed - layout.range.first) / layout.chunk_size);
+        throw OutputError((where.empty() ? std::string() : where + ": ") + e.what() +
+                          "; move the checkpoint aside and add --resume to count its seeds again");
+    }
+    write("summary.json", summary_json);
     write("summary.txt", total.summary_text(layout.range));
-    std::fputs(total.stats().summary(range_text, opt.census.criteria).c_str(), stdout);
+    if (stdout_closed) throw OutputError("standard output: " + std::string(std::strerror(EBADF)));
+    common::Output out("-");
+    out.write(total.stats().summary(range_text, opt.census.criteria));
+    out.commit();
 }
 
 void print_usage_error(bool leader, const std::string& message) {
@@ -331,6 +357,12 @@ int run(Team& team, const Options& opt) {
         } catch (const OutputError& e) {
             std::cerr << "orrery-census: " << e.what() << "\n";
             status = EXIT_OUTPUT_ERROR;
+        } catch (const std::bad_alloc&) {
+            std::cerr << "orrery-census: out of memory while reading '" << opt.dir << "'\n";
+            status = EXIT_OUTPUT_ERROR;
+        } catch (const std::exception& e) {
+            std::cerr << "orrery-census: '" << opt.dir << "': " << e.what() << "\n";
+            status = EXIT_OUTPUT_ERROR;
         }
     }
     // Every process learns whether the run can start, and the chunk size the
@@ -348,16 +380,20 @@ int run(Team& team, const Options& opt) {
         const SeedRange seeds = layout.chunk(c);
         Census census(opt.census);
         std::string catalogue;
+        std::optional<CatalogueSpool> spool;
+        if (opt.census.catalogue != CatalogueFormat::none) spool.emplace(opt.dir + "/chunks");
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            census.add(w.generate(static_cast<std::uint32_t>(s)), &catalogue);
+            census.add(w.generate(static_cast<std::uint32_t>(s)), spool ? &catalogue : nullptr);
+            if (spool) spool->spill(catalogue);
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;
             }
         }
-        dir.write_chunk(layout, c, census, catalogue);
+        if (spool) spool->spill(catalogue, true);
+        dir.write_chunk(layout, c, census, spool ? &*spool : nullptr);
         progress.add(unreported);
         return true;
     };
@@ -374,6 +410,10 @@ int run(Team& team, const Options& opt) {
         progress.finish();
         std::cerr << "orrery-census: out of memory\n";
         return team.fail(EXIT_OUTPUT_ERROR);
+    } catch (const std::exception& e) {
+        progress.finish();
+        std::cerr << "orrery-census: '" << opt.dir << "': " << e.what() << "\n";
+        return team.fail(EXIT_OUTPUT_ERROR);
     }
     return 0;
 }
@@ -382,6 +422,17 @@ int run(Team& team, const Options& opt) {
 }  // namespace orrery::census
 
 int main(int argc, char** argv) {
+    // Standard output closed by the caller: the descriptor is held on
+    // /dev/null so that no checkpoint, catalogue or MPI socket takes it (and
+    // gets the summary), and the run ends by saying the summary was lost.
+    if (::fcntl(STDOUT_FILENO, F_GETFD) < 0 && errno == EBADF) {
+        const int fd = ::open("/dev/null", O_WRONLY);
+        if (fd >= 0 && fd != STDOUT_FILENO) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::close(fd);
+        }
+        orrery::census::stdout_closed = true;
+    }
     orrery::census::Options options;
     if (const std::optional<int> status = orrery::census::parse(argc, argv, options)) return *status;
     std::unique_ptr<orrery::census::Team> team = orrery::census::Team::join(argc, argv);

@@ -173,7 +173,9 @@ public:
     // criteria and the rates, the extremes, the histograms of the plots,
     // top_esi and the top list, each entry with its planet's record and
     // star (those systems are made again, a few microseconds each). range
-    // names the seeds the census covers.
+    // names the seeds the census covers. Throws std::runtime_error when an
+    // entry names a planet its system does not have (a census read from
+    // bytes that were made to look sound).
     std::string summary_json(SeedRange range) const;
 
     // The same for people to read: orrery-lab stats's summary with its

@@ -48,6 +48,14 @@ std::vector<std::string> census_rank_fields() {
 Census::Census() : Census(CensusOptions{}) {}
 
 Census::Census(CensusOptions options) : options_(std::move(options)) {
+    // -0 and 0 are the same bound: a census asked with -0:30 is the census
+    // asked with 0:30, as its criteria's text says, and their parts merge.
+    // Adding +0.0 turns -0 into +0 and leaves every other value as it is.
+    for (const IntervalCriterion& c : interval_criteria()) {
+        Interval& i = options_.criteria.*(c.interval);
+        i.lo = i.lo + 0.0;
+        i.hi = i.hi + 0.0;
+    }
     const std::vector<std::string> names = census_rank_fields();
     const auto it = std::find(names.begin(), names.end(), options_.rank_by);
     if (it == names.end()) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -111,6 +112,10 @@ std::string Census::summary_json(SeedRange range) const {
     System system;
     for (const CensusPlanet& p : top_) {
         generator.generate(p.seed, system);
+        if (p.planet < 1 || p.planet > system.planets.size())
+            throw std::runtime_error("the top list names seed " + std::to_string(p.seed) + " planet " +
+                                     std::to_string(p.planet) + ", and that system has " +
+                                     std::to_string(system.planets.size()) + " planets");
         const Json record = Json::parse(to_json(system));
         Json e = Json::object();
         e["seed"] = p.seed;

@@ -237,7 +237,9 @@ void BinCounts::encode(std::string& out) const {
 std::size_t BinCounts::decode(std::string_view in) {
     bytes::Reader r(in, "serialised bins");
     *this = BinCounts();
-    constexpr std::int64_t LO = std::numeric_limits<int>::min(), HI = std::numeric_limits<int>::max();
+    // Bins, like cells, are clamped to [-1e9, 1e9] when counted: anything
+    // beyond was not written by encode (and would overflow the bin past it).
+    constexpr std::int64_t LO = -1000000000, HI = 1000000000;
     r.rising_keys(r.left() / 2, LO, HI, "hold a bin twice", [&](std::int64_t bin) {
         const std::uint64_t count = r.varint();
         if (count == 0) r.fail("hold an empty bin");

@@ -87,8 +87,9 @@ namespace {
 // criteria, in all and per star-mass band, which the rates are made of; the
 // older layouts lack them and are refused, not read as if no planet matched.
 constexpr char TAG[] = {'O', 'S', 'S', '3'};  // Orrery SystemStats, layout 3
-constexpr std::int64_t INT_LO = std::numeric_limits<int>::min();
-constexpr std::int64_t INT_HI = std::numeric_limits<int>::max();
+// Star-mass bands are cells, clamped to [-1e9, 1e9] when counted.
+constexpr std::int64_t INT_LO = -1000000000;
+constexpr std::int64_t INT_HI = 1000000000;
 
 }  // namespace
 
@@ -163,9 +164,19 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.max_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
-    r.rising_keys(r.left(), 0, std::int64_t(UINT_HI), "holds a histogram out of order", [&](std::int64_t planets) {
-        s.systems_by_planets_.emplace_hint(s.systems_by_planets_.end(), static_cast<unsigned>(planets), r.varint());
+    // Every system is in the histogram of planet counts, which runs from the
+    // fewest planets to the most: a histogram that says otherwise (a bin far
+    // beyond the most, for one) was not written by serialise.
+    std::uint64_t in_histogram = 0;
+    r.rising_keys(r.left(), s.min_planets_, s.max_planets_, "holds a histogram out of order", [&](std::int64_t planets) {
+        const std::uint64_t count = r.varint();
+        if (count == 0 || count > s.systems_ - in_histogram) r.fail("holds a histogram that is not of its systems");
+        in_histogram += count;
+        s.systems_by_planets_.emplace_hint(s.systems_by_planets_.end(), static_cast<unsigned>(planets), count);
     });
+    if (in_histogram != s.systems_ || (s.systems_ > 0 && (s.systems_by_planets_.begin()->first != s.min_planets_ ||
+                                                          s.systems_by_planets_.rbegin()->first != s.max_planets_)))
+        r.fail("holds a histogram that is not of its systems");
     r.raw(c.rocky_by_distance.decode(in.substr(in.size() - r.left())));
     r.raw(c.giants_by_distance.decode(in.substr(in.size() - r.left())));
     s.unplotted_distance_ = r.varint();

@@ -6,10 +6,15 @@
 // extremes.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -22,6 +27,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <orrery/signature.h>
 
 #include "support/child_process.h"
 #include "support/scratch_dir.h"
@@ -533,6 +540,147 @@ TEST(CensusProgram, InterruptedRunStopsCleanlyAndResumes) {
     }
 }
 
+// A checkpoint's checksum made again after its bytes were changed: what a
+// hand that means harm, not a flipped bit, leaves on a shared disk.
+void reseal_checkpoint(std::string& bytes) {
+    const std::uint64_t sum = fnv1a64(FNV1A64_OFFSET, std::string_view(bytes).substr(0, bytes.size() - 8));
+    for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(sum >> (8 * i));
+}
+
+// The same for a manifest: its lines, then the checksum of them.
+std::string sealed_manifest(const std::string& body) {
+    char line[32];
+    std::snprintf(line, sizeof line, "checksum %016llx\n",
+                  static_cast<unsigned long long>(fnv1a64(FNV1A64_OFFSET, body)));
+    return body + line;
+}
+
+// An interrupted census asked with --temp-c -0:30 and resumed with the
+// defaults (0:30): one census, whose parts merge. The checkpoint with the
+// sign kept is also made by hand, as an older version wrote it.
+TEST(CensusProgram, MinusZeroInTheCriteriaResumesAsZero) {
+    ScratchDir dir("census-minus-zero");
+    auto whole = census(dir.path(), {"--seeds", "0..799", "--chunk", "100", "-o", "A"});
+    auto minus = census(dir.path(), {"--seeds", "0..799", "--chunk", "100", "-o", "Z", "--temp-c", "-0:30"});
+    ASSERT_EQ(whole->describe(), "exit 0") << whole->err();
+    ASSERT_EQ(minus->describe(), "exit 0") << minus->err();
+    const Tree want = tree_of(dir / "A");
+    fs::copy_file(dir / "Z/chunks/chunk-0000000001", dir / "A/chunks/chunk-0000000001",
+                  fs::copy_options::overwrite_existing);
+    // Chunk 2 with the lower bound's sign bit set: 0.0 then 30.0 in the bytes.
+    std::string signed_zero = read_file(dir / "A/chunks/chunk-0000000002");
+    const std::string zero_thirty("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x3e\x40", 16);
+    const std::size_t at = signed_zero.find(zero_thirty);
+    ASSERT_NE(at, std::string::npos);
+    signed_zero[at + 7] = '\x80';
+    reseal_checkpoint(signed_zero);
+    write_file(dir / "A/chunks/chunk-0000000002", signed_zero);
+    fs::remove(dir / "A/summary.json");
+    const auto finished = inodes_of(dir / "A/chunks");
+    auto resumed = census(dir.path(), {"--seeds", "0..799", "-o", "A", "--resume"});
+    ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+    EXPECT_EQ(resumed->err(), "");
+    expect_same_tree(results_of(dir / "A"), results_of(dir / "Z"));
+    Tree want_results = want;
+    std::erase_if(want_results, [](const auto& kv) { return kv.first.rfind("chunks/", 0) == 0; });
+    Tree got = tree_of(dir / "A");
+    std::erase_if(got, [](const auto& kv) { return kv.first.rfind("chunks/", 0) == 0; });
+    expect_same_tree(got, want_results);
+    expect_kept(finished, dir / "A/chunks");
+}
+
+// Checkpoints with a sound checksum whose contents no census wrote, and
+// files that are not checkpoints at all where one should be: each is moved
+// aside and counted again, or refused with a message naming it, never an
+// abort or a wait without end.
+TEST(CensusProgram, CraftedCheckpointsAreMovedAsideOrRefused) {
+    ScratchDir dir("census-crafted");
+    auto first = census(dir.path(), {"--seeds", "1..800", "-o", "whole", "--chunk", "100", "--no-defaults",
+                                     "--rank-by", "mass", "--top", "5"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "whole");
+    const std::vector<std::string> again = {"--seeds", "1..800", "--no-defaults", "--rank-by", "mass", "--top", "5",
+                                            "--resume"};
+    // Not a regular file: a link to an endless device, and a FIFO.
+    {
+        const fs::path out = dir / "specials";
+        fs::copy(dir / "whole", out, fs::copy_options::recursive);
+        fs::remove(out / "chunks/chunk-0000000002");
+        fs::create_symlink("/dev/zero", out / "chunks/chunk-0000000002");
+        fs::remove(out / "chunks/chunk-0000000003");
+        ASSERT_EQ(::mkfifo((out / "chunks/chunk-0000000003").c_str(), 0644), 0);
+        fs::remove(out / "summary.json");
+        std::vector<std::string> args = again;
+        args.insert(args.end(), {"-o", "specials"});
+        auto resumed = census(dir.path(), args, 30s);
+        ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+        for (const char* c : {"chunk-0000000002", "chunk-0000000003"})
+            EXPECT_NE(resumed->err().find(std::string("specials/chunks/") + c + ": it is not a regular file; moved to "
+                                          "specials/chunks/damaged/" + c + ", and its seeds are counted again"),
+                      std::string::npos)
+                << resumed->err();
+        EXPECT_TRUE(fs::is_symlink(out / "chunks/damaged/chunk-0000000002"));
+        EXPECT_TRUE(fs::is_fifo(out / "chunks/damaged/chunk-0000000003"));
+        Tree got = tree_of(out);
+        std::erase_if(got, [](const auto& kv) { return kv.first.rfind("chunks/damaged/", 0) == 0; });
+        expect_same_tree(got, before);
+    }
+    // A top-list entry naming planet 99 of its system: refused at the end
+    // with the checkpoint's name, exit 1.
+    {
+        const fs::path out = dir / "planet99";
+        fs::copy(dir / "whole", out, fs::copy_options::recursive);
+        const Json summary = Json::parse(before.at("summary.json"));
+        const Json best = summary["top"]["planets"].at(0);
+        const std::uint32_t seed = best["seed"].get<std::uint32_t>();
+        const std::uint64_t chunk = (seed - 1) / 100;
+        char name[32];
+        std::snprintf(name, sizeof name, "chunk-%010llu", static_cast<unsigned long long>(chunk));
+        std::string bytes = read_file(out / "chunks" / name);
+        std::string entry;
+        for (int i = 0; i < 4; ++i) entry += char(seed >> (8 * i));
+        entry += char(best["planet"].get<int>());
+        const double value = best["value"].get<double>();
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        for (int i = 0; i < 8; ++i) entry += char(bits >> (8 * i));
+        const std::size_t at = bytes.rfind(entry);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 4] = 99;
+        reseal_checkpoint(bytes);
+        write_file(out / "chunks" / name, bytes);
+        fs::remove(out / "summary.json");
+        std::vector<std::string> args = again;
+        args.insert(args.end(), {"-o", "planet99"});
+        auto resumed = census(dir.path(), args);
+        EXPECT_EQ(resumed->describe(), "exit 1");
+        EXPECT_NE(resumed->err().find(std::string("planet99/chunks/") + name + ": the top list names seed " +
+                                      std::to_string(seed) + " planet 99, and that system has"),
+                  std::string::npos)
+            << resumed->err();
+        EXPECT_TRUE(fs::exists(out / "chunks" / name));
+    }
+}
+
+// The standard output full: said, and exit 1, as orrery-lab does; the files
+// are written all the same.
+TEST(CensusProgram, FullStandardOutputIsAnOutputError) {
+    ScratchDir dir("census-full");
+    auto run = run_child({CENSUS, "--seeds", "1..50", "-o", "out"}, {.dir = dir.path(), .stdout_path = "/dev/full"},
+                         60s);
+    EXPECT_EQ(run->describe(), "exit 1");
+    EXPECT_NE(run->err().find("orrery-census: standard output: No space left on device"), std::string::npos)
+        << run->err();
+    EXPECT_TRUE(fs::exists(dir / "out/summary.json"));
+    // Closed by the caller: the same, and the summary lands in no file.
+    auto closed = run_child({"/bin/sh", "-c", "exec 1>&-; exec \"$0\" --seeds 1..50 -o closed", CENSUS},
+                            {.dir = dir.path()}, 60s);
+    EXPECT_EQ(closed->describe(), "exit 1");
+    EXPECT_NE(closed->err().find("orrery-census: standard output: Bad file descriptor"), std::string::npos)
+        << closed->err();
+    EXPECT_TRUE(read_file(dir / "closed/summary.json") == read_file(dir / "out/summary.json"));
+}
+
 TEST(CensusProgram, DamagedCheckpointsAreCountedAgain) {
     ScratchDir dir("census-damage");
     auto first = census(dir.path(), {"--seeds", "1..800", "-o", "out", "--chunk", "100"});
@@ -549,15 +697,151 @@ TEST(CensusProgram, DamagedCheckpointsAreCountedAgain) {
     auto resumed = census(dir.path(), {"--seeds", "1..800", "-o", "out", "--resume"});
     ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
     const std::string err = resumed->err();
-    EXPECT_NE(err.find("out/chunks/chunk-0000000002: its checksum does not match its contents; its seeds are "
-                       "counted again"),
+    EXPECT_NE(err.find("out/chunks/chunk-0000000002: its checksum does not match its contents; moved to "
+                       "out/chunks/damaged/chunk-0000000002, and its seeds are counted again"),
               std::string::npos)
         << err;
     EXPECT_NE(err.find("out/chunks/chunk-0000000005: cut short: " + std::to_string(whole.size() / 3) + " of its " +
-                       std::to_string(whole.size()) + " bytes; its seeds are counted again"),
+                       std::to_string(whole.size()) + " bytes; moved to out/chunks/damaged/chunk-0000000005, and its "
+                       "seeds are counted again"),
               std::string::npos)
         << err;
-    expect_same_tree(tree_of(dir / "out"), before);
+    // Moved aside, not deleted: the damaged bytes are there to look at.
+    Tree after = tree_of(dir / "out");
+    EXPECT_TRUE(after["chunks/damaged/chunk-0000000002"] == flipped);
+    EXPECT_EQ(after["chunks/damaged/chunk-0000000005"].size(), whole.size() / 3);
+    std::erase_if(after, [](const auto& kv) { return kv.first.rfind("chunks/damaged/", 0) == 0; });
+    expect_same_tree(after, before);
+    // A result's temporary file that a run killed while writing it left
+    // beside the results (the catalogue's may be large): gone after a resume.
+    write_file(dir / "out/.catalogue.jsonl.tmp-Ab3dEf", "part of a catalogue");
+    write_file(dir / "out/.summary.json.tmp-zzzzzz", "{");
+    write_file(dir / "out/.notes.tmp-abcdef", "not the census's");
+    auto tidied = census(dir.path(), {"--seeds", "1..800", "-o", "out", "--resume"});
+    ASSERT_EQ(tidied->describe(), "exit 0") << tidied->err();
+    EXPECT_FALSE(fs::exists(dir / "out/.catalogue.jsonl.tmp-Ab3dEf"));
+    EXPECT_FALSE(fs::exists(dir / "out/.summary.json.tmp-zzzzzz"));
+    EXPECT_TRUE(fs::exists(dir / "out/.notes.tmp-abcdef"));
+}
+
+// Every single-bit flip of the manifest's chunk line, and of the rest of
+// it: each is found (the manifest has a checksum) and recovered from the
+// checkpoints with --resume, and no sound checkpoint is ever thrown away.
+TEST(CensusProgram, EveryBitFlipOfTheManifestKeepsEveryCheckpoint) {
+    ScratchDir dir("census-manifest-flips");
+    auto first = census(dir.path(), {"--seeds", "1..500", "-o", "whole", "--chunk", "100"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "whole");
+    const std::string manifest = before.at("manifest");
+    const std::size_t chunk_line = manifest.find("chunk 100\n");
+    ASSERT_NE(chunk_line, std::string::npos);
+    std::vector<std::size_t> bits;
+    for (std::size_t b = chunk_line * 8; b < (chunk_line + 10) * 8; ++b) bits.push_back(b);  // every bit of it
+    for (std::size_t b = 0; b < manifest.size() * 8; b += 97) bits.push_back(b);               // and a spread elsewhere
+    const fs::path out = dir / "out";
+    for (std::size_t bit : bits) {
+        SCOPED_TRACE("bit " + std::to_string(bit));
+        fs::remove_all(out);
+        fs::copy(dir / "whole", out, fs::copy_options::recursive);
+        std::string flipped = manifest;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        write_file(out / "manifest", flipped);
+        fs::remove(out / "summary.json");
+        const auto finished = inodes_of(out / "chunks");
+        auto resumed = census(dir.path(), {"--seeds", "1..500", "-o", "out", "--resume"});
+        ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+        expect_kept(finished, out / "chunks");
+        expect_same_tree(tree_of(out), before);
+    }
+}
+
+// A manifest is read exactly as the program writes it: text that only looks
+// like one, or whose sizes are beyond the command line's, is not taken for
+// one (and, with --resume, the census is recovered from its checkpoints).
+TEST(CensusProgram, ManifestIsReadExactlyAsWritten) {
+    ScratchDir dir("census-manifest-exact");
+    auto first = census(dir.path(), {"--seeds", "1..300", "-o", "out", "--chunk", "100"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    const Tree before = tree_of(dir / "out");
+    const std::string manifest = before.at("manifest");
+    const std::string body = manifest.substr(0, manifest.find("checksum "));
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string b = body;
+        const std::size_t at = b.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) b.replace(at, from.size(), to);
+        return sealed_manifest(b);
+    };
+    const std::string version_line = body.substr(body.find("version "), body.find("\nseeds") - body.find("version "));
+    struct Case {
+        const char* what;
+        std::string manifest;
+    };
+    const std::vector<Case> cases = {
+        {"version run into its key", edited(version_line, "version" + version_line.substr(8) + ".")},
+        {"chunk run into the next line", edited("chunk 100\ncriteria ", "chunk 100criteria ")},
+        {"an order the program never writes", edited("order highest", "order lowezt")},
+        {"a leading zero", edited("chunk 100", "chunk 0100")},
+        {"a line after the checksum", manifest + "more\n"},
+        {"a checksum in capitals", body + "checksum " + [&] {
+             std::string sum = manifest.substr(manifest.find("checksum ") + 9, 16);
+             for (char& c : sum) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+             return sum;
+         }() + "\n"},
+        {"a chunk of one seed over the whole range",
+         sealed_manifest("orrery-census manifest 3\n" + version_line + "\nseeds 0..4294967295\nchunk 1\n" +
+                         body.substr(body.find("criteria ")))},
+        {"the same in the older layout, without a checksum",
+         "orrery-census manifest 2\n" + version_line + "\nseeds 0..4294967295\nchunk 1\n" +
+             body.substr(body.find("criteria "))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file(dir / "out/manifest", c.manifest);
+        auto refused = census(dir.path(), {"--seeds", "1..300", "-o", "out"});
+        EXPECT_EQ(refused->describe(), "exit 2");
+        EXPECT_NE(refused->err().find("out/manifest is not a census manifest"), std::string::npos) << refused->err();
+        Child::Options limited{.dir = dir.path(), .address_space_limit = 2LL << 30};
+        auto resumed = run_child({CENSUS, "--seeds", "1..300", "-o", "out", "--resume"}, limited, 60s);
+        ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+        EXPECT_NE(resumed->err().find("recovered from the checkpoints"), std::string::npos) << resumed->err();
+        expect_same_tree(tree_of(dir / "out"), before);
+    }
+    // An older manifest, without a checksum, is still read.
+    const std::string older = "orrery-census manifest 2" + body.substr(body.find('\n'));
+    write_file(dir / "out/manifest", older);
+    auto resumed = census(dir.path(), {"--seeds", "1..300", "-o", "out", "--resume"});
+    EXPECT_EQ(resumed->describe(), "exit 0") << resumed->err();
+    EXPECT_EQ(resumed->err(), "");
+}
+
+// With the manifest lost, a --resume over another range would throw away
+// the checkpoints that do not fit it: refused instead, every one kept.
+TEST(CensusProgram, ResumeOverAnotherRangeThanTheCheckpointsIsRefused) {
+    ScratchDir dir("census-other-range");
+    auto first = census(dir.path(), {"--seeds", "0..899", "-o", "out", "--chunk", "200"});
+    ASSERT_EQ(first->describe(), "exit 0") << first->err();
+    fs::remove(dir / "out/manifest");
+    const Tree before = tree_of(dir / "out");
+    struct Case {
+        const char* seeds;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"0..499", "holds seeds 400..599 of a census of seeds 0..599 or beyond"},
+        {"0..1199", "holds seeds 800..899 of a census of seeds 0..899,"},
+        {"100..899", "holds seeds 0..199 of a census of seeds 0..199 or beyond"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seeds);
+        const auto finished = inodes_of(dir / "out/chunks");
+        auto run = census(dir.path(), {"--seeds", c.seeds, "-o", "out", "--resume"});
+        EXPECT_EQ(run->describe(), "exit 2");
+        EXPECT_NE(run->err().find("cannot resume: out/chunks/chunk-"), std::string::npos) << run->err();
+        EXPECT_NE(run->err().find(c.says), std::string::npos) << run->err();
+        expect_kept(finished, dir / "out/chunks");
+        expect_same_tree(tree_of(dir / "out"), before);
+    }
 }
 
 // The manifest lost, emptied or damaged: the checkpoints say which chunk,
@@ -613,6 +897,9 @@ TEST(CensusProgram, DamagedManifestIsRecoveredFromTheCheckpoints) {
     write_file(dir / "foreign/manifest", "my notes\n");
     auto foreign = census(dir.path(), {"--seeds", "1..800", "-o", "foreign", "--resume"});
     EXPECT_EQ(foreign->describe(), "exit 2");
+    EXPECT_NE(foreign->err().find("foreign/manifest is not a census manifest, and no checkpoint"), std::string::npos)
+        << foreign->err();
+    EXPECT_EQ(foreign->err().find("add --resume"), std::string::npos) << foreign->err();
     EXPECT_EQ(read_file(dir / "foreign/manifest"), "my notes\n");
 }
 
@@ -680,6 +967,7 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"--seeds", "1..10", "-o", "out", "--chunk", "many"}, "--chunk: 'many'"},
         {{"--seeds", "0..4294967295", "-o", "out", "--chunk", "4095"}, "make 1048833 chunks"},
         {{"--seeds", "1..10", "-o", "out", "--threads", "0"}, "--threads: '0' is not a thread count"},
+        {{"--seeds", "1..10", "-o", "out", "--top", "-1"}, "from 0 to 100000"},
         {{"--seeds", "1..10", "-o", "missing/out"}, "directory 'missing' does not exist"},
         {{"--seeds", "1..10", "-o", "a-file"}, "'a-file' exists and is not a directory"},
         {{"--seeds", "1..10", "-o", ""}, "the directory name is empty"},

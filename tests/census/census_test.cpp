@@ -251,6 +251,68 @@ TEST(Census, DamagedBytesAreRefused) {
     }
 }
 
+// -0 and 0 are one bound: a census asked with -0:30 merges with one asked
+// with 0:30 (find's default), whether it was made so or read from bytes an
+// older version wrote with the sign kept, and writes the same bytes.
+TEST(Census, MinusZeroInTheCriteriaIsZero) {
+    CensusOptions minus_zero;
+    minus_zero.criteria.temp_c.lo = -0.0;
+    Census asked(minus_zero);
+    EXPECT_FALSE(std::signbit(asked.options().criteria.temp_c.lo));
+    EXPECT_EQ(asked.serialise(), Census().serialise());
+    // The bytes with the sign kept: 0.0 then 30.0, the first one's sign bit set.
+    std::string kept = census_of(0, 100).serialise();
+    bytes::Writer zero_thirty, minus_zero_thirty;
+    zero_thirty.f64(0.0);
+    zero_thirty.f64(30.0);
+    minus_zero_thirty.f64(-0.0);
+    minus_zero_thirty.f64(30.0);
+    const std::string from = zero_thirty.take(), to = minus_zero_thirty.take();
+    const std::size_t at = kept.find(from);
+    ASSERT_NE(at, std::string::npos);
+    kept.replace(at, from.size(), to);
+    const Census read = Census::deserialise(kept);
+    Census total = census_of(100, 200);
+    EXPECT_NO_THROW(total.merge(read));
+    EXPECT_NO_THROW(total.merge(asked));
+    Census other = census_of(100, 200);
+    other.merge(census_of(0, 100));
+    EXPECT_EQ(total.serialise(), other.serialise());
+}
+
+// A top-list entry naming a planet its system does not have (bytes made to
+// look sound) is an error that says so, not an abort.
+TEST(Census, SummaryOfAPlanetTheSystemLacksSaysSo) {
+    CensusOptions heaviest;
+    heaviest.criteria = Criteria::none();
+    heaviest.rank_by = "mass";
+    Census c(heaviest);
+    for (std::size_t i = 0; i < 300; ++i) c.add(systems()[i]);
+    ASSERT_FALSE(c.top().empty());
+    const CensusPlanet best = c.top().back();
+    bytes::Writer entry, crafted;
+    entry.u32(best.seed);
+    entry.varint(best.planet);
+    entry.f64(best.value);
+    crafted.u32(best.seed);
+    crafted.varint(99);
+    crafted.f64(best.value);
+    std::string bytes = c.serialise();
+    const std::string from = entry.take();
+    const std::size_t at = bytes.rfind(from);  // the top list comes after the index list
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, from.size(), crafted.take());
+    const Census read = Census::deserialise(bytes);
+    try {
+        (void)read.summary_json({1, 300});
+        ADD_FAILURE() << "a summary of planet 99";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("seed " + std::to_string(best.seed) + " planet 99, and that system has"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(SystemStats, BytesReadBackAndDamagedBytesAreRefused) {
     const Census census = census_of(0, systems().size());
     const SystemStats& stats = census.stats();
@@ -358,6 +420,18 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
         {"a planet count twice", in_header(header + keyed({{1, {1}}, {1, {1}}})),
          "serialised statistics holds a histogram out of order"},
         {"a negative planet count", in_header(header + keyed({{-1, {1}}, {1, {1}}})),
+         "serialised statistics holds a value out of range"},
+        {"a planet count beyond the most", in_header(header + keyed({{1, {1}}, {4000000000, {1}}})),
+         "serialised statistics holds a value out of range"},
+        {"planet counts of other systems", in_header(header + keyed({{1, {1}}, {2, {2}}})),
+         "serialised statistics holds a histogram that is not of its systems"},
+        {"planet counts missing a system", in_header(header + keyed({{2, {1}}})),
+         "serialised statistics holds a histogram that is not of its systems"},
+        {"distance bins at the ends of int", in_bins(keyed({{-INT_HI - 1, {2}}, {INT_HI, {1}}})),
+         "serialised bins holds a value out of range"},
+        {"a distance bin past the clamp", in_bins(keyed({{d1, {2}}, {1000000001, {1}}})),
+         "serialised bins holds a value out of range"},
+        {"a star band at the largest int", in_bands(keyed({{b1, {1, 1}}, {INT_HI, {1, 2}}})),
          "serialised statistics holds a value out of range"},
         {"a distance bin twice", in_bins(keyed({{d1, {2}}, {d1, {1}}})), "serialised bins hold a bin twice"},
         {"a distance bin past the largest int", in_bins(keyed({{d1, {2}}, {INT_HI + 1, {1}}})),
