@@ -202,8 +202,17 @@ ORRERY_C_API size_t orrery_system_list_count(const orrery_system_list *list);
  * it is freed; NULL for a null list or an index at or beyond the count. */
 ORRERY_C_API const orrery_system *orrery_system_list_at(const orrery_system_list *list, size_t index);
 
+/* A copy of a system (of a list's, say) to keep after the list is freed:
+ * a new system to free with orrery_system_free; NULL for a null s or when
+ * memory runs out. */
+ORRERY_C_API orrery_system *orrery_system_copy(const orrery_system *s);
+
 /* Frees a list and its systems; NULL is fine. */
 ORRERY_C_API void orrery_system_list_free(orrery_system_list *list);
+
+/* The save form of a list's systems, one line of JSON with a newline; the
+ * same conventions as orrery_system_report (0 for a null list). */
+ORRERY_C_API size_t orrery_system_list_saved_json(const orrery_system_list *list, char *buf, size_t size);
 
 /* The system's save form, one line of JSON with a newline, naming its format
  * and version and the library's version; the same conventions as

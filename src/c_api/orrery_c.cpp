@@ -251,7 +251,28 @@ const orrery_system* orrery_system_list_at(const orrery_system_list* list, size_
     return list && index < list->systems.size() ? &list->systems[index] : nullptr;
 }
 
+orrery_system* orrery_system_copy(const orrery_system* s) {
+    if (!s) return nullptr;
+    try {
+        return new orrery_system{s->system};
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 void orrery_system_list_free(orrery_system_list* list) { delete list; }
+
+size_t orrery_system_list_saved_json(const orrery_system_list* list, char* buf, size_t size) {
+    if (!list) return 0;
+    try {
+        std::vector<orrery::System> systems;
+        systems.reserve(list->systems.size());
+        for (const orrery_system& s : list->systems) systems.push_back(s.system);
+        return copy_out(orrery::to_saved_json(systems), buf, size);
+    } catch (...) {
+        return 0;
+    }
+}
 
 size_t orrery_system_saved_json(const orrery_system* s, char* buf, size_t size) {
     if (!s) return 0;

@@ -366,6 +366,27 @@ static void check_reading(void) {
         CHECK(orrery_system_list_count(list) == 2);
         CHECK(same_record(orrery_system_list_at(list, 0), a) && same_record(orrery_system_list_at(list, 1), b));
         CHECK(orrery_system_list_at(list, 2) == NULL && orrery_system_list_at(NULL, 0) == NULL);
+        {
+            /* The list's save form reads back to the same list. */
+            orrery_system_list *again_list = NULL;
+            size_t saved_length = orrery_system_list_saved_json(list, saved, sizeof saved);
+            CHECK(saved_length > 0 && saved_length < sizeof saved);
+            CHECK(strncmp(saved, "{\"format\":\"orrery-systems\",", 28) == 0);
+            CHECK(orrery_systems_from_json(saved, saved_length, &again_list, error, sizeof error) == 0 &&
+                  orrery_system_list_count(again_list) == 2 &&
+                  same_record(orrery_system_list_at(again_list, 1), b));
+            orrery_system_list_free(again_list);
+            CHECK(orrery_system_list_saved_json(NULL, saved, sizeof saved) == 0);
+        }
+        {
+            /* A copy outlives its list. */
+            orrery_system *kept = orrery_system_copy(orrery_system_list_at(list, 1));
+            orrery_system_list_free(list);
+            list = NULL;
+            CHECK(kept != NULL && same_record(kept, b));
+            orrery_system_free(kept);
+            CHECK(orrery_system_copy(NULL) == NULL);
+        }
         CHECK(orrery_system_list_count(NULL) == 0);
         orrery_system_list_free(list);
         orrery_system_list_free(NULL);
