@@ -10,8 +10,18 @@ const createOrrery = require('./orrery-module.cjs');
 const CALLS = [
   'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
   'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
-  'orbitViewScript',
+  'orbitViewScript', 'readSystem', 'readSystems', 'savedJsonOf',
 ];
+
+// The readers' systems as objects too: each line of their JSON parsed, every
+// number the exact double that was written, null where a value does not
+// apply.
+const PARSED = {
+  readSystem: (r) => Object.assign(r, { system: r.ok ? JSON.parse(r.json) : null }),
+  readSystems: (r) => Object.assign(r, {
+    systems: r.ok ? r.json.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line)) : [],
+  }),
+};
 
 let loading = null;
 
@@ -23,7 +33,8 @@ function load() {
       const orrery = {};
       for (const name of CALLS) {
         if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
-        orrery[name] = module[name];
+        const call = module[name];
+        orrery[name] = PARSED[name] ? (text) => PARSED[name](call(text)) : call;
       }
       return Object.freeze(orrery);
     });

@@ -45,6 +45,55 @@ export interface ReadSeeds {
   message: string;
 }
 
+/** The star as the record holds it (docs/system.schema.json): solar masses, years, AU; null for a
+ * value that is not a finite number. */
+export interface StarRecord {
+  mass_ratio: number | null;
+  luminosity_ratio: number | null;
+  main_sequence_life: number | null;
+  age: number | null;
+  ecosphere_radius: number | null;
+  greenhouse_radius: number | null;
+}
+
+/** One planet as the record holds it (docs/system.schema.json, where each field's unit is named):
+ * number is its place from 1; null where a value does not apply (a gas giant's surface) or is not
+ * a finite number. */
+export interface PlanetRecord {
+  number: number;
+  kind: 'rocky' | 'gas giant';
+  [field: string]: number | string | null;
+}
+
+/** One system as its JSON holds it. */
+export interface SystemRecord {
+  seed: number;
+  star: StarRecord;
+  planets: PlanetRecord[];
+}
+
+/** Systems read back from their JSON, or why they could not be. */
+export interface ReadSystems {
+  /** true when the whole text was read. */
+  ok: boolean;
+  /** How many systems were read. */
+  count: number;
+  /** The systems as the library writes them again: one line of JSON each (jsonOf's values,
+   * compact), newline-terminated; the same bytes as a text the library wrote. */
+  json: string;
+  /** The save form, which names its format and version: of the system (readSystem) or of the list
+   * (readSystems). */
+  saved: string;
+  /** When ok is false, the library's message: the field, then the line, column and byte offset. */
+  message: string;
+  /** The field at fault, e.g. "planets[2].mass"; empty for a fault of the JSON itself. */
+  field: string;
+  /** Where the fault is: line and column from 1 (the column in bytes), offset in bytes from 0. */
+  line: number;
+  column: number;
+  offset: number;
+}
+
 /** The library's calls. Each is synchronous and pure: the same arguments give the same text. */
 export interface Orrery {
   /** The report, JSON, diagram, star and planets of the seed's system. */
@@ -79,6 +128,16 @@ export interface Orrery {
   /** The script of the orbit views (JavaScript text): run once, it starts each orbit view in the
    * document and defines window.orreryOrbits(root) for those added later. */
   orbitViewScript(): string;
+  /** One system read back from its JSON (jsonOf's document, a line of orrery-lab batch, or the save
+   * form savedJsonOf writes); system is it as an object, null when ok is false. Never throws;
+   * the format is docs/save-format.md. */
+  readSystem(text: string): ReadSystems & { system: SystemRecord | null };
+  /** Systems read back from JSON lines, a JSON array of systems, or the save form of a list; systems
+   * are they as objects, in order. Never throws. */
+  readSystems(text: string): ReadSystems & { systems: SystemRecord[] };
+  /** The seed's system in the save form, which names its format, the format's version and the
+   * library's version (orrery-lab show --format save). */
+  savedJsonOf(seed: number): string;
 }
 
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */

@@ -2,7 +2,7 @@
 // import, and the same as one object (the default export, or load()).
 import type { Orrery } from './index.cjs';
 
-export type { Orrery, ReadSeeds, ShownFormation, ShownSystem } from './index.cjs';
+export type { Orrery, ReadSeeds, ReadSystems, ShownFormation, ShownSystem, SystemRecord, PlanetRecord, StarRecord } from './index.cjs';
 export { CALLS, load } from './index.cjs';
 
 declare const orrery: Orrery;
@@ -23,3 +23,6 @@ export declare const glossary: Orrery['glossary'];
 export declare const systemPage: Orrery['systemPage'];
 export declare const compareSystems: Orrery['compareSystems'];
 export declare const orbitViewScript: Orrery['orbitViewScript'];
+export declare const readSystem: Orrery['readSystem'];
+export declare const readSystems: Orrery['readSystems'];
+export declare const savedJsonOf: Orrery['savedJsonOf'];

@@ -12,5 +12,5 @@ export default orrery;
 export const {
   showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
   seedAt, rangeSignature, valuesSignature, partsStyle, glossary, systemPage, compareSystems,
-  orbitViewScript,
+  orbitViewScript, readSystem, readSystems, savedJsonOf,
 } = orrery;
