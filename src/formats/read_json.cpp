@@ -80,6 +80,12 @@ std::string quoted(std::string_view s) {
     return out + "\"";
 }
 
+// A number's text as a message shows it: a long one cut short.
+std::string shown(std::string_view n) {
+    constexpr std::size_t most = 40;
+    return n.size() > most ? std::string(n.substr(0, most)) + "..." : std::string(n);
+}
+
 // The text as JSON tokens, with the position of each.
 class Text {
 public:
@@ -111,7 +117,7 @@ public:
         if (c == '"') return "a string";
         if (c == '{') return "an object";
         if (c == '[') return "a list";
-        if (c == '-' || (c >= '0' && c <= '9')) return "the number " + std::string(number_text());
+        if (c == '-' || (c >= '0' && c <= '9')) return "the number " + shown(number_text());
         if (starts("true")) return "true";
         if (starts("false")) return "false";
         if (starts("null")) return "null";
@@ -495,7 +501,7 @@ public:
         if (f.major > SAVE_FORMAT_MAJOR)
             t.fail(version_offset, path.field("format_version"),
                    "format version " + version + " is newer than this reader's " + ours + " (Orrery " +
-                       version() + " reads format versions " + std::to_string(SAVE_FORMAT_MAJOR) +
+                       orrery::version() + " reads format versions " + std::to_string(SAVE_FORMAT_MAJOR) +
                        ".x); read it with a newer Orrery");
         if (f.major < SAVE_FORMAT_MAJOR)
             t.fail(version_offset, path.field("format_version"),
@@ -566,13 +572,12 @@ private:
         const std::size_t at = t.pos;
         const std::string_view n = t.number(path);
         if (n.find_first_of(".eE") != std::string_view::npos)
-            t.fail(at, path, "expected a whole number, found " + std::string(n));
+            t.fail(at, path, "expected a whole number, found " + shown(n));
         long long v = 0;
         const auto r = std::from_chars(n.data(), n.data() + n.size(), v);
         if (r.ec != std::errc() || r.ptr != n.data() + n.size() || v < low || v > high) {
-            const std::string shown = n.size() > 40 ? std::string(n.substr(0, 40)) + "..." : std::string(n);
             t.fail(at, path,
-                   shown + " is out of range: expected " +
+                   shown(n) + " is out of range: expected " +
                        (low == 0 && high == 1 ? std::string("0 or 1")
                                               : std::to_string(low) + " to " + std::to_string(high)));
         }
