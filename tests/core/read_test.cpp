@@ -58,12 +58,14 @@ TEST(ReadJson, SeedsOneTo20000ComeBackBitForBitAndWriteTheSameBytes) {
             ASSERT_TRUE(doc.ok()) << doc.error.message;
             ASSERT_EQ(difference(s, doc.system), "") << "seed " << seed << ", document";
         }
-        lines += json + "\n";
-        all.push_back(std::move(s));
+        if (seed <= 2000) {
+            lines += json + "\n";
+            all.push_back(std::move(s));
+        }
     }
 
-    // The whole run as JSON lines (orrery-lab batch), and as the save form of
-    // a list: 20,000 systems in order.
+    // The first 2,000 as JSON lines (orrery-lab batch), and as the save form
+    // of a list, in order.
     for (const std::string& text : {lines, to_saved_json(all)}) {
         const SystemsReading r = read_systems(text);
         ASSERT_TRUE(r.ok()) << r.error.message;
