@@ -63,7 +63,8 @@ Json saved_head(const char* format) {
 
 std::string to_saved_json(const System& system) {
     Json j = saved_head(SAVED_SYSTEM_FORMAT);
-    for (auto& field : system_json(system).items()) j[field.key()] = std::move(field.value());
+    Json body = system_json(system);
+    for (auto& field : body.items()) j[field.key()] = std::move(field.value());
     std::string text = j.dump();
     text += '\n';
     return text;
