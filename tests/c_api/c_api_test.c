@@ -325,6 +325,8 @@ static int same_record(const orrery_system *a, const orrery_system *b) {
     return 1;
 }
 
+static int starts_with(const char *text, const char *head) { return strncmp(text, head, strlen(head)) == 0; }
+
 static void check_reading(void) {
     static char json[65536], again[65536], saved[65536];
     char error[512];
@@ -347,7 +349,7 @@ static void check_reading(void) {
             orrery_system *from_saved = NULL;
             n = orrery_system_saved_json(s, saved, sizeof saved);
             CHECK(n > 0 && n < sizeof saved && saved[n - 1] == '\n');
-            CHECK(strncmp(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",", 50) == 0);
+            CHECK(starts_with(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"3.1.0\","));
             CHECK(orrery_system_from_json(saved, n, &from_saved, error, sizeof error) == 0 &&
                   same_record(s, from_saved));
             orrery_system_free(from_saved);
@@ -371,7 +373,7 @@ static void check_reading(void) {
             orrery_system_list *again_list = NULL;
             size_t saved_length = orrery_system_list_saved_json(list, saved, sizeof saved);
             CHECK(saved_length > 0 && saved_length < sizeof saved);
-            CHECK(strncmp(saved, "{\"format\":\"orrery-systems\",", 28) == 0);
+            CHECK(starts_with(saved, "{\"format\":\"orrery-systems\",\"format_version\":\"1.0\","));
             CHECK(orrery_systems_from_json(saved, saved_length, &again_list, error, sizeof error) == 0 &&
                   orrery_system_list_count(again_list) == 2 &&
                   same_record(orrery_system_list_at(again_list, 1), b));
