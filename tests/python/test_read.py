@@ -53,7 +53,7 @@ def test_a_gas_giants_surface_comes_back_as_the_model_holds_it():
      "line 1, column 9 (offset 8): seed: 4294967296 is out of range"),
     (lambda t: t.replace('"kind":"rocky"', '"kind":"moon"', 1), 'planets[0].kind: expected "rocky" or "gas giant"'),
     (lambda t: t.replace('"mass":', '"mass":"heavy","x":', 1), "planets[0].mass: expected a number or null, found a string"),
-    (lambda t: t[:100], "the end of the text"),
+    (lambda t: t[:-1], "found the end of the text"),
     (lambda t: t.replace("{", '{"format":"orrery-system","format_version":"7.0","library_version":"9.0.0",', 1),
      "format version 7.0 is newer than this reader's 1.0"),
     (lambda t: t.replace('"seed"', '"colour":1,"seed"', 1), "colour: unknown field"),
