@@ -136,8 +136,12 @@ TEST(ReadJson, ListsInEveryForm) {
         const SystemsReading r = read_systems(c.text);
         ASSERT_TRUE(r.ok()) << r.error.message;
         ASSERT_EQ(r.systems.size(), c.count);
-        if (c.count > 0) EXPECT_EQ(difference(a, r.systems[0]), "");
-        if (c.count > 1) EXPECT_EQ(difference(b, r.systems[1]), "");
+        if (c.count > 0) {
+            EXPECT_EQ(difference(a, r.systems[0]), "");
+        }
+        if (c.count > 1) {
+            EXPECT_EQ(difference(b, r.systems[1]), "");
+        }
     }
     // One system is one system: a list, or a second value, is refused.
     EXPECT_FALSE(read_system(ja + jb).ok());

@@ -41,11 +41,16 @@ def test_lists_as_lines_arrays_and_the_save_form(lab):
 def test_a_gas_giants_surface_comes_back_as_the_model_holds_it():
     s = orrery.system(42)
     back = orrery.read_system(s.to_json())
-    giants = [p for p in back.planets if p.is_gas_giant]
+    # The record's own values, as a pickle holds them: the markers of a gas
+    # giant's surface among them, bit for bit.
+    assert back.__getstate__() == s.__getstate__()
+    giants = [i for i, p in enumerate(back.planets) if p.is_gas_giant]
     assert giants
-    for p in giants:
-        assert p.surface_pressure == HUGE_VALUE and p.hydrosphere == HUGE_VALUE
-        assert bits(p.cloud_cover) == bits(0.0) and bits(p.ice_cover) == bits(0.0)
+    for i in giants:
+        values = back.__getstate__()[3][i]
+        assert values.count(HUGE_VALUE) == 6
+        assert back.planets[i].surface_pressure is None and back.planets[i].cloud_cover is None
+        assert bits(values[-1]) == bits(0.0) and bits(values[-2]) == bits(0.0)  # ice and cloud cover
 
 
 @pytest.mark.parametrize("edit, message", [
