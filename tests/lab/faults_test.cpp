@@ -60,7 +60,7 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"shwo", "--seed", "1"}, "unknown command 'shwo'; did you mean 'show'?"},
         {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, help"},
         {{"show"}, "give --seed, --at, --seeds or --seeds-from"},
-        {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed, --at, --seeds and --seeds-from"},
+        {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed, --at, --seeds, --seeds-from and --from"},
         {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},
         {{"show", "--seed"}, "option '--seed' needs a value (N)"},
         {{"show", "--sed", "1"}, "unknown option '--sed'; did you mean '--seed'?"},
