@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -15,6 +17,7 @@
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
+#include <orrery/read.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
 #include <orrery/signature.h>
@@ -131,6 +134,44 @@ std::string values_signature_hex(std::uint32_t first, std::uint32_t last) {
     return orrery::signature_hex(orrery::values_signature({first, last}));
 }
 
+// Systems read back from their JSON (a game's save, a shared catalogue): the
+// systems as the library writes them again, or the reader's message with the
+// field and place of the fault. Never throws.
+struct ReadSystems {
+    bool ok = false;
+    std::uint32_t count = 0;
+    std::string json;   // each system as one line of JSON (jsonOf's values), newline-terminated
+    std::string saved;  // the save form: of the one system (readSystem), or of the list (readSystems)
+    std::string message;
+    std::string field;
+    double line = 0, column = 0, offset = 0;
+};
+
+ReadSystems read_systems_of(const std::vector<orrery::System>& systems, bool one, const orrery::ReadError& e) {
+    ReadSystems r;
+    r.ok = e.message.empty();
+    r.message = e.message, r.field = e.field;
+    r.line = double(e.line), r.column = double(e.column), r.offset = double(e.offset);
+    if (!r.ok) return r;
+    r.count = static_cast<std::uint32_t>(systems.size());
+    for (const orrery::System& s : systems) r.json += orrery::to_json(s) + "\n";
+    r.saved = one ? orrery::to_saved_json(systems.at(0)) : orrery::to_saved_json(systems);
+    return r;
+}
+
+ReadSystems read_system(const std::string& text) {
+    orrery::SystemReading r = orrery::read_system(text);
+    return read_systems_of(r.ok() ? std::vector<orrery::System>{std::move(r.system)} : std::vector<orrery::System>{},
+                           true, r.error);
+}
+
+ReadSystems read_systems(const std::string& text) {
+    const orrery::SystemsReading r = orrery::read_systems(text);
+    return read_systems_of(r.systems, false, r.error);
+}
+
+std::string saved_json_of(std::uint32_t seed) { return orrery::to_saved_json(orrery::make_system(seed)); }
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(orrery) {
@@ -154,6 +195,19 @@ EMSCRIPTEN_BINDINGS(orrery) {
         .field("first", &ReadSeeds::first)
         .field("last", &ReadSeeds::last)
         .field("message", &ReadSeeds::message);
+    value_object<ReadSystems>("ReadSystems")
+        .field("ok", &ReadSystems::ok)
+        .field("count", &ReadSystems::count)
+        .field("json", &ReadSystems::json)
+        .field("saved", &ReadSystems::saved)
+        .field("message", &ReadSystems::message)
+        .field("field", &ReadSystems::field)
+        .field("line", &ReadSystems::line)
+        .field("column", &ReadSystems::column)
+        .field("offset", &ReadSystems::offset);
+    function("readSystem", &read_system);
+    function("readSystems", &read_systems);
+    function("savedJsonOf", &saved_json_of);
     function("showSystem", &show_system);
     function("showFormation", &show_formation);
     function("reportOf", &report_of);

@@ -1,10 +1,10 @@
 // Orrery for C#: random planetary systems grown out of a dust disc, the same
 // for the same seed, made by the Orrery library through its C interface
-// (orrery_c.h) by P/Invoke. Two files, this one and OrreryRecord.g.cs (the
-// record, made from its description): put them into a project beside the
-// native library (liborrery.so on Linux, orrery.dll on Windows,
-// liborrery.dylib on macOS; in Unity, under Assets/Plugins, see
-// docs/library.md).
+// (orrery_c.h) by P/Invoke. Three files: this one, OrreryRecord.g.cs (the
+// record, made from its description) and OrreryJson.cs (systems read back
+// from their JSON): put them into a project beside the native library
+// (liborrery.so on Linux, orrery.dll on Windows, liborrery.dylib on macOS; in
+// Unity, under Assets/Plugins, see docs/library.md).
 //
 //   using (var s = new Orrery.PlanetarySystem(42))
 //   {
@@ -50,7 +50,7 @@ namespace Orrery
     /// <summary>One system, grown from its seed: the same seed gives the same
     /// system everywhere, bit for bit. Holds a native system until disposed
     /// (or finalised). Immutable: any number of threads may read one at once.</summary>
-    public sealed class PlanetarySystem : IDisposable
+    public sealed partial class PlanetarySystem : IDisposable
     {
         private readonly Native.SystemHandle handle;
         private IReadOnlyList<Planet> planets;

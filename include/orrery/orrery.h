@@ -19,6 +19,7 @@
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
+#include <orrery/read.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
 #include <orrery/seed_order.h>

@@ -179,6 +179,52 @@ ORRERY_C_API int orrery_parse_seed_range(const char *text, uint32_t *first, uint
  * exist is a failure. */
 ORRERY_C_API int orrery_seed_from_utc(const char *text, uint32_t *seed, char *error, size_t error_size);
 
+/* Systems read back from their JSON (the save file a game keeps, the
+ * catalogue a researcher shares): to_json's object, orrery-lab batch's JSON
+ * lines, a JSON array of systems, and the versioned save form that
+ * orrery_system_saved_json writes (docs/save-format.md). Each value comes
+ * back bit for bit. Each returns 0 on success; otherwise non-zero, *out
+ * untouched, with the reason (it names the field and the line, column and
+ * byte offset) written into error as the readers of seeds write theirs.
+ * text need not be NUL-terminated: length bytes are read, NUL bytes among
+ * them being a fault. A null text with length 0 is the empty text. */
+
+/* One system, as a new system to free with orrery_system_free. */
+ORRERY_C_API int orrery_system_from_json(const char *text, size_t length, orrery_system **out, char *error,
+                                         size_t error_size);
+
+/* A list of systems, in the order of the text; opaque. */
+typedef struct orrery_system_list orrery_system_list;
+
+/* Every system of the text, as a new list to free with
+ * orrery_system_list_free; an empty or white text is an empty list. */
+ORRERY_C_API int orrery_systems_from_json(const char *text, size_t length, orrery_system_list **out,
+                                          char *error, size_t error_size);
+
+/* The number of systems in a list; 0 for a null list. */
+ORRERY_C_API size_t orrery_system_list_count(const orrery_system_list *list);
+
+/* System number index (from 0) of a list, owned by the list and valid until
+ * it is freed; NULL for a null list or an index at or beyond the count. */
+ORRERY_C_API const orrery_system *orrery_system_list_at(const orrery_system_list *list, size_t index);
+
+/* A copy of a system (of a list's, say) to keep after the list is freed:
+ * a new system to free with orrery_system_free; NULL for a null s or when
+ * memory runs out. */
+ORRERY_C_API orrery_system *orrery_system_copy(const orrery_system *s);
+
+/* Frees a list and its systems; NULL is fine. */
+ORRERY_C_API void orrery_system_list_free(orrery_system_list *list);
+
+/* The save form of a list's systems, one line of JSON with a newline; the
+ * same conventions as orrery_system_report (0 for a null list). */
+ORRERY_C_API size_t orrery_system_list_saved_json(const orrery_system_list *list, char *buf, size_t size);
+
+/* The system's save form, one line of JSON with a newline, naming its format
+ * and version and the library's version; the same conventions as
+ * orrery_system_report. */
+ORRERY_C_API size_t orrery_system_saved_json(const orrery_system *s, char *buf, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,7 +22,7 @@ import numbers
 import operator
 import os
 import sys
-from typing import TYPE_CHECKING, Iterable, Iterator, NamedTuple, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
 
 from ._orrery import (
     EARTH_MASSES_PER_SOLAR_MASS,
@@ -58,6 +58,9 @@ __all__ = [
     "rate_with_interval",
     "rates_of",
     "read_census",
+    "read_system",
+    "read_systems",
+    "saved_json",
     "share_with_interval",
     "stars_frame",
     "system",
@@ -115,6 +118,61 @@ def systems(seeds: Seeds, threads: Optional[int] = None) -> SystemIterator:
     KeyboardInterrupt within a fraction of a second.
     """
     return _orrery._systems(seeds, threads)
+
+
+def read_system(text: Union[str, bytes]) -> System:
+    """One system read back from its JSON: System.to_json()'s object (either
+    form), a line of orrery-lab batch, or the save form that
+    System.to_saved_json() writes. Every value comes back bit for bit, so the
+    system is equal to the one written and writes the same JSON again.
+
+    text: a str, or bytes of UTF-8. A text that is not one system (bad JSON,
+        a missing, mistyped, out-of-range or unknown field, a save form of a
+        newer major version) raises ValueError, naming the field and the line,
+        column and byte offset; anything but str or bytes raises TypeError.
+        The format is docs/save-format.md.
+    """
+    return _orrery._read_system(text)
+
+
+def read_systems(text: Union[str, bytes]) -> List[System]:
+    """Systems read back from JSON, in the order of the text: JSON lines
+    (what orrery-lab batch writes; an empty text is an empty list), a JSON
+    array of systems, or the save form of a list that saved_json() writes.
+    Errors as read_system's.
+    """
+    return _orrery._read_systems(text)
+
+
+def saved_json(systems: Union[System, Iterable[System]]) -> str:
+    """The save form of one System, or of a list (any iterable) of them: one
+    line of JSON, newline-terminated, that names its format, the format's
+    version and the library's version; read_system or read_systems reads it
+    back. Anything but systems raises TypeError.
+    """
+    if isinstance(systems, System):
+        return _orrery._saved_json([systems], True)
+    if isinstance(systems, (str, bytes)):
+        raise TypeError("saved_json takes a System or an iterable of them, not " + type(systems).__name__)
+    items = list(systems)
+    for item in items:
+        if not isinstance(item, System):
+            raise TypeError("saved_json takes Systems, not " + type(item).__name__)
+    return _orrery._saved_json(items, False)
+
+
+def _system_from_json(text: Union[str, bytes]) -> System:
+    """The system of a JSON text, as orrery.read_system reads it."""
+    return read_system(text)
+
+
+def _system_to_saved_json(self: System) -> str:
+    """The system's save form, as orrery.saved_json writes it."""
+    return saved_json(self)
+
+
+System.from_json = staticmethod(_system_from_json)
+System.to_saved_json = _system_to_saved_json
 
 
 class Estimate(NamedTuple):

@@ -12,6 +12,7 @@
 #include <orrery/version.h>
 
 #include "objects.h"
+#include "reading.h"
 #include "runs.h"
 #include "seeds.h"
 
@@ -25,6 +26,7 @@ PYBIND11_MODULE(_orrery, m) {
     m.attr("EARTH_MASSES_PER_SOLAR_MASS") = orrery::EARTH_MASSES_PER_SOLAR_MASS;
 
     bind_objects(m);
+    bind_reading(m);
 
     // The public functions are the package's, in Python, with their
     // signatures and help; these are what they call.

@@ -21,8 +21,8 @@ _orrery_lab() {
     case $prev in
         --format)
             case $command in
-                show) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
-                batch) COMPREPLY=($(compgen -W "jsonl csv" -- "$cur")) ;;
+                show) COMPREPLY=($(compgen -W "text json save" -- "$cur")) ;;
+                batch) COMPREPLY=($(compgen -W "jsonl csv save" -- "$cur")) ;;
                 find) COMPREPLY=($(compgen -W "text jsonl csv" -- "$cur")) ;;
                 stats) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
                 story) COMPREPLY=($(compgen -W "html jsonl" -- "$cur")) ;;
@@ -31,7 +31,7 @@ _orrery_lab() {
         --kind)
             COMPREPLY=($(compgen -W "rocky gas-giant any" -- "$cur"))
             return ;;
-        --seeds-from)
+        --seeds-from|--from)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -o|--output)
@@ -54,7 +54,7 @@ _orrery_lab() {
 
     local options="--help"
     case $command in
-        show) options+=" --seed --at --seeds --seeds-from --format --output -o --progress" ;;
+        show) options+=" --seed --at --seeds --seeds-from --from --format --output -o --progress" ;;
         batch) options+=" --seeds --seeds-from --format --threads --output -o --quiet -q" ;;
         find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q" ;;
         bench) options+=" --seeds --threads --expect --values --quiet -q" ;;

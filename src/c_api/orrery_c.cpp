@@ -6,6 +6,7 @@
 #include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
+#include <orrery/read.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
 #include <orrery/system.h>
@@ -19,9 +20,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct orrery_system {
     orrery::System system;
+};
+
+struct orrery_system_list {
+    std::vector<orrery_system> systems;
 };
 
 static_assert(ORRERY_HUGE_VALUE == orrery::HUGE_VALUE, "the C marker must be the model's");
@@ -103,6 +110,18 @@ int parse_text(const char* text, bool results_given, char* error, size_t error_s
             reason = "the text could not be read";
         }
     }
+    if (error_size > 0 && error) {
+        const size_t length = std::strlen(reason);
+        const size_t n = length < error_size - 1 ? length : error_size - 1;
+        std::memcpy(error, reason, n);
+        error[n] = '\0';
+    }
+    return 1;
+}
+
+// A failed reading of systems: the reason written into error, with no
+// allocation (it may be the report of memory running out).
+int read_failure(const char* reason, char* error, size_t error_size) {
     if (error_size > 0 && error) {
         const size_t length = std::strlen(reason);
         const size_t n = length < error_size - 1 ? length : error_size - 1;
@@ -213,6 +232,82 @@ int orrery_parse_seed_range(const char* text, uint32_t* first, uint32_t* last, c
 int orrery_seed_from_utc(const char* text, uint32_t* seed, char* error, size_t error_size) {
     return parse_text(text, seed != nullptr, error, error_size,
                       [&](std::string_view t) { *seed = orrery::seed_from_utc(t); });
+}
+
+int orrery_system_from_json(const char* text, size_t length, orrery_system** out, char* error, size_t error_size) {
+    if (!text && length > 0) return read_failure("no text was given (a null pointer)", error, error_size);
+    if (!out) return read_failure("no place for the result was given (a null pointer)", error, error_size);
+    try {
+        orrery::SystemReading r = orrery::read_system(std::string_view(text ? text : "", length));
+        if (!r.ok()) return read_failure(r.error.message.c_str(), error, error_size);
+        auto* s = new orrery_system{std::move(r.system)};
+        read_failure("", error, error_size);
+        *out = s;
+        return 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
+}
+
+int orrery_systems_from_json(const char* text, size_t length, orrery_system_list** out, char* error,
+                             size_t error_size) {
+    if (!text && length > 0) return read_failure("no text was given (a null pointer)", error, error_size);
+    if (!out) return read_failure("no place for the result was given (a null pointer)", error, error_size);
+    try {
+        orrery::SystemsReading r = orrery::read_systems(std::string_view(text ? text : "", length));
+        if (!r.ok()) return read_failure(r.error.message.c_str(), error, error_size);
+        auto* list = new orrery_system_list;
+        try {
+            list->systems.reserve(r.systems.size());
+            for (orrery::System& s : r.systems) list->systems.push_back(orrery_system{std::move(s)});
+        } catch (...) {
+            delete list;
+            throw;
+        }
+        read_failure("", error, error_size);
+        *out = list;
+        return 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
+}
+
+size_t orrery_system_list_count(const orrery_system_list* list) { return list ? list->systems.size() : 0; }
+
+const orrery_system* orrery_system_list_at(const orrery_system_list* list, size_t index) {
+    return list && index < list->systems.size() ? &list->systems[index] : nullptr;
+}
+
+orrery_system* orrery_system_copy(const orrery_system* s) {
+    if (!s) return nullptr;
+    try {
+        return new orrery_system{s->system};
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void orrery_system_list_free(orrery_system_list* list) { delete list; }
+
+size_t orrery_system_list_saved_json(const orrery_system_list* list, char* buf, size_t size) {
+    if (!list) return 0;
+    try {
+        std::vector<orrery::System> systems;
+        systems.reserve(list->systems.size());
+        for (const orrery_system& s : list->systems) systems.push_back(s.system);
+        return copy_out(orrery::to_saved_json(systems), buf, size);
+    } catch (...) {
+        return 0;
+    }
+}
+
+size_t orrery_system_saved_json(const orrery_system* s, char* buf, size_t size) {
+    if (!s) return 0;
+    try {
+        return copy_out(orrery::to_saved_json(s->system), buf, size);
+    } catch (...) {
+        return 0;
+    }
 }
 
 }  // extern "C"

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <orrery/fields.h>
+#include <orrery/read.h>
+#include <orrery/version.h>
 
 #include "formats/json_number.h"
 
@@ -48,7 +50,35 @@ Json system_json(const System& system) {
     return j;
 }
 
+// The save form's head: the format, its version and the library's version.
+Json saved_head(const char* format) {
+    Json j = Json::object();
+    j["format"] = format;
+    j["format_version"] = std::to_string(SAVE_FORMAT_MAJOR) + "." + std::to_string(SAVE_FORMAT_MINOR);
+    j["library_version"] = version();
+    return j;
+}
+
 }  // namespace
+
+std::string to_saved_json(const System& system) {
+    Json j = saved_head(SAVED_SYSTEM_FORMAT);
+    Json body = system_json(system);
+    for (auto& field : body.items()) j[field.key()] = std::move(field.value());
+    std::string text = j.dump();
+    text += '\n';
+    return text;
+}
+
+std::string to_saved_json(const std::vector<System>& systems) {
+    Json j = saved_head(SAVED_SYSTEMS_FORMAT);
+    Json list = Json::array();
+    for (const System& s : systems) list.push_back(system_json(s));
+    j["systems"] = std::move(list);
+    std::string text = j.dump();
+    text += '\n';
+    return text;
+}
 
 std::string to_json(const System& system) { return system_json(system).dump(); }
 

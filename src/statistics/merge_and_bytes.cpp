@@ -168,12 +168,15 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     // fewest planets to the most: a histogram that says otherwise (a bin far
     // beyond the most, for one) was not written by serialise.
     std::uint64_t in_histogram = 0;
-    r.rising_keys(r.left(), s.min_planets_, s.max_planets_, "holds a histogram out of order", [&](std::int64_t planets) {
-        const std::uint64_t count = r.varint();
-        if (count == 0 || count > s.systems_ - in_histogram) r.fail("holds a histogram that is not of its systems");
-        in_histogram += count;
-        s.systems_by_planets_.emplace_hint(s.systems_by_planets_.end(), static_cast<unsigned>(planets), count);
-    });
+    r.rising_keys(r.left(), s.min_planets_, s.max_planets_, "holds a histogram out of order",
+                  [&](std::int64_t planets) {
+                      const std::uint64_t count = r.varint();
+                      if (count == 0 || count > s.systems_ - in_histogram)
+                          r.fail("holds a histogram that is not of its systems");
+                      in_histogram += count;
+                      s.systems_by_planets_.emplace_hint(s.systems_by_planets_.end(), static_cast<unsigned>(planets),
+                                                         count);
+                  });
     if (in_histogram != s.systems_ || (s.systems_ > 0 && (s.systems_by_planets_.begin()->first != s.min_planets_ ||
                                                           s.systems_by_planets_.rbegin()->first != s.max_planets_)))
         r.fail("holds a histogram that is not of its systems");

@@ -369,6 +369,134 @@ static void check_parsers(void) {
     }
 }
 
+
+/* Systems read back from their JSON: seeds 1 to 2000 come back with every
+ * record bit for bit and the same JSON; a list in the save form; and a
+ * refusal with its field and position, the result left untouched. */
+static int same_record(const orrery_system *a, const orrery_system *b) {
+    orrery_star sa, sb;
+    orrery_planet pa, pb;
+    size_t i, count = orrery_system_planet_count(a);
+    if (orrery_system_seed(a) != orrery_system_seed(b) || count != orrery_system_planet_count(b)) return 0;
+    memset(&sa, 0, sizeof sa);
+    memset(&sb, 0, sizeof sb);
+    if (orrery_system_star(a, &sa) != 0 || orrery_system_star(b, &sb) != 0) return 0;
+    if (memcmp(&sa, &sb, sizeof sa) != 0) return 0;
+    for (i = 0; i < count; ++i) {
+        memset(&pa, 0, sizeof pa); /* padding compares equal too */
+        memset(&pb, 0, sizeof pb);
+        if (orrery_system_planet(a, i, &pa) != 0 || orrery_system_planet(b, i, &pb) != 0) return 0;
+        if (memcmp(&pa, &pb, sizeof pa) != 0) return 0;
+    }
+    return 1;
+}
+
+static int starts_with(const char *text, const char *head) { return strncmp(text, head, strlen(head)) == 0; }
+
+static void check_reading(void) {
+    static char json[65536], again[65536], saved[65536];
+    char error[512];
+    uint32_t seed;
+    for (seed = 1; seed <= 2000; ++seed) {
+        orrery_system *s = orrery_system_new(seed), *back = NULL;
+        size_t n = orrery_system_json(s, json, sizeof json);
+        CHECK(n > 0 && n < sizeof json);
+        /* Not NUL-terminated: the length is what counts. */
+        json[n] = 'x';
+        if (orrery_system_from_json(json, n, &back, error, sizeof error) != 0 || back == NULL) {
+            fprintf(stderr, "seed %lu: %s\n", (unsigned long)seed, error);
+            ++failures;
+        } else {
+            CHECK(error[0] == '\0');
+            CHECK(same_record(s, back));
+            CHECK(orrery_system_json(back, again, sizeof again) == n && memcmp(again, json, n) == 0);
+        }
+        if (seed == 42) {
+            orrery_system *from_saved = NULL;
+            n = orrery_system_saved_json(s, saved, sizeof saved);
+            CHECK(n > 0 && n < sizeof saved && saved[n - 1] == '\n');
+            CHECK(starts_with(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"3.1.0\","));
+            CHECK(orrery_system_from_json(saved, n, &from_saved, error, sizeof error) == 0 &&
+                  same_record(s, from_saved));
+            orrery_system_free(from_saved);
+        }
+        orrery_system_free(back);
+        orrery_system_free(s);
+    }
+    {
+        /* A list, as orrery-lab batch writes it. */
+        orrery_system_list *list = NULL;
+        orrery_system *a = orrery_system_new(3), *b = orrery_system_new(4);
+        size_t n = orrery_system_json(a, json, sizeof json);
+        json[n++] = '\n';
+        n += orrery_system_json(b, json + n, sizeof json - n);
+        CHECK(orrery_systems_from_json(json, n, &list, error, sizeof error) == 0);
+        CHECK(orrery_system_list_count(list) == 2);
+        CHECK(same_record(orrery_system_list_at(list, 0), a) && same_record(orrery_system_list_at(list, 1), b));
+        CHECK(orrery_system_list_at(list, 2) == NULL && orrery_system_list_at(NULL, 0) == NULL);
+        {
+            /* The list's save form reads back to the same list. */
+            orrery_system_list *again_list = NULL;
+            size_t saved_length = orrery_system_list_saved_json(list, saved, sizeof saved);
+            CHECK(saved_length > 0 && saved_length < sizeof saved);
+            CHECK(starts_with(saved, "{\"format\":\"orrery-systems\",\"format_version\":\"1.0\","));
+            CHECK(orrery_systems_from_json(saved, saved_length, &again_list, error, sizeof error) == 0 &&
+                  orrery_system_list_count(again_list) == 2 &&
+                  same_record(orrery_system_list_at(again_list, 1), b));
+            orrery_system_list_free(again_list);
+            CHECK(orrery_system_list_saved_json(NULL, saved, sizeof saved) == 0);
+        }
+        {
+            /* A copy outlives its list. */
+            orrery_system *kept = orrery_system_copy(orrery_system_list_at(list, 1));
+            orrery_system_list_free(list);
+            list = NULL;
+            CHECK(kept != NULL && same_record(kept, b));
+            orrery_system_free(kept);
+            CHECK(orrery_system_copy(NULL) == NULL);
+        }
+        CHECK(orrery_system_list_count(NULL) == 0);
+        orrery_system_list_free(list);
+        orrery_system_list_free(NULL);
+        list = NULL;
+        CHECK(orrery_systems_from_json(NULL, 0, &list, error, sizeof error) == 0 &&
+              orrery_system_list_count(list) == 0);
+        orrery_system_list_free(list);
+        orrery_system_free(a);
+        orrery_system_free(b);
+    }
+    {
+        /* Refusals: the result untouched, the reason with field and place. */
+        static const struct {
+            const char *text;
+            const char *reason;
+        } cases[] = {
+            {"{\"seed\":4294967296}", "line 1, column 9 (offset 8): seed: 4294967296 is out of range: expected 0 to 4294967295"},
+            {"{\"seed\":1,\"star\":[]}", "line 1, column 18 (offset 17): star: expected an object, found a list"},
+            {"{\"format\":\"orrery-system\",\"format_version\":\"2.1\"}",
+             "line 1, column 44 (offset 43): format_version: format version 2.1 is newer than this reader's 1.0"},
+            {"", "line 1, column 1 (offset 0): expected a system (an object), found the end of the text"},
+        };
+        size_t i;
+        for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+            orrery_system *untouched = (orrery_system *)&failures, *out = untouched;
+            error[0] = '\0';
+            if (orrery_system_from_json(cases[i].text, strlen(cases[i].text), &out, error, sizeof error) == 0 ||
+                out != untouched || strncmp(error, cases[i].reason, strlen(cases[i].reason)) != 0) {
+                fprintf(stderr, "'%s': error '%s', want '%s'\n", cases[i].text, error, cases[i].reason);
+                ++failures;
+            }
+        }
+        CHECK(orrery_system_from_json("{}", 2, NULL, error, sizeof error) != 0 && error[0] != '\0');
+        {
+            orrery_system *none = NULL;
+            CHECK(orrery_system_from_json(NULL, 5, &none, error, sizeof error) != 0 && none == NULL);
+            CHECK(orrery_system_from_json("{\"seed\":1}\0", 11, &none, NULL, 0) != 0 && none == NULL);
+        }
+        CHECK(orrery_system_saved_json(NULL, saved, sizeof saved) == 0);
+    }
+}
+
 int main(int argc, char **argv) {
     int i;
     orrery_star star;
@@ -401,6 +529,7 @@ int main(int argc, char **argv) {
     check_runaway_greenhouse_and_markers();
     check_layout_and_derived();
     check_parsers();
+    check_reading();
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
     return failures ? 1 : 0;

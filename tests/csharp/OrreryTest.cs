@@ -86,6 +86,7 @@ static class OrreryTest
             foreach (uint seed in seeds) DerivedAndRecords(seed);
         });
         Case("BadUseRaises", BadUseRaises);
+        Case("SystemsReadBackFromTheirJson", ReadBack);
         Case("TenThousandSystemsLeaveNoNativeMemoryBehind", NoLeak);
 
         Console.WriteLine($"{passed} passed, {failed} failed");
@@ -242,6 +243,54 @@ static class OrreryTest
             catch (FormatException e) { Check(e.Message == error, $"TryParseSeed('{text}') says '{error}', ParseSeed '{e.Message}'"); }
             Check(!Library.TryParseSeed(text, out uint again) && again == 0, $"TryParseSeed('{text}') without the message");
         }
+    }
+
+    // Seeds 1 to 20000 read back from their JSON write the same JSON again
+    // (the shortest text of each value: the same text, the same bits), in
+    // both forms; lists in each form; and a refusal carries the library's
+    // reason with its field and place.
+    static void ReadBack()
+    {
+        for (uint seed = 1; seed <= 20000; seed++)
+            using (var s = new PlanetarySystem(seed))
+            {
+                string json = s.Json();
+                using (var back = PlanetarySystem.FromJson(json))
+                {
+                    Check(back.Seed == seed && back.Json() == json, $"seed {seed}: read back differs");
+                    Check(back.Planets.Count == s.Planets.Count && back.Star.Equals(s.Star), $"seed {seed}: star or planets differ");
+                }
+                if (seed % 500 == 0)
+                    using (var saved = PlanetarySystem.FromJson(s.SavedJson()))
+                        Check(saved.Json() == json, $"seed {seed}: the save form read back differs");
+            }
+        var three = new List<PlanetarySystem> { new PlanetarySystem(3), new PlanetarySystem(17), new PlanetarySystem(42) };
+        string lines = three[0].Json() + "\n" + three[1].Json() + "\n" + three[2].Json() + "\n";
+        string list = PlanetarySystem.SavedJson(three);
+        Check(list.StartsWith("{\"format\":\"orrery-systems\",\"format_version\":\"1.0\",\"library_version\":\"" + Library.Version + "\","),
+              "the save form of a list: " + list.Substring(0, 80));
+        foreach (string text in new[] { lines, list, "[" + three[0].Json() + "," + three[1].Json() + "," + three[2].Json() + "]" })
+        {
+            IReadOnlyList<PlanetarySystem> read = PlanetarySystem.ListFromJson(text);
+            Check(read.Count == 3, $"{read.Count} systems read, not 3");
+            for (int i = 0; i < read.Count && i < 3; i++)
+            {
+                Check(read[i].Json() == three[i].Json(), $"list item {i} differs");
+                read[i].Dispose();
+            }
+        }
+        Check(PlanetarySystem.ListFromJson("").Count == 0, "an empty text is an empty list");
+        foreach (var s in three) s.Dispose();
+        SaysWhy(() => PlanetarySystem.FromJson("{\"seed\":-1}"),
+                "line 1, column 9 (offset 8): seed: -1 is out of range: expected 0 to 4294967295");
+        SaysWhy(() => PlanetarySystem.ListFromJson("[1]"),
+                "line 1, column 2 (offset 1): [0]: expected a system (an object), found the number 1");
+        SaysWhy(() => PlanetarySystem.FromJson("{\"format\":\"orrery-system\",\"format_version\":\"2.0\",\"library_version\":\"4.0.0\"}"),
+                "line 1, column 44 (offset 43): format_version: format version 2.0 is newer than this reader's 1.0 (Orrery " +
+                Library.Version + " reads format versions 1.x); read it with a newer Orrery");
+        Throws<FormatException>(() => PlanetarySystem.FromJson("{\"seed\":1\0}"), "a NUL inside the text");
+        Throws<ArgumentNullException>(() => PlanetarySystem.FromJson(null), "null text");
+        Throws<ArgumentNullException>(() => PlanetarySystem.SavedJson(null), "a null list");
     }
 
     [StructLayout(LayoutKind.Sequential)]

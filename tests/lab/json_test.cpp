@@ -243,6 +243,103 @@ TEST(LabSchema, StoryLinesValidate) {
     EXPECT_EQ(check->err(), "");
 }
 
+// ---------------------------------------------------------------------------
+// The save form, written by show and batch and read back by show --from
+
+TEST(LabSave, ShowAndBatchWriteTheSaveFormAndShowReadsItBack) {
+    const std::vector<System> three = {make_system(3), make_system(17), make_system(42)};
+    EXPECT_EQ(lab_output({"show", "--seed", "42", "--format", "save"}), to_saved_json(three[2]));
+    EXPECT_EQ(lab_output({"show", "--seeds", "3,17,42", "--format", "save"}), to_saved_json(three));
+    const std::vector<std::string> lines = lines_of(lab_output({"batch", "--seeds", "3,17,42", "--format", "save"}));
+    ASSERT_EQ(lines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i] + "\n", to_saved_json(three[i]));
+
+    // Whatever form the file has, show --from gives what show gives for the
+    // seeds: the reports, the JSON, the save form.
+    ScratchDir dir("lab-save");
+    write_file(dir / "list.json", to_saved_json(three));
+    write_file(dir / "lines.jsonl", lab_output({"batch", "--seeds", "3,17,42"}));
+    write_file(dir / "array.json", lab_output({"show", "--seeds", "3,17,42", "--format", "json"}));
+    write_file(dir / "one.json", lab_output({"show", "--seed", "42", "--format", "json"}));
+    for (const char* file : {"list.json", "lines.jsonl", "array.json"}) {
+        SCOPED_TRACE(file);
+        for (const char* format : {"text", "json", "save"}) {
+            const LabRun r = run_lab({"show", "--from", file, "--format", format}, dir);
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.out, lab_output({"show", "--seeds", "3,17,42", "--format", format})) << format;
+        }
+    }
+    const LabRun one = run_lab({"show", "--from", "one.json"}, dir);
+    EXPECT_EQ(one.out, format_report(three[2]));
+
+    // A file that is not systems: a usage error with the reader's place.
+    std::string bad = to_json(three[0]);
+    bad.replace(bad.find("\"seed\":3"), 8, "\"seed\":-3");
+    write_file(dir / "bad.json", "\n" + bad);
+    write_file(dir / "empty.json", "\n");
+    const struct {
+        const char* file;
+        const char* message;
+    } refusals[] = {
+        {"bad.json", "orrery-lab: --from: 'bad.json', line 2, column 9 (offset 9): seed: -3 is out of range"},
+        {"empty.json", "orrery-lab: --from: 'empty.json' holds no system"},
+        {"missing.json", "orrery-lab: --from: cannot read 'missing.json'"},
+    };
+    for (const auto& c : refusals) {
+        const LabRun r = run_lab({"show", "--from", c.file}, dir);
+        EXPECT_EQ(r.exit_code, 2) << c.file;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    }
+    const LabRun both = run_lab({"show", "--from", "one.json", "--seed", "4"}, dir);
+    EXPECT_EQ(both.exit_code, 2);
+}
+
+// The save form against docs/save.schema.json (which refers to
+// system.schema.json), and documents the schema must refuse.
+TEST(LabSchema, SavedOutputValidates) {
+    const std::string python = find_on_path("python3");
+    if (python.empty() ||
+        run_child({python, "-c", "import jsonschema, referencing"}, {.dir = fs::temp_directory_path()})->describe() !=
+            "exit 0")
+        GTEST_SKIP() << "python3 with the jsonschema and referencing modules is not installed";
+    ScratchDir dir("lab-save-schema");
+    write_file(dir / "one.json", lab_output({"show", "--seed", "2450", "--format", "save"}));
+    write_file(dir / "list.json", lab_output({"show", "--seeds", "0..40,4294967295", "--format", "save"}));
+    write_file(dir / "lines.jsonl", lab_output({"batch", "--seeds", "0..40", "--format", "save"}));
+    const std::string script = R"(
+import copy, json, sys, jsonschema, referencing
+from referencing.jsonschema import DRAFT202012
+docs = sys.argv[1]
+def load(name):
+    with open(docs + "/" + name) as f:
+        return json.load(f)
+names = ["system.schema.json", "save.schema.json"]
+registry = referencing.Registry().with_resources([(n, DRAFT202012.create_resource(load(n))) for n in names])
+schema = load("save.schema.json")
+jsonschema.Draft202012Validator.check_schema(schema)
+v = jsonschema.Draft202012Validator(schema, registry=registry)
+checked = [json.load(open("one.json")), json.load(open("list.json"))] + [json.loads(l) for l in open("lines.jsonl")]
+for d in checked:
+    v.validate(d)
+assert len(checked[1]["systems"]) == 42
+bad = []
+d = copy.deepcopy(checked[0]); d["format_version"] = "2.0"; bad.append((d, "a newer major version"))
+d = copy.deepcopy(checked[0]); del d["library_version"]; bad.append((d, "no library version"))
+d = copy.deepcopy(checked[0]); d["format"] = "orrery-systems"; bad.append((d, "a system called a list"))
+d = copy.deepcopy(checked[1]); d["systems"][3]["planets"][0]["mass"] = "heavy"; bad.append((d, "a mass as text"))
+d = copy.deepcopy(checked[0]); d["colour"] = "red"; bad.append((d, "an unknown field"))
+for doc, what in bad:
+    assert not v.is_valid(doc), what + " passed"
+print("valid", len(checked), "refused", len(bad))
+)";
+    write_file(dir / "check.py", script);
+    auto check = run_child({python, (dir / "check.py").string(), std::string(ORRERY_SOURCE_DIR) + "/docs"},
+                           {.dir = dir.path()});
+    EXPECT_EQ(check->describe(), "exit 0") << check->out() << check->err();
+    EXPECT_EQ(check->out(), "valid 43 refused 5\n");
+}
+
 #endif  // ORRERY_LAB_BINARY
 
 }  // namespace

@@ -129,6 +129,48 @@ console.log(JSON.stringify(Object.keys(orrery)));`));
     'orrery.iife.js', 'record.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
 });
 
+test('systems read back from their JSON: seeds 1 to 20000, lists, and refusals with their place', () => {
+  const out = JSON.parse(node('read.mjs', `
+import { jsonOf, savedJsonOf, readSystem, readSystems } from 'orrery';
+let differ = [];
+const lines = [];
+for (let seed = 1; seed <= 20000; seed++) {
+  const document = jsonOf(seed);
+  const r = readSystem(document);
+  const line = JSON.stringify(JSON.parse(document));
+  if (!r.ok || r.count !== 1 || r.system.seed !== seed) differ.push(seed);
+  // Every value as the native JSON holds it: the same objects, and the
+  // library's own line of them.
+  else if (JSON.stringify(r.system) !== JSON.stringify(JSON.parse(document))) differ.push(seed);
+  else if (readSystem(r.json).json !== r.json || readSystem(r.saved).json !== r.json) differ.push(seed);
+  if (seed <= 300) lines.push(r.json);
+}
+const batch = readSystems(lines.join(''));
+const saved = readSystems(batch.saved);
+const one = readSystem(savedJsonOf(42));
+const bad = readSystem(jsonOf(42).replace('"seed": 42', '"seed": -1'));
+const newer = readSystem(savedJsonOf(42).replace('"format_version":"1.0"', '"format_version":"2.0"'));
+const list = readSystem(batch.saved);
+console.log(JSON.stringify({ differ, count: batch.count, systems: batch.systems.length, savedSame: saved.json === batch.json,
+  savedHead: batch.saved.slice(0, 60), one: one.ok && one.system.seed, bad, newer: newer.message, list: list.ok,
+  empty: readSystems('').count }));
+`));
+  assert.deepEqual(out.differ, []);
+  assert.equal(out.count, 300);
+  assert.equal(out.systems, 300);
+  assert.ok(out.savedSame);
+  assert.equal(out.savedHead, '{"format":"orrery-systems","format_version":"1.0","library_ve');
+  assert.equal(out.one, 42);
+  assert.equal(out.bad.ok, false);
+  assert.equal(out.bad.field, 'seed');
+  assert.deepEqual([out.bad.line, out.bad.column, out.bad.offset], [2, 11, 12]);
+  assert.match(out.bad.message, /^line 2, column 11 \(offset 12\): seed: -1 is out of range/);
+  assert.equal(out.bad.system, null);
+  assert.match(out.newer, /format version 2\.0 is newer than this reader's 1\.0/);
+  assert.equal(out.list, false);
+  assert.equal(out.empty, 0);
+});
+
 test('TypeScript checks a program against the declarations, for import and require', () => {
   writeFileSync(path.join(SCRATCH, 'check.mts'), `
 import orrery, { reportOf, readSeedRange, showSystem, load, CALLS, type Orrery, type ReadSeeds } from 'orrery';
@@ -139,13 +181,16 @@ const diagram: string = showSystem(7).diagram;
 const again: Promise<Orrery> = load();
 const name: keyof Orrery = CALLS[0];
 const json: string = orrery.jsonOf(1);
+const read = orrery.readSystem(orrery.savedJsonOf(1));
+const planets: number = read.system ? read.system.planets.length : 0;
+const where: number = orrery.readSystems(json).line;
 // @ts-expect-error a seed is a number, not text
 reportOf('42');
 // @ts-expect-error the report is text
 const wrong: number = reportOf(42);
 // @ts-expect-error there is no such call
 orrery.reportOF(42);
-export { report, first, ok, diagram, again, name, json, wrong };
+export { report, first, ok, diagram, again, name, json, wrong, planets, where };
 `);
   writeFileSync(path.join(SCRATCH, 'typed.mts'), `
 import { system, version, type PlanetarySystem, type SystemPlanet, type Star } from 'orrery';

@@ -10,13 +10,23 @@
 const CALLS = [
   'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
   'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
-  'orbitViewScript',
+  'orbitViewScript', 'readSystem', 'readSystems', 'savedJsonOf',
 ];
 
 // How many of each call's first arguments are seeds.
 const SEED_ARGUMENTS = {
   showSystem: 1, showFormation: 1, reportOf: 1, jsonOf: 1, systemPage: 1, compareSystems: 2,
-  rangeSignature: 2, valuesSignature: 2,
+  rangeSignature: 2, valuesSignature: 2, savedJsonOf: 1,
+};
+
+// The readers' systems as objects too: each line of their JSON parsed, every
+// number the exact double that was written, null where a value does not
+// apply.
+const PARSED = {
+  readSystem: (r) => Object.assign(r, { system: r.ok ? JSON.parse(r.json) : null }),
+  readSystems: (r) => Object.assign(r, {
+    systems: r.ok ? r.json.split('\n').filter((line) => line !== '').map((line) => JSON.parse(line)) : [],
+  }),
 };
 
 const LAST_SEED = 4294967295;
@@ -64,7 +74,9 @@ function makeOrrery(module) {
   const orrery = {};
   for (const name of CALLS) {
     if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
-    orrery[name] = SEED_ARGUMENTS[name] ? seedChecked(module, name, SEED_ARGUMENTS[name]) : module[name];
+    if (SEED_ARGUMENTS[name]) orrery[name] = seedChecked(module, name, SEED_ARGUMENTS[name]);
+    else if (PARSED[name]) orrery[name] = (text) => PARSED[name](module[name](text));
+    else orrery[name] = module[name];
   }
   for (const name of ['recordOf', 'libraryVersion']) {
     if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);

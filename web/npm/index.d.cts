@@ -64,7 +64,35 @@ export interface ReadSeeds {
   message: string;
 }
 
-/** The library's calls. Each is synchronous and pure: the same arguments give the same result. */
+/** A system read back from its JSON: the same objects as system() gives, every value the exact
+ * double that was written, null where a value does not apply. */
+export type SystemRecord = PlanetarySystem;
+export type StarRecord = Star;
+export type PlanetRecord = SystemPlanet;
+
+/** Systems read back from their JSON, or why they could not be. */
+export interface ReadSystems {
+  /** true when the whole text was read. */
+  ok: boolean;
+  /** How many systems were read. */
+  count: number;
+  /** The systems as the library writes them again: one line of JSON each (jsonOf's values,
+   * compact), newline-terminated; the same bytes as a text the library wrote. */
+  json: string;
+  /** The save form, which names its format and version: of the system (readSystem) or of the list
+   * (readSystems). */
+  saved: string;
+  /** When ok is false, the library's message: the field, then the line, column and byte offset. */
+  message: string;
+  /** The field at fault, e.g. "planets[2].mass"; empty for a fault of the JSON itself. */
+  field: string;
+  /** Where the fault is: line and column from 1 (the column in bytes), offset in bytes from 0. */
+  line: number;
+  column: number;
+  offset: number;
+}
+
+/** The library's calls. Each is synchronous and pure: the same arguments give the same text. */
 export interface Orrery {
   /** The seed's star and planets as objects, every field of the record, null where a field has no
    * value. */
@@ -103,6 +131,16 @@ export interface Orrery {
   /** The script of the orbit views (JavaScript text): run once, it starts each orbit view in the
    * document and defines window.orreryOrbits(root) for those added later. */
   orbitViewScript(): string;
+  /** One system read back from its JSON (jsonOf's document, a line of orrery-lab batch, or the save
+   * form savedJsonOf writes); system is it as an object, null when ok is false. Never throws;
+   * the format is docs/save-format.md. */
+  readSystem(text: string): ReadSystems & { system: SystemRecord | null };
+  /** Systems read back from JSON lines, a JSON array of systems, or the save form of a list; systems
+   * are they as objects, in order. Never throws. */
+  readSystems(text: string): ReadSystems & { systems: SystemRecord[] };
+  /** The seed's system in the save form, which names its format, the format's version and the
+   * library's version (orrery-lab show --format save). */
+  savedJsonOf(seed: number): string;
 }
 
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */

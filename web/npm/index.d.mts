@@ -3,7 +3,8 @@
 import type { Orrery } from './index.cjs';
 
 export type {
-  Orrery, Planet, PlanetarySystem, ReadSeeds, ShownFormation, ShownSystem, Star, SystemPlanet,
+  Orrery, Planet, PlanetarySystem, PlanetRecord, ReadSeeds, ReadSystems, ShownFormation, ShownSystem, Star,
+  StarRecord, SystemPlanet, SystemRecord,
 } from './index.cjs';
 export { CALLS, load, version } from './index.cjs';
 
@@ -26,3 +27,6 @@ export declare const glossary: Orrery['glossary'];
 export declare const systemPage: Orrery['systemPage'];
 export declare const compareSystems: Orrery['compareSystems'];
 export declare const orbitViewScript: Orrery['orbitViewScript'];
+export declare const readSystem: Orrery['readSystem'];
+export declare const readSystems: Orrery['readSystems'];
+export declare const savedJsonOf: Orrery['savedJsonOf'];

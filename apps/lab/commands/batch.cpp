@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <orrery/formats.h>
+#include <orrery/read.h>
 
 #include "lab/cli/options.h"
 #include "lab/commands/commands.h"
@@ -24,8 +25,9 @@ void add_batch_command(CLI::App& app) {
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("batch", "Every system of a list or range of seeds, for programs to read");
     add_seed_list_options(*cmd, &opt->seeds);
-    add_choice_option(*cmd, "--format", &opt->format, {"jsonl", "csv"},
-                      "jsonl: one JSON object per system per line; csv: one row per planet, with its star's values");
+    add_choice_option(*cmd, "--format", &opt->format, {"jsonl", "csv", "save"},
+                      "jsonl: one JSON object per system per line; csv: one row per planet, with its star's values; "
+                      "save: one system per line in the save form, which names its format and version");
     add_threads_option(*cmd, &opt->threads);
     add_output_option(*cmd, &opt->output);
     add_quiet_option(*cmd, &opt->quiet);
@@ -38,13 +40,16 @@ void add_batch_command(CLI::App& app) {
     cmd->callback([opt] {
         common::Output out(opt->output);
         const bool csv = opt->format == "csv";
+        const bool save = opt->format == "save";
         if (csv) out.write(csv_header());
         run_seeds_in_order(
             opt->seeds.seeds, opt->threads,
-            [csv](Worker& w, std::uint32_t seed, std::string& text) {
+            [csv, save](Worker& w, std::uint32_t seed, std::string& text) {
                 const System& system = w.generate(seed);
                 if (csv) {
                     append_csv_rows(text, system);
+                } else if (save) {
+                    text += to_saved_json(system);
                 } else {
                     text += to_json(system);
                     text += '\n';
