@@ -176,8 +176,8 @@ offered_by() {
 # The completion completes commands and --format values.
 complete_words() { offered_by "$completion" _orrery_lab "$@"; }
 [ "$(complete_words orrery-lab ba)" = "batch" ] || fail "completion of 'ba': $(complete_words orrery-lab ba)"
-[ "$(complete_words orrery-lab batch --format '')" = "jsonl csv" ] || fail "completion of batch --format"
-[ "$(complete_words orrery-lab show --format '')" = "text json" ] || fail "completion of show --format"
+[ "$(complete_words orrery-lab batch --format '')" = "jsonl csv save" ] || fail "completion of batch --format"
+[ "$(complete_words orrery-lab show --format '')" = "text json save" ] || fail "completion of show --format"
 [ "$(complete_words orrery-lab find --format '')" = "text jsonl csv" ] || fail "completion of find --format"
 [ "$(complete_words orrery-lab find --kind '')" = "rocky gas-giant any" ] || fail "completion of find --kind"
 [ "$(complete_words orrery-lab help fi)" = "find" ] || fail "completion of help fi"
