@@ -7,9 +7,9 @@
 #include <orrery/export.h>
 
 #define ORRERY_VERSION_MAJOR 3
-#define ORRERY_VERSION_MINOR 1
+#define ORRERY_VERSION_MINOR 2
 #define ORRERY_VERSION_PATCH 0
-#define ORRERY_VERSION_STRING "3.1.0"
+#define ORRERY_VERSION_STRING "3.2.0"
 
 namespace orrery {
 

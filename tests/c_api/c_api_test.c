@@ -415,7 +415,7 @@ static void check_reading(void) {
             orrery_system *from_saved = NULL;
             n = orrery_system_saved_json(s, saved, sizeof saved);
             CHECK(n > 0 && n < sizeof saved && saved[n - 1] == '\n');
-            CHECK(starts_with(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"3.1.0\","));
+            CHECK(starts_with(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"3.2.0\","));
             CHECK(orrery_system_from_json(saved, n, &from_saved, error, sizeof error) == 0 &&
                   same_record(s, from_saved));
             orrery_system_free(from_saved);
@@ -524,7 +524,7 @@ int main(int argc, char **argv) {
         orrery_system_free(s);
     }
     orrery_system_free(NULL);
-    CHECK(strcmp(orrery_version(), "3.1.0") == 0);
+    CHECK(strcmp(orrery_version(), "3.2.0") == 0);
 
     check_runaway_greenhouse_and_markers();
     check_layout_and_derived();
