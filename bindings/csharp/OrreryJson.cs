@@ -124,6 +124,9 @@ namespace Orrery
 
         internal sealed class ListHandle : SafeHandle
         {
+            // Called only by the marshaller: kept through IL2CPP's code
+            // stripping, as the system's handle is.
+            [Preserve]
             public ListHandle() : base(IntPtr.Zero, true) { }
             public override bool IsInvalid => handle == IntPtr.Zero;
             protected override bool ReleaseHandle()

@@ -224,6 +224,14 @@ static void check_runaway_greenhouse_and_markers(void) {
 /* The layout handshake: the library reports the record it copies out, and
  * the sized copies refuse a struct of any other size without touching it.
  * The derived values: kind and esi as the JSON and the census have them. */
+/* Two records the same, field by field and to the bit (NaN equals NaN),
+ * whatever the padding between their members holds: the fields as the
+ * record's description lists them. */
+#define SAME_FIELD(name, type, kind, unit, surface_only, help) &&memcmp(&a->name, &b->name, sizeof a->name) == 0
+static int same_star(const orrery_star *a, const orrery_star *b) { return 1 ORRERY_STAR_FIELDS(SAME_FIELD); }
+static int same_planet(const orrery_planet *a, const orrery_planet *b) { return 1 ORRERY_PLANET_FIELDS(SAME_FIELD); }
+#undef SAME_FIELD
+
 static void check_layout_and_derived(void) {
     size_t star_size = 0, planet_size = 0, i, n;
     unsigned char guard[sizeof(orrery_planet) + 16];
@@ -252,7 +260,7 @@ static void check_layout_and_derived(void) {
     }
     CHECK(memcmp(guard, untouched, sizeof guard) == 0);
     CHECK(orrery_system_star_sized(s, &st, sizeof st) == 0 && orrery_system_star(s, &st2) == 0);
-    CHECK(memcmp(&st, &st2, sizeof st) == 0);
+    CHECK(same_star(&st, &st2));
     CHECK(orrery_system_planet_sized(NULL, 0, &p, sizeof p) != 0);
     CHECK(orrery_system_planet_sized(s, 0, NULL, sizeof p) != 0);
     n = orrery_system_planet_count(s);
@@ -260,7 +268,7 @@ static void check_layout_and_derived(void) {
     for (i = 0; i < n; ++i) {
         double esi;
         CHECK(orrery_system_planet_sized(s, i, &p, sizeof p) == 0 && orrery_system_planet(s, i, &q) == 0);
-        CHECK(memcmp(&p, &q, sizeof p) == 0);
+        CHECK(same_planet(&p, &q));
         CHECK(strcmp(orrery_planet_kind(&p), p.is_gas_giant ? "gas giant" : "rocky") == 0);
         esi = orrery_planet_esi(&p);
         if (p.is_gas_giant) {
@@ -378,15 +386,11 @@ static int same_record(const orrery_system *a, const orrery_system *b) {
     orrery_planet pa, pb;
     size_t i, count = orrery_system_planet_count(a);
     if (orrery_system_seed(a) != orrery_system_seed(b) || count != orrery_system_planet_count(b)) return 0;
-    memset(&sa, 0, sizeof sa);
-    memset(&sb, 0, sizeof sb);
     if (orrery_system_star(a, &sa) != 0 || orrery_system_star(b, &sb) != 0) return 0;
-    if (memcmp(&sa, &sb, sizeof sa) != 0) return 0;
+    if (!same_star(&sa, &sb)) return 0;
     for (i = 0; i < count; ++i) {
-        memset(&pa, 0, sizeof pa); /* padding compares equal too */
-        memset(&pb, 0, sizeof pb);
         if (orrery_system_planet(a, i, &pa) != 0 || orrery_system_planet(b, i, &pb) != 0) return 0;
-        if (memcmp(&pa, &pb, sizeof pa) != 0) return 0;
+        if (!same_planet(&pa, &pb)) return 0;
     }
     return 1;
 }
@@ -413,9 +417,12 @@ static void check_reading(void) {
         }
         if (seed == 42) {
             orrery_system *from_saved = NULL;
+            char head[128];
             n = orrery_system_saved_json(s, saved, sizeof saved);
             CHECK(n > 0 && n < sizeof saved && saved[n - 1] == '\n');
-            CHECK(starts_with(saved, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"3.2.0\","));
+            snprintf(head, sizeof head, "{\"format\":\"orrery-system\",\"format_version\":\"1.0\",\"library_version\":\"%s\",",
+                     orrery_version());
+            CHECK(starts_with(saved, head));
             CHECK(orrery_system_from_json(saved, n, &from_saved, error, sizeof error) == 0 &&
                   same_record(s, from_saved));
             orrery_system_free(from_saved);

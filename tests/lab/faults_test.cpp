@@ -59,7 +59,7 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{}, "no command given; choose one of show, batch, find, bench, draw, page, stats, story, help"},
         {{"shwo", "--seed", "1"}, "unknown command 'shwo'; did you mean 'show'?"},
         {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, help"},
-        {{"show"}, "give --seed, --at, --seeds or --seeds-from"},
+        {{"show"}, "give --seed, --at, --seeds, --seeds-from or --from"},
         {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed, --at, --seeds, --seeds-from and --from"},
         {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},
         {{"show", "--seed"}, "option '--seed' needs a value (N)"},
