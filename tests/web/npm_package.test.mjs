@@ -134,13 +134,19 @@ test('systems read back from their JSON: seeds 1 to 20000, lists, and refusals w
 import { jsonOf, savedJsonOf, readSystem, readSystems } from 'orrery';
 let differ = [];
 const lines = [];
-for (let seed = 1; seed <= 20000; seed++) {
-  const document = jsonOf(seed);
+const documents = [];
+for (let seed = 1; seed <= 20000; seed++) documents.push(jsonOf(seed));
+// Seeds 1..20000 read back in one list: every value as the native JSON
+// holds it, and the systems read back write the same bytes again.
+const all = readSystems('[' + documents.join(',') + ']');
+const allSame = all.ok && all.count === 20000 &&
+  JSON.stringify(all.systems) === JSON.stringify(documents.map((d) => JSON.parse(d))) &&
+  readSystems(all.json).json === all.json;
+// The first 2000 one by one, each also from its own line and its save form.
+for (let seed = 1; seed <= 2000; seed++) {
+  const document = documents[seed - 1];
   const r = readSystem(document);
-  const line = JSON.stringify(JSON.parse(document));
   if (!r.ok || r.count !== 1 || r.system.seed !== seed) differ.push(seed);
-  // Every value as the native JSON holds it: the same objects, and the
-  // library's own line of them.
   else if (JSON.stringify(r.system) !== JSON.stringify(JSON.parse(document))) differ.push(seed);
   else if (readSystem(r.json).json !== r.json || readSystem(r.saved).json !== r.json) differ.push(seed);
   if (seed <= 300) lines.push(r.json);
@@ -151,15 +157,17 @@ const one = readSystem(savedJsonOf(42));
 const bad = readSystem(jsonOf(42).replace('"seed": 42', '"seed": -1'));
 const newer = readSystem(savedJsonOf(42).replace('"format_version":"1.0"', '"format_version":"2.0"'));
 const list = readSystem(batch.saved);
-console.log(JSON.stringify({ differ, count: batch.count, systems: batch.systems.length, savedSame: saved.json === batch.json,
-  savedHead: batch.saved.slice(0, 60), one: one.ok && one.system.seed, bad, newer: newer.message, list: list.ok,
+console.log(JSON.stringify({ differ, allSame, count: batch.count, systems: batch.systems.length, savedSame: saved.json === batch.json,
+  savedHead: batch.saved.slice(0, 70), one: one.ok && one.system.seed, bad, newer: newer.message, list: list.ok,
   empty: readSystems('').count }));
 `));
   assert.deepEqual(out.differ, []);
+  assert.ok(out.allSame);
   assert.equal(out.count, 300);
   assert.equal(out.systems, 300);
   assert.ok(out.savedSame);
-  assert.equal(out.savedHead, '{"format":"orrery-systems","format_version":"1.0","library_ve');
+  assert.ok(out.savedHead.startsWith('{"format":"orrery-systems","format_version":"1.0","library_version":"'),
+    out.savedHead);
   assert.equal(out.one, 42);
   assert.equal(out.bad.ok, false);
   assert.equal(out.bad.field, 'seed');
