@@ -801,7 +801,15 @@ TEST(CensusProgram, ManifestIsReadExactlyAsWritten) {
         auto refused = census(dir.path(), {"--seeds", "1..300", "-o", "out"});
         EXPECT_EQ(refused->describe(), "exit 2");
         EXPECT_NE(refused->err().find("out/manifest is not a census manifest"), std::string::npos) << refused->err();
+        // A bound on the address space shows a size read from the manifest
+        // is held before anything is allocated. AddressSanitizer reserves
+        // far more address space than that for its own shadow memory, so
+        // its build resumes without the bound.
+#if defined(__SANITIZE_ADDRESS__)
+        Child::Options limited{.dir = dir.path()};
+#else
         Child::Options limited{.dir = dir.path(), .address_space_limit = 2LL << 30};
+#endif
         auto resumed = run_child({CENSUS, "--seeds", "1..300", "-o", "out", "--resume"}, limited, 60s);
         ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
         EXPECT_NE(resumed->err().find("recovered from the checkpoints"), std::string::npos) << resumed->err();

@@ -42,6 +42,7 @@ void check_round_trip(const orrery::System& s) {
 }
 
 void check_refusal(const orrery::ReadError& e, std::size_t size) {
+    using namespace orrery;
     fuzz::require(!e.message.empty());
     fuzz::require(e.offset <= size && e.line >= 1 && e.column >= 1);
 }
