@@ -93,7 +93,7 @@ install(FILES scripts/completion/orrery-lab.bash DESTINATION ${CMAKE_INSTALL_DAT
   RENAME orrery-lab)
 install(FILES scripts/completion/orrery-census.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME orrery-census)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
   FILES_MATCHING PATTERN "*.md" PATTERN "*.json" PATTERN "*.svg" PATTERN "*.png" PATTERN "man" EXCLUDE)
 

@@ -22,7 +22,7 @@ for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h inc
          lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/bash-completion/completions/orrery-census \
          share/doc/orrery/system.schema.json share/doc/orrery/summary.schema.json share/doc/orrery/stats.schema.json \
-         share/doc/orrery/find.schema.json; do
+         share/doc/orrery/find.schema.json share/doc/orrery/LICENSE; do
     [ -e "$p/$f" ] || fail "$f is not installed"
 done
 [ ! -e "$p/include/accretion" ] || fail "internal headers are installed"

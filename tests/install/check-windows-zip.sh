@@ -25,7 +25,7 @@ p=$work/unpacked/orrery-$version-win64
 for f in bin/orrery.exe bin/orrery-lab.exe bin/orrery.dll lib/liborrery.dll.a lib/orrery.def lib/liborrery.a \
          include/orrery/orrery.h include/orrery/orrery_c.h include/orrery/export.h \
          lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
-         lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/doc/orrery/README.md \
+         lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/doc/orrery/README.md share/doc/orrery/LICENSE \
          share/doc/orrery/library.md share/doc/orrery/system.schema.json share/man/man1/orrery-lab.1; do
     [ -e "$p/$f" ] || fail "the zip lacks $f"
 done

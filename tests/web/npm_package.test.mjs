@@ -125,7 +125,7 @@ test('the package declares every call of the module, and nothing more', () => {
 import * as orrery from 'orrery';
 console.log(JSON.stringify(Object.keys(orrery)));`));
   assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS', 'version'].includes(n)).sort(), bound);
-  for (const f of ['README.md', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
+  for (const f of ['README.md', 'LICENSE', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
     'orrery.iife.js', 'record.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
 });
 

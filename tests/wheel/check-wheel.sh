@@ -30,7 +30,7 @@ version=$("$lab" --version | sed 's/^orrery-lab //')
 [ "$(basename "$sdist")" = "orrery-$version.tar.gz" ] || fail "sdist $(basename "$sdist") is not of version $version"
 # Everything the build reads, and nothing of the tests or programs.
 tar -tzf "$sdist" >"$work/sdist.txt"
-for f in CMakeLists.txt pyproject.toml setup.py include/orrery/orrery.h src/c_api/orrery_c.cpp \
+for f in LICENSE CMakeLists.txt pyproject.toml setup.py include/orrery/orrery.h src/c_api/orrery_c.cpp \
          python/CMakeLists.txt python/orrery/__init__.py python/orrery/_orrery.pyi python/src/module.cpp; do
     grep -qx "orrery-$version/$f" "$work/sdist.txt" || fail "the sdist lacks $f"
 done
@@ -62,6 +62,9 @@ modules = [n for n in names if n.startswith("orrery/_orrery") and n.endswith(".s
 assert len(modules) == 1, names
 for f in ("orrery/__init__.py", "orrery/_orrery.pyi", "orrery/py.typed"):
     assert f in names, (f, names)
+# The licence travels inside the wheel, beside its metadata.
+assert any(n.startswith(f"orrery-{version}.dist-info/") and n.rsplit("/", 1)[-1] == "LICENSE" for n in names), names
+assert meta["License"] == "MIT" or "License :: OSI Approved :: MIT License" in (meta.get_all("Classifier") or []), meta
 assert meta["Version"] == version, meta["Version"]
 assert meta["Requires-Python"], "no Requires-Python"
 requires = meta.get_all("Requires-Dist") or []
