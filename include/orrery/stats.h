@@ -89,6 +89,8 @@ public:
     std::uint64_t earth_like_systems() const { return earth_like_; }
     // Planets that meet the run's criteria (the samples' matching_planets).
     std::uint64_t matching_planets() const { return matching_planets_; }
+    // The sum over systems of the square of each one's matching planets.
+    std::uint64_t matching_planets_squared() const { return matching_squares_; }
 
     // The share of systems with a planet that meets the run's criteria and
     // the matching planets per system, with their 95% intervals (see
@@ -199,10 +201,17 @@ private:
     std::uint64_t rocky_ = 0, unplotted_temperature_ = 0;
     // Per star-mass band the count of systems and the sum of their planets.
     std::map<int, std::pair<std::uint64_t, std::uint64_t>> star_bands_;
-    // Per star-mass band the systems with a matching planet and the matching
-    // planets; a band without a match has no entry.
-    std::map<int, std::pair<std::uint64_t, std::uint64_t>> matches_by_band_;
+    // Per star-mass band the systems with a matching planet, the matching
+    // planets and the sum over systems of the square of each one's matching
+    // planets (the second moment, which the interval of planets per system
+    // needs: matches come in clusters); a band without a match has no entry.
+    struct BandMatches {
+        std::uint64_t systems = 0, planets = 0, squares = 0;
+    };
+    std::map<int, BandMatches> matches_by_band_;
     std::uint64_t matching_planets_ = 0;
+    // Over every system, the sum of the squares of its matching planets.
+    std::uint64_t matching_squares_ = 0;
     double star_mass_min_ = HUGE_VAL, star_mass_max_ = -HUGE_VAL;
 
 public:

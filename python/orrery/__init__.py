@@ -55,6 +55,7 @@ __all__ = [
     "orbit_view_script",
     "parts_style",
     "planets_frame",
+    "per_system_with_interval",
     "rate_with_interval",
     "rates_of",
     "read_census",
@@ -199,8 +200,13 @@ class CriteriaRates(NamedTuple):
     matching_planets: int
     #: matching_systems / systems, a fraction, with its Wilson score interval.
     share: Estimate
-    #: matching_planets / systems, with the score interval of a Poisson count.
+    #: matching_planets / systems, with the interval from the systems'
+    #: spread (per_system_with_interval), or the score interval of a Poisson
+    #: count where matching_planets_squared was not given.
     per_system: Estimate
+    #: The sum over systems of the square of each one's matching planets;
+    #: None where it was not given.
+    matching_planets_squared: Optional[int] = None
 
 
 class WorksheetItem(NamedTuple):
@@ -267,8 +273,37 @@ def rate_with_interval(events: int, exposure: int) -> Estimate:
     return Estimate(*_orrery._rate_with_interval(events, exposure))
 
 
+def per_system_with_interval(events: int, squares: int, systems: int, systems_with_events: int) -> Estimate:
+    """Matching planets per system with a 95% interval that holds for counts that are not Poisson.
+
+    events: matching planets over the systems; squares: the sum over systems
+    of the square of each one's count; systems: how many; systems_with_events:
+    how many hold at least one. The interval is the normal interval of a mean
+    from the sample's variance, (squares - events m) / (systems - 1) with
+    m = events / systems, widened at either end to the share's Wilson
+    interval times the mean count of a system that has any (1 when none
+    has), and never below 0 (docs/census.md). The same doubles as
+    orrery-lab stats and orrery-census give.
+
+    Counts are checked as share_with_interval checks its own, and must come
+    from one set of systems: systems_with_events <= events <= squares, and
+    systems_with_events <= systems.
+    """
+    events, squares = _count("events", events), _count("squares", squares)
+    systems, with_events = _count("systems", systems), _count("systems_with_events", systems_with_events)
+    if with_events > systems:
+        raise ValueError(f"systems_with_events ({with_events}) cannot exceed systems ({systems})")
+    if not with_events <= events <= squares:
+        raise ValueError(f"the counts must satisfy systems_with_events <= events <= squares, not "
+                         f"{with_events}, {events}, {squares}")
+    if (events == 0) != (with_events == 0):
+        raise ValueError(f"events ({events}) and systems_with_events ({with_events}) must be 0 together")
+    return Estimate(*_orrery._per_system_with_interval(events, squares, systems, with_events))
+
+
 def rates_of(systems: int, matching_systems: int, matching_planets: int,
-             star_mass_from: float = -math.inf, star_mass_to: float = math.inf) -> CriteriaRates:
+             star_mass_from: float = -math.inf, star_mass_to: float = math.inf, *,
+             matching_planets_squared: Optional[int] = None) -> CriteriaRates:
     """The rates over one group of systems, as orrery-lab stats and orrery-census give them.
 
     systems: how many systems the group has; matching_systems: how many hold
@@ -280,8 +315,14 @@ def rates_of(systems: int, matching_systems: int, matching_planets: int,
         in solar masses, kept as given; -inf and inf (the defaults) for all
         systems.
 
-    The share is share_with_interval(matching_systems, systems), the planets
-    per system rate_with_interval(matching_planets, systems).
+    matching_planets_squared: the sum over systems of the square of each
+        one's matching planets (the summaries' matching_planets_squared).
+        With it, as orrery-lab stats and orrery-census do, the planets per
+        system are per_system_with_interval(...); without it,
+        rate_with_interval(matching_planets, systems), the Poisson interval,
+        which is too narrow where matches cluster in systems.
+
+    The share is share_with_interval(matching_systems, systems).
     """
     systems = _count("systems", systems)
     matching_systems = _count("matching_systems", matching_systems)
@@ -298,8 +339,14 @@ def rates_of(systems: int, matching_systems: int, matching_planets: int,
     if math.isnan(low) or math.isnan(high) or low > high:
         raise ValueError(f"the band of star mass runs from star_mass_from up to star_mass_to, not "
                          f"{star_mass_from!r} to {star_mass_to!r}")
-    f, t, n, k, m, share, per_system = _orrery._rates_of(low, high, systems, matching_systems, matching_planets)
-    return CriteriaRates(f, t, n, k, m, Estimate(*share), Estimate(*per_system))
+    if matching_planets_squared is not None:
+        matching_planets_squared = _count("matching_planets_squared", matching_planets_squared)
+        if matching_planets_squared < matching_planets:
+            raise ValueError(f"matching_planets_squared ({matching_planets_squared}) cannot be fewer than "
+                             f"matching_planets ({matching_planets})")
+    f, t, n, k, m, share, per_system = _orrery._rates_of(low, high, systems, matching_systems, matching_planets,
+                                                         matching_planets_squared)
+    return CriteriaRates(f, t, n, k, m, Estimate(*share), Estimate(*per_system), matching_planets_squared)
 
 
 def orbit_view_script() -> str:

@@ -33,8 +33,10 @@ class Census(NamedTuple):
     #: inf), then one per band of star mass (group "star mass"; from included,
     #: to excluded, solar masses): systems, matching_systems, matching_planets,
     #: share (a fraction) with share_low and share_high, its Wilson score 95%
-    #: interval, and per_system (matching planets per system) with
-    #: per_system_low and per_system_high, the score interval of a Poisson count.
+    #: interval, matching_planets_squared (the sum over systems of the square
+    #: of each one's matching planets), and per_system (matching planets per
+    #: system) with per_system_low and per_system_high, its interval from the
+    #: systems' spread (orrery.per_system_with_interval).
     rates: "pandas.DataFrame"
     #: The top list, best first: rank (from 1), seed, planet (its number in the
     #: system, from 1), value (what the list ranks by), the planet's record
@@ -65,6 +67,7 @@ def _group_row(group: str, low: float, high: float, g: Dict[str, Any]) -> Dict[s
         "systems": g["systems"],
         "matching_systems": g["matching_systems"],
         "matching_planets": g["matching_planets"],
+        "matching_planets_squared": g["matching_planets_squared"],
     }
     _estimate_columns(row, "share", g["share"])
     _estimate_columns(row, "per_system", g["per_system"])

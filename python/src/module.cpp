@@ -65,15 +65,28 @@ PYBIND11_MODULE(_orrery, m) {
         py::arg("events"), py::arg("exposure"), "orrery.rate_with_interval: (value, low, high).");
     m.def(
         "_rates_of",
-        [estimate](double star_mass_from, double star_mass_to, std::uint64_t systems,
-                   std::uint64_t matching_systems, std::uint64_t matching_planets) {
-            const orrery::CriteriaRates r =
-                orrery::rates_of(star_mass_from, star_mass_to, systems, matching_systems, matching_planets);
-            return py::make_tuple(r.star_mass_from, r.star_mass_to, r.systems, r.matching_systems,
-                                  r.matching_planets, estimate(r.share), estimate(r.per_system));
+        [estimate](double star_mass_from, double star_mass_to, std::uint64_t systems, std::uint64_t matching_systems,
+                   std::uint64_t matching_planets, py::object squared) {
+            const orrery::CriteriaRates r = squared.is_none()
+                                                ? orrery::rates_of(star_mass_from, star_mass_to, systems,
+                                                                   matching_systems, matching_planets)
+                                                : orrery::rates_of(star_mass_from, star_mass_to, systems,
+                                                                   matching_systems, matching_planets,
+                                                                   squared.cast<std::uint64_t>());
+            return py::make_tuple(r.star_mass_from, r.star_mass_to, r.systems, r.matching_systems, r.matching_planets,
+                                  estimate(r.share), estimate(r.per_system));
         },
         py::arg("star_mass_from"), py::arg("star_mass_to"), py::arg("systems"), py::arg("matching_systems"),
-        py::arg("matching_planets"), "orrery.rates_of: the fields of CriteriaRates, in order.");
+        py::arg("matching_planets"), py::arg("matching_planets_squared"),
+        "orrery.rates_of: the fields of CriteriaRates, in order.");
+    m.def(
+        "_per_system_with_interval",
+        [estimate](std::uint64_t events, std::uint64_t squares, std::uint64_t systems,
+                   std::uint64_t systems_with_events) {
+            return estimate(orrery::per_system_with_interval(events, squares, systems, systems_with_events));
+        },
+        py::arg("events"), py::arg("squares"), py::arg("systems"), py::arg("systems_with_events"),
+        "orrery.per_system_with_interval: (value, low, high).");
 
     m.def("_orbit_view_script", &orrery::orbit_view_script, "orrery.orbit_view_script.");
     m.def("_parts_style", &orrery::system_parts_style, "orrery.parts_style.");

@@ -84,6 +84,7 @@ Json group_json(const CriteriaRates& r, bool band) {
     j["systems"] = r.systems;
     j["matching_systems"] = r.matching_systems;
     j["matching_planets"] = r.matching_planets;
+    j["matching_planets_squared"] = r.matching_planets_squared;
     j["share"] = estimate_json(r.share);
     j["per_system"] = estimate_json(r.per_system);
     return j;
@@ -96,7 +97,7 @@ Json rates_json(const RatesTable& rates, const std::string& criteria_arguments) 
     j["criteria"] = criteria_arguments;
     j["confidence"] = 0.95;
     j["share_interval"] = "Wilson score";
-    j["per_system_interval"] = "Poisson score";
+    j["per_system_interval"] = "sample variance, floored by the share's";
     j["overall"] = group_json(rates.overall, false);
     Json bands = Json::array();
     for (const CriteriaRates& r : rates.by_star_mass) bands.push_back(group_json(r, true));

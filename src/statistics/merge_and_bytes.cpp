@@ -17,8 +17,7 @@ namespace orrery {
 
 namespace {
 
-// Two counts per star-mass band: its systems and their planets, or its
-// systems with a matching planet and the matching planets.
+// Two counts per star-mass band: its systems and their planets.
 using PerBand = std::map<int, std::pair<std::uint64_t, std::uint64_t>>;
 
 // Parts of a range add band by band.
@@ -52,7 +51,13 @@ void SystemStats::merge(const SystemStats& o) {
     gas_giants_ += o.gas_giants_;
     earth_like_ += o.earth_like_;
     matching_planets_ += o.matching_planets_;
-    add_per_band(matches_by_band_, o.matches_by_band_);
+    matching_squares_ += o.matching_squares_;
+    for (const auto& [band, theirs_in_band] : o.matches_by_band_) {
+        BandMatches& m = matches_by_band_[band];
+        m.systems += theirs_in_band.systems;
+        m.planets += theirs_in_band.planets;
+        m.squares += theirs_in_band.squares;
+    }
     min_planets_ = std::min(min_planets_, o.min_planets_);
     max_planets_ = std::max(max_planets_, o.max_planets_);
     min_gas_giants_ = std::min(min_gas_giants_, o.min_gas_giants_);
@@ -86,7 +91,7 @@ namespace {
 // star mass and planet count. Layout 3 adds the planets that meet the
 // criteria, in all and per star-mass band, which the rates are made of; the
 // older layouts lack them and are refused, not read as if no planet matched.
-constexpr char TAG[] = {'O', 'S', 'S', '3'};  // Orrery SystemStats, layout 3
+constexpr char TAG[] = {'O', 'S', 'S', '4'};  // Orrery SystemStats, layout 4
 // Star-mass bands are cells, clamped to [-1e9, 1e9] when counted.
 constexpr std::int64_t INT_LO = -1000000000;
 constexpr std::int64_t INT_HI = 1000000000;
@@ -102,6 +107,7 @@ std::string SystemStats::serialise() const {
     w.varint(gas_giants_);
     w.varint(earth_like_);
     w.varint(matching_planets_);
+    w.varint(matching_squares_);
     w.varint(min_planets_);
     w.varint(max_planets_);
     w.varint(min_gas_giants_);
@@ -126,14 +132,17 @@ std::string SystemStats::serialise() const {
     c.star_cells.encode(cells);
     w.raw(cells);
     // Per star-mass band: its systems and their planets; then the systems
-    // with a matching planet and the matching planets, in the bands that
-    // have any.
-    const auto two_counts = [&w](const PerBand::value_type& band) {
+    // with a matching planet, the matching planets and the sum of their
+    // squares, in the bands that have any.
+    w.rising_keys(star_bands_, [&w](const PerBand::value_type& band) {
         w.varint(band.second.first);
         w.varint(band.second.second);
-    };
-    w.rising_keys(star_bands_, two_counts);
-    w.rising_keys(matches_by_band_, two_counts);
+    });
+    w.rising_keys(matches_by_band_, [&w](const auto& band) {
+        w.varint(band.second.systems);
+        w.varint(band.second.planets);
+        w.varint(band.second.squares);
+    });
     w.f64(star_mass_min_);
     w.f64(star_mass_max_);
     cells.clear();
@@ -151,6 +160,7 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     bytes::Reader r(in, "serialised statistics");
     const std::string_view tag = r.raw(sizeof TAG);
     if (tag == "OSS1" || tag == "OSS2") r.fail("are of an older layout, without the planets that meet the criteria");
+    if (tag == "OSS3") r.fail("are of an older layout, without the spread of the planets that meet the criteria");
     if (tag != std::string_view(TAG, sizeof TAG)) r.fail("do not start with their tag");
     constexpr std::uint64_t UINT_HI = std::numeric_limits<unsigned>::max();
     SystemStats s;
@@ -160,6 +170,13 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.gas_giants_ = r.varint();
     s.earth_like_ = r.varint();
     s.matching_planets_ = r.varint();
+    s.matching_squares_ = r.varint();
+    // A system's square is at least its count (and 0 with 0), and no more
+    // than the square of the total: sums that say otherwise were not made by
+    // add.
+    if (s.matching_squares_ < s.matching_planets_ ||
+        (s.matching_planets_ <= UINT32_MAX && s.matching_squares_ > s.matching_planets_ * s.matching_planets_))
+        r.fail("hold a spread of matching planets that no systems can have");
     s.min_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.max_planets_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
     s.min_gas_giants_ = static_cast<unsigned>(r.varint_at_most(UINT_HI));
@@ -197,14 +214,16 @@ SystemStats SystemStats::deserialise(std::string_view in) {
         s.star_bands_.emplace_hint(s.star_bands_.end(), static_cast<int>(band), std::make_pair(count, sum));
     });
     r.rising_keys(r.left(), INT_LO, INT_HI, "holds a star band twice", [&](std::int64_t band) {
-        const std::uint64_t with_match = r.varint();
-        const std::uint64_t matching = r.varint();
+        BandMatches m;
+        m.systems = r.varint();
+        m.planets = r.varint();
+        m.squares = r.varint();
         const auto systems = s.star_bands_.find(static_cast<int>(band));
-        if ((with_match == 0 && matching == 0) || systems == s.star_bands_.end() ||
-            with_match > systems->second.first)
+        if ((m.systems == 0 && m.planets == 0) || systems == s.star_bands_.end() ||
+            m.systems > systems->second.first || m.squares < m.planets ||
+            (m.planets <= UINT32_MAX && m.squares > m.planets * m.planets))
             r.fail("holds matches in a star band that cannot have them");
-        s.matches_by_band_.emplace_hint(s.matches_by_band_.end(), static_cast<int>(band),
-                                        std::make_pair(with_match, matching));
+        s.matches_by_band_.emplace_hint(s.matches_by_band_.end(), static_cast<int>(band), m);
     });
     s.star_mass_min_ = r.f64();
     s.star_mass_max_ = r.f64();

@@ -1,6 +1,7 @@
 // Shares and rates with their 95% intervals: the Wilson score interval of a
-// share, the score interval of a Poisson count for planets per system. Both
-// are closed forms in a square root, which IEEE arithmetic rounds
+// share; for planets per system the normal interval of a mean from the
+// sample's variance, floored by the share's, or the score interval of a
+// Poisson count. All are closed forms in a square root, which IEEE arithmetic rounds
 // correctly, so every platform gives the same bits.
 #include <orrery/rates.h>
 
@@ -37,6 +38,40 @@ Estimate rate_with_interval(std::uint64_t events, std::uint64_t exposure) {
     const double root = Z_95 * std::sqrt(k + z2 / 4.0);
     const double low = events == 0 ? 0.0 : std::max(0.0, (k + z2 / 2.0 - root) / n);
     return {k / n, low, (k + z2 / 2.0 + root) / n};
+}
+
+Estimate per_system_with_interval(std::uint64_t events, std::uint64_t squares, std::uint64_t systems,
+                                  std::uint64_t systems_with_events) {
+    if (systems == 0) return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    const double n = double(systems);
+    const double k = double(events);
+    const double mean = k / n;
+    double low = mean;
+    double high = mean;
+    if (systems >= 2) {
+        // K m rather than K^2 / n: K^2 leaves the exact integers of a double
+        // long before a census does.
+        const double variance = std::max(0.0, (double(squares) - k * mean) / (n - 1.0));
+        const double half = Z_95 * std::sqrt(variance / n);
+        low = mean - half;
+        high = mean + half;
+    }
+    const Estimate share = share_with_interval(systems_with_events, systems);
+    const double cluster = systems_with_events == 0 ? 1.0 : k / double(systems_with_events);
+    // A normal interval that reaches below 0 says nothing of the low end
+    // (a count seen at all has a mean above 0): the floor's end stands.
+    low = low > 0.0 ? std::min(low, share.low * cluster) : share.low * cluster;
+    high = std::max(high, share.high * cluster);
+    return {mean, low, high};
+}
+
+CriteriaRates rates_of(double star_mass_from, double star_mass_to, std::uint64_t systems,
+                       std::uint64_t matching_systems, std::uint64_t matching_planets,
+                       std::uint64_t matching_planets_squared) {
+    CriteriaRates r = rates_of(star_mass_from, star_mass_to, systems, matching_systems, matching_planets);
+    r.matching_planets_squared = matching_planets_squared;
+    r.per_system = per_system_with_interval(matching_planets, matching_planets_squared, systems, matching_systems);
+    return r;
 }
 
 CriteriaRates rates_of(double star_mass_from, double star_mass_to, std::uint64_t systems,

@@ -145,14 +145,35 @@ std::string count_of(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The decimals that show an estimate (scaled by `scale`) as more than a
+// row of zeros: at least `fewest`, and more while the value has fewer than
+// three significant digits or the interval's width fewer than two, so that a
+// rare match reads "0.00450%" rather than "0.00%", and the narrow interval
+// of a very long run still shows two different ends. At most 12.
+int decimals_for(const Estimate& e, double scale, int fewest) {
+    static constexpr double POWERS[] = {1e2,  1e1,  1e0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5, 1e-6,
+                                        1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13, 1e-14};
+    const double value = std::abs(scale * e.value);
+    const double width = scale * e.high - scale * e.low;
+    int d = fewest;
+    // POWERS[d] is 10^(2 - d), POWERS[d + 1] is 10^(1 - d).
+    while (d < 12 && ((value > 0.0 && value < POWERS[d]) || (width > 0.0 && width < POWERS[d + 1]))) ++d;
+    return d;
+}
+
+// "7.90%"
+std::string percent_text(const Estimate& e) { return fixed(100.0 * e.value, decimals_for(e, 100.0, 2)) + "%"; }
+
 // "6.15% to 79.23%"
 std::string percent_interval(const Estimate& e) {
-    return fixed(100.0 * e.low, 2) + "% to " + fixed(100.0 * e.high, 2) + "%";
+    const int d = decimals_for(e, 100.0, 2);
+    return fixed(100.0 * e.low, d) + "% to " + fixed(100.0 * e.high, d) + "%";
 }
 
 // "0.0733 [0.0712, 0.0755]"
 std::string rate_text(const Estimate& e) {
-    return fixed(e.value, 4) + " [" + fixed(e.low, 4) + ", " + fixed(e.high, 4) + "]";
+    const int d = decimals_for(e, 1.0, 4);
+    return fixed(e.value, d) + " [" + fixed(e.low, d) + ", " + fixed(e.high, d) + "]";
 }
 
 // The value of rank ceil(pct/100 * n) (from 1) in ascending order, read from
@@ -250,16 +271,15 @@ std::vector<std::pair<int, std::uint64_t>> SystemStats::giants_by_mass() const {
 
 RatesTable SystemStats::rates() const {
     RatesTable t;
-    t.overall = rates_of(-HUGE_VAL, HUGE_VAL, systems_, earth_like_, matching_planets_);
+    t.overall = rates_of(-HUGE_VAL, HUGE_VAL, systems_, earth_like_, matching_planets_, matching_squares_);
     // Band edges as k / (1 / STAR_BAND), so that band 12's lower edge reads 0.6.
     constexpr double BANDS_PER_SOLAR_MASS = 1.0 / STAR_BAND;
     for (const auto& [band, systems_planets] : star_bands_) {
         const auto m = matches_by_band_.find(band);
-        const std::uint64_t systems = systems_planets.first;
+        const BandMatches matches = m == matches_by_band_.end() ? BandMatches{} : m->second;
         t.by_star_mass.push_back(rates_of(double(band) / BANDS_PER_SOLAR_MASS,
-                                          double(band + 1) / BANDS_PER_SOLAR_MASS, systems,
-                                          m == matches_by_band_.end() ? 0 : m->second.first,
-                                          m == matches_by_band_.end() ? 0 : m->second.second));
+                                          double(band + 1) / BANDS_PER_SOLAR_MASS, systems_planets.first,
+                                          matches.systems, matches.planets, matches.squares));
     }
     return t;
 }
@@ -282,6 +302,7 @@ void SystemStats::add(const SystemSample& s) {
     gas_giants_ += giants;
     earth_like_ += s.earth_like;
     matching_planets_ += s.matching_planets;
+    matching_squares_ += std::uint64_t(s.matching_planets) * s.matching_planets;
     min_planets_ = std::min(min_planets_, n);
     max_planets_ = std::max(max_planets_, n);
     min_gas_giants_ = std::min(min_gas_giants_, giants);
@@ -333,9 +354,10 @@ void SystemStats::add(const SystemSample& s) {
         ++count;
         sum += n;
         if (s.earth_like || s.matching_planets) {
-            auto& [with_match, matching] = matches_by_band_[band];
-            with_match += s.earth_like;
-            matching += s.matching_planets;
+            BandMatches& matches = matches_by_band_[band];
+            matches.systems += s.earth_like;
+            matches.planets += s.matching_planets;
+            matches.squares += std::uint64_t(s.matching_planets) * s.matching_planets;
         }
         c.star_cells.add({cell_of(s.star_mass, 1.0 / STAR_CELL), cell_of(n + jitter_of(s.seed), 1.0 / COUNT_CELL)});
         c.systems_by_star_and_planets.add({cell_of(s.star_mass, 1.0 / STAR_DENSITY_CELL), static_cast<int>(n)});
@@ -362,18 +384,22 @@ std::string SystemStats::summary(std::string_view range, const Criteria& criteri
     s += (arguments.empty() ? std::string("systems with an Earth-like planet (find's defaults): ")
                             : "systems with a planet that meets " + arguments + ": ") +
          std::to_string(earth_like_) + " of " + std::to_string(systems_) + " (" +
-         (systems_ ? fixed(100.0 * double(earth_like_) / double(systems_), 2) : std::string("n/a")) + "%)\n";
+         (systems_
+              ? fixed(100.0 * double(earth_like_) / double(systems_), decimals_for(rates().overall.share, 100.0, 2)) +
+                    "%"
+              : std::string("n/a%")) +
+         ")\n";
     if (systems_ == 0) return s;
     const RatesTable rates = this->rates();
     s += "  95% interval of the share (Wilson score): " + percent_interval(rates.overall.share) + "\n";
     s += "matching planets: " + std::to_string(matching_planets_) + ", per system " +
-         rate_text(rates.overall.per_system) + " (95% interval, Poisson score)\n";
+         rate_text(rates.overall.per_system) + " (95% interval, from the systems' spread)\n";
     s += "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
          "[95% interval]\n";
     for (const CriteriaRates& band : rates.by_star_mass)
         s += "  " + fixed(band.star_mass_from, 2) + "-" + fixed(band.star_mass_to, 2) + ": " +
-             std::to_string(band.systems) + ", " + fixed(100.0 * band.share.value, 2) + "% [" +
-             percent_interval(band.share) + "], " + rate_text(band.per_system) + "\n";
+             std::to_string(band.systems) + ", " + percent_text(band.share) + " [" + percent_interval(band.share) +
+             "], " + rate_text(band.per_system) + "\n";
     return s;
 }
 

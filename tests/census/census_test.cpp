@@ -365,10 +365,11 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
     // layout puts it, so that every row damages what it says.
     const std::string header = [] {
         // 2 systems, 3 planets, no gas giant, 1 system with an Earth-like
-        // planet, 1 matching planet, 1 to 2 planets a system, no gas giants.
+        // planet, 1 matching planet (1 squared), 1 to 2 planets a system, no
+        // gas giants.
         bytes::Writer w;
-        w.raw("OSS3");
-        for (std::uint64_t v : {2, 3, 0, 1, 1, 1, 2, 0, 0}) w.varint(v);
+        w.raw("OSS4");
+        for (std::uint64_t v : {2, 3, 0, 1, 1, 1, 1, 2, 0, 0}) w.varint(v);
         return w.take();
     }();
     ASSERT_EQ(good.compare(0, header.size(), header), 0);
@@ -382,7 +383,7 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
     const auto& star_bands = st.star_bands();
     ASSERT_EQ(star_bands.size(), 2u);
     const std::int64_t b1 = star_bands.begin()->first, b2 = star_bands.rbegin()->first;
-    const std::string bands = keyed({{b1, {1, 1}}, {b2, {1, 2}}}), matches = keyed({{b1, {1, 1}}});
+    const std::string bands = keyed({{b1, {1, 1}}, {b2, {1, 2}}}), matches = keyed({{b1, {1, 1, 1}}});
     const std::string star_masses = f64(1.01) + f64(1.26);
     ASSERT_NE(good.find(bands + matches + star_masses), std::string::npos);
 
@@ -416,6 +417,14 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
          "serialised statistics do not start with their tag"},
         {"an older layout", in_header("OSS2" + header.substr(4) + planets_hist),
          "serialised statistics are of an older layout, without the planets that meet the criteria"},
+        {"the layout before the spread of matches", in_header("OSS3" + header.substr(4) + planets_hist),
+         "serialised statistics are of an older layout, without the spread of the planets that meet the criteria"},
+        {"fewer squares than matching planets",
+         in_header("OSS4" + std::string("\x02\x03\x00\x01\x01\x00", 6) + header.substr(10) + planets_hist),
+         "serialised statistics hold a spread of matching planets that no systems can have"},
+        {"more squares than the total squared",
+         in_header("OSS4" + std::string("\x02\x03\x00\x01\x01\x02", 6) + header.substr(10) + planets_hist),
+         "serialised statistics hold a spread of matching planets that no systems can have"},
         {"a byte after the end", good + '\0', "serialised statistics has bytes after its end"},
         {"a planet count twice", in_header(header + keyed({{1, {1}}, {1, {1}}})),
          "serialised statistics holds a histogram out of order"},
@@ -443,13 +452,17 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
          "serialised statistics holds a value out of range"},
         {"a star band without systems", in_bands(keyed({{b1, {1, 1}}, {b2, {0, 2}}})),
          "serialised statistics holds a star band without systems"},
-        {"matches in a band twice", in_matches(keyed({{b1, {1, 1}}, {b1, {1, 1}}})),
+        {"matches in a band twice", in_matches(keyed({{b1, {1, 1, 1}}, {b1, {1, 1, 1}}})),
          "serialised statistics holds a star band twice"},
-        {"matches in a band with no systems", in_matches(keyed({{b2 + 1, {1, 1}}})),
+        {"matches in a band with no systems", in_matches(keyed({{b2 + 1, {1, 1, 1}}})),
          "serialised statistics holds matches in a star band that cannot have them"},
-        {"more systems with a match than the band holds", in_matches(keyed({{b1, {2, 2}}})),
+        {"more systems with a match than the band holds", in_matches(keyed({{b1, {2, 2, 2}}})),
          "serialised statistics holds matches in a star band that cannot have them"},
-        {"a band of no matches kept", in_matches(keyed({{b1, {0, 0}}})),
+        {"a band of no matches kept", in_matches(keyed({{b1, {0, 0, 0}}})),
+         "serialised statistics holds matches in a star band that cannot have them"},
+        {"a band's squares fewer than its matches", in_matches(keyed({{b1, {1, 2, 1}}})),
+         "serialised statistics holds matches in a star band that cannot have them"},
+        {"a band's squares above its matches squared", in_matches(keyed({{b1, {1, 2, 5}}})),
          "serialised statistics holds matches in a star band that cannot have them"},
     };
     for (const Damage& d : damages) {

@@ -138,7 +138,7 @@ TEST(PicturesCommands, UnwritableOutputNamesTheFileWithStatus1) {
 TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) {
     const std::uint32_t first = 1, last = 300;
     // The summary, counted straight from the systems.
-    std::uint64_t planets = 0, giants = 0, earth_like = 0, warm_giants = 0, matching = 0;
+    std::uint64_t planets = 0, giants = 0, earth_like = 0, warm_giants = 0, matching = 0, matching_squared = 0;
     unsigned min_p = ~0u, max_p = 0, min_g = ~0u, max_g = 0;
     std::vector<unsigned> per_system;
     SystemStats reference;  // for the medians, whose precision is checked elsewhere
@@ -146,12 +146,15 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         const System s = make_system(seed);
         unsigned g = 0;
         bool found = false, warm_giant = false;
+        std::uint64_t here = 0;
         for (const Planet& p : s.planets) {
             g += p.is_gas_giant != 0;
             found = found || meets(p, s.star, Criteria{});
-            matching += meets(p, s.star, Criteria{});
+            here += meets(p, s.star, Criteria{});
             warm_giant = warm_giant || (p.is_gas_giant && p.distance <= 1.5);
         }
+        matching += here;
+        matching_squared += here * here;
         reference.add(sample_system(s, Criteria{}));
         per_system.push_back(unsigned(s.planets.size()));
         warm_giants += warm_giant;
@@ -175,11 +178,12 @@ TEST(PicturesCommands, StatsAgreesWithTheSystemsAndIsTheSameWhateverTheThreads) 
         fixed(100.0 * double(earth_like) / n, 2) + "%)\n";
     // Then the rates with their intervals, and per band of star mass those
     // of the reference counted from the same systems.
-    const Estimate share = share_with_interval(earth_like, 300), per = rate_with_interval(matching, 300);
+    const Estimate share = share_with_interval(earth_like, 300),
+                   per = per_system_with_interval(matching, matching_squared, 300, earth_like);
     const std::string rates = "  95% interval of the share (Wilson score): " + fixed(100.0 * share.low, 2) + "% to " +
                               fixed(100.0 * share.high, 2) + "%\nmatching planets: " + std::to_string(matching) +
                               ", per system " + fixed(per.value, 4) + " [" + fixed(per.low, 4) + ", " +
-                              fixed(per.high, 4) + "] (95% interval, Poisson score)\n";
+                              fixed(per.high, 4) + "] (95% interval, from the systems' spread)\n";
 
     ScratchDir dir("stats");
     std::map<std::string, std::string> first_run;

@@ -65,10 +65,16 @@ def test_read_census_rates_equal_the_planets_recounted(census_dir):
     low, high = wilson((per_system > 0).sum(), len(SEEDS))
     assert overall["share_low"] == pytest.approx(low, rel=1e-12)
     assert overall["share_high"] == pytest.approx(high, rel=1e-12)
-    k, n = len(found), len(SEEDS)
-    root = Z * math.sqrt(k + Z * Z / 4)
-    assert overall["per_system_low"] == pytest.approx((k + Z * Z / 2 - root) / n, rel=1e-12)
-    assert overall["per_system_high"] == pytest.approx((k + Z * Z / 2 + root) / n, rel=1e-12)
+    # Planets per system: the mean's normal interval from the systems'
+    # own spread, widened to the share's Wilson interval times the mean
+    # count of a system with a match, recomputed here from the counts.
+    k, n, q = len(found), len(SEEDS), int((per_system * per_system).sum())
+    assert overall["matching_planets_squared"] == q
+    mean = k / n
+    half = Z * math.sqrt((q - k * mean) / (n - 1) / n)
+    cluster = k / (per_system > 0).sum()
+    assert overall["per_system_low"] == pytest.approx(max(0.0, min(mean - half, low * cluster)), rel=1e-12)
+    assert overall["per_system_high"] == pytest.approx(max(mean + half, high * cluster), rel=1e-12)
 
     # Per band of 0.05 solar masses: band k holds [k, k + 1) * 0.05.
     band_of = (stars * 20.0).apply(math.floor)
@@ -80,6 +86,7 @@ def test_read_census_rates_equal_the_planets_recounted(census_dir):
         assert row["systems"] == len(in_band)
         assert row["matching_systems"] == (counts > 0).sum()
         assert row["matching_planets"] == counts.sum()
+        assert row["matching_planets_squared"] == (counts * counts).sum()
         assert row["share_low"] <= row["share"] <= row["share_high"]
 
 
@@ -121,7 +128,8 @@ def test_census_rates_are_rates_of_their_counts_to_the_bit(census_dir):
     rates = orrery.read_census(census_dir).rates
     for _, row in rates.iterrows():
         r = orrery.rates_of(row["systems"], row["matching_systems"], row["matching_planets"],
-                            row["star_mass_from"], row["star_mass_to"])
+                            row["star_mass_from"], row["star_mass_to"],
+                            matching_planets_squared=row["matching_planets_squared"])
         assert (bits(r.star_mass_from), bits(r.star_mass_to)) == (bits(row["star_mass_from"]),
                                                                   bits(row["star_mass_to"]))
         assert (r.systems, r.matching_systems, r.matching_planets) == (
@@ -131,7 +139,13 @@ def test_census_rates_are_rates_of_their_counts_to_the_bit(census_dir):
             want = (row[name], row[name + "_low"], row[name + "_high"])
             assert [bits(v) for v in got] == [bits(v) for v in want], name
         assert r.share == orrery.share_with_interval(row["matching_systems"], row["systems"])
-        assert r.per_system == orrery.rate_with_interval(row["matching_planets"], row["systems"])
+        assert r.per_system == orrery.per_system_with_interval(row["matching_planets"],
+                                                               row["matching_planets_squared"], row["systems"],
+                                                               row["matching_systems"])
+        # Without the second moment: the Poisson interval, as before.
+        poisson = orrery.rates_of(row["systems"], row["matching_systems"], row["matching_planets"])
+        assert poisson.per_system == orrery.rate_with_interval(row["matching_planets"], row["systems"])
+        assert poisson.matching_planets_squared is None
 
 
 @pytest.mark.parametrize("hits, trials", [(0, 1), (1, 1), (0, 600), (3, 10), (7, 600), (599, 600), (600, 600),

@@ -144,7 +144,9 @@ PUBLIC_CALLS = [
     ("find", ["seeds", "threads", "limit", "criteria"]),
     ("share_with_interval", ["hits", "trials"]),
     ("rate_with_interval", ["events", "exposure"]),
-    ("rates_of", ["systems", "matching_systems", "matching_planets", "star_mass_from", "star_mass_to"]),
+    ("per_system_with_interval", ["events", "squares", "systems", "systems_with_events"]),
+    ("rates_of", ["systems", "matching_systems", "matching_planets", "star_mass_from", "star_mass_to",
+                  "matching_planets_squared"]),
 ]
 
 

@@ -54,14 +54,15 @@ TEST(Statistics, SummaryCountsWhatWasAdded) {
               "medians: planet mass " + fixed_significant(median_mass, 3, 3) + " Earth masses, distance " +
                   fixed(median_distance, 3) + " AU, rocky surface temperature " + fixed(median_temperature, 1) +
                   " C\n"
-              "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n"
-              "  95% interval of the share (Wilson score): 6.15% to 79.23%\n"
-              "matching planets: 1, per system 0.3333 [0.0588, 1.8883] (95% interval, Poisson score)\n"
-              "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
-              "[95% interval]\n"
-              "  0.70-0.75: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 3.8415]\n"
-              "  0.90-0.95: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 3.8415]\n"
-              "  1.20-1.25: 1, 100.00% [20.65% to 100.00%], 1.0000 [0.1765, 5.6649]\n");
+                  "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n"
+                  "  95% interval of the share (Wilson score): 6.15% to 79.23%\n"
+                  "matching planets: 1, per system 0.3333 [0.0615, 0.9867] (95% interval, from the systems' spread)\n"
+                  "by star mass (solar masses): systems, share with a match [95% interval], matching planets per "
+                  "system "
+                  "[95% interval]\n"
+                  "  0.70-0.75: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 0.7935]\n"
+                  "  0.90-0.95: 1, 0.00% [0.00% to 79.35%], 0.0000 [0.0000, 0.7935]\n"
+                  "  1.20-1.25: 1, 100.00% [20.65% to 100.00%], 1.0000 [0.2065, 1.0000]\n");
 
     // One of a kind reads as one.
     SystemStats one;
@@ -78,6 +79,28 @@ TEST(Statistics, SummaryCountsWhatWasAdded) {
                                                  "--distance :1: 1 of 3 (33.33%)\n"),
               std::string::npos)
         << st.summary("10..12", giants);
+}
+
+// A rare match in a long run keeps its digits: fixed decimals would print
+// "9 of 200000 (0.00%)" and an interval "0.00% to 0.01%".
+TEST(Statistics, RareMatchesArePrintedWithTheirSignificantDigits) {
+    const PlanetSample rock{1.0, 1.0, 15.0, false};
+    SystemStats st;
+    for (std::uint32_t seed = 0; seed < 200000; ++seed)
+        st.add(sample(seed, 1.0, seed % 20000 == 7 && seed < 180000, {rock}));
+    const std::string summary = st.summary("0..199999");
+    EXPECT_NE(summary.find("9 of 200000 (0.00450%)\n"), std::string::npos) << summary;
+    const Estimate share = share_with_interval(9, 200000);
+    EXPECT_NE(summary.find("(Wilson score): " + fixed(100.0 * share.low, 5) + "% to " + fixed(100.0 * share.high, 5) +
+                           "%\n"),
+              std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find("per system 0.0000450 ["), std::string::npos) << summary;
+    // Common figures keep the two decimals they always had.
+    SystemStats common;
+    for (std::uint32_t seed = 0; seed < 2000; ++seed) common.add(sample(seed, 1.0, seed % 13 == 0, {rock}));
+    EXPECT_NE(common.summary("0..1999").find("154 of 2000 (7.70%)\n"), std::string::npos)
+        << common.summary("0..1999");
 }
 
 // The intervals against values published for them: the Wilson score
