@@ -6,7 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -238,6 +243,70 @@ TEST(OrbitInSpace, ManyTimesAtOnceEqualOneByOne) {
         const StateInSpace one = state_at(o, times[k]);
         EXPECT_EQ(std::memcmp(&one, &many[k], sizeof one), 0) << k;
     }
+}
+
+}  // namespace
+}  // namespace orrery::worlds
+
+namespace orrery::worlds {
+namespace {
+
+// The reference seeds' orbits and states at a few times, every double as its
+// 16 hex digits of IEEE bits: the file every face of the library (C, C#,
+// Python, JavaScript) and every platform is held to, bit for bit.
+// ORRERY_ACCEPT_ORBITS=1 writes it afresh when a value changes on purpose.
+std::string bits(double v) {
+    std::uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(u));
+    return buf;
+}
+
+std::string reference_text() {
+    std::string text =
+        "# Orbits in space of the reference seeds, each double as the 16 hex digits of its IEEE bits.\n"
+        "# orbit SEED INDEX a e period_days inclination ascending_node argument_of_periapsis mean_anomaly_at_epoch\n"
+        "# state SEED INDEX t_days x y z vx vy vz\n";
+    Generator gen;
+    for (std::uint32_t seed : {0u, 21u, 42u, 1546u, 2450u, 4294967295u}) {
+        const System system = gen.generate(seed);
+        for (std::size_t k = 0; k < system.planets.size(); ++k) {
+            const OrbitInSpace o = orbit_in_space(system, k);
+            char who_buf[48];
+            std::snprintf(who_buf, sizeof who_buf, "%lu %lu", static_cast<unsigned long>(seed),
+                          static_cast<unsigned long>(k));
+            const std::string who = who_buf;
+            text += "orbit ";
+            text += who;
+            for (double v : {o.semi_major_axis, o.eccentricity, o.period_days, o.inclination, o.ascending_node,
+                             o.argument_of_periapsis, o.mean_anomaly_at_epoch})
+                text += " " + bits(v);
+            text += "\n";
+            for (double t : {0.0, 1000.5, -36525.0, 12345678.9}) {
+                const StateInSpace s = state_at(o, t);
+                text += "state ";
+                text += who;
+                text += " ";
+                text += bits(t);
+                for (double v : {s.x, s.y, s.z, s.vx, s.vy, s.vz}) text += " " + bits(v);
+                text += "\n";
+            }
+        }
+    }
+    return text;
+}
+
+TEST(OrbitInSpace, ReferenceFileIsCurrent) {
+    const std::string path = std::string(ORRERY_GOLDEN_DIR) + "/orbits-in-space.txt";
+    const std::string now = reference_text();
+    if (const char* accept = std::getenv("ORRERY_ACCEPT_ORBITS"); accept && std::string(accept) == "1") {
+        std::ofstream(path, std::ios::binary) << now;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(kept == now) << "the orbits differ from " << path;
 }
 
 }  // namespace
