@@ -281,7 +281,7 @@ std::string reference_text() {
             text += who;
             for (double v : {o.semi_major_axis, o.eccentricity, o.period_days, o.inclination, o.ascending_node,
                              o.argument_of_periapsis, o.mean_anomaly_at_epoch})
-                text += " " + bits(v);
+                text += ' ' + bits(v);
             text += "\n";
             for (double t : {0.0, 1000.5, -36525.0, 12345678.9}) {
                 const StateInSpace s = state_at(o, t);
@@ -289,7 +289,7 @@ std::string reference_text() {
                 text += who;
                 text += " ";
                 text += bits(t);
-                for (double v : {s.x, s.y, s.z, s.vx, s.vy, s.vz}) text += " " + bits(v);
+                for (double v : {s.x, s.y, s.z, s.vx, s.vy, s.vz}) text += ' ' + bits(v);
                 text += "\n";
             }
         }
