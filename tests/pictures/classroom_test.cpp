@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -377,6 +378,7 @@ TEST(OrbitView, PositionsAreTheLibrarys) {
     DevtoolsBrowser b(chromium, 800, 600);
     const double times[] = {0.0, 1000.5, -36525.0, 12345678.9, 0.25};
     int compared = 0;
+    double worst = 0;
     for (std::uint32_t seed : golden_seeds()) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const System s = make_system(seed);
@@ -396,14 +398,17 @@ TEST(OrbitView, PositionsAreTheLibrarys) {
             for (std::size_t k = 0; k < std::size(times); ++k) {
                 const StateInSpace st = state_at(o, times[k]);
                 const double want[3] = {st.x, st.y, st.z};
-                for (int c = 0; c < 3; ++c)
+                for (int c = 0; c < 3; ++c) {
                     EXPECT_NEAR(drawn[i][k][c].get<double>(), want[c], 1e-9)
                         << "planet " << i + 1 << " t " << times[k] << " axis " << c;
+                    worst = std::max(worst, std::fabs(drawn[i][k][c].get<double>() - want[c]));
+                }
                 ++compared;
             }
         }
     }
     EXPECT_GT(compared, 100);
+    std::printf("largest difference between the page's positions and the library's: %.3g AU\n", worst);
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 
