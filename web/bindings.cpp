@@ -16,6 +16,7 @@
 #include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
+#include <orrery/orbit_in_space.h>
 #include <orrery/pictures.h>
 #include <orrery/read.h>
 #include <orrery/report.h>
@@ -28,14 +29,14 @@ namespace {
 // Everything the page shows of one system, from one generation.
 struct ShownSystem {
     std::uint32_t seed = 0;
-    std::string report;   // New.System, byte for byte
-    std::string json;     // the indented JSON document
-    std::string diagram;  // <figure> with the SVG inline
-    std::string star;     // <dl class="star">
-    std::string planets;  // the table of planets, or a sentence
+    std::string report;                     // New.System, byte for byte
+    std::string json;                       // the indented JSON document
+    std::string diagram;                    // <figure> with the SVG inline
+    std::string star;                       // <dl class="star">
+    std::string planets;                    // the table of planets, or a sentence
     std::string diagram_with_solar_system;  // the diagram with the Solar System's row
-    std::string orbits;     // the orbit view's section (its script: orbitViewScript)
-    std::string worksheet;  // the worksheet, a page of its own
+    std::string orbits;                     // the orbit view's section (its script: orbitViewScript)
+    std::string worksheet;                  // the worksheet, a page of its own
 };
 
 ShownSystem show_system(std::uint32_t seed) {
@@ -262,6 +263,50 @@ emscripten::val record_of(std::uint32_t seed) {
     return record;
 }
 
+// Orbits in space: each planet's orbit as an object, and positions and
+// velocities computed here, by the library, so that JavaScript gets the same
+// bits as C++ (its own Math.sin and Math.cos differ between engines).
+emscripten::val orbits_of(std::uint32_t seed) {
+    using emscripten::val;
+    const std::vector<orrery::OrbitInSpace> orbits = orrery::orbits_in_space(orrery::make_system(seed));
+    val list = val::array();
+    for (std::size_t i = 0; i < orbits.size(); ++i) {
+        const orrery::OrbitInSpace& o = orbits[i];
+        val orbit = val::object();
+        orbit.set("number", static_cast<int>(i + 1));
+        orbit.set("semiMajorAxis", o.semi_major_axis);
+        orbit.set("eccentricity", o.eccentricity);
+        orbit.set("periodDays", o.period_days);
+        orbit.set("inclination", o.inclination);
+        orbit.set("ascendingNode", o.ascending_node);
+        orbit.set("argumentOfPeriapsis", o.argument_of_periapsis);
+        orbit.set("meanAnomalyAtEpoch", o.mean_anomaly_at_epoch);
+        list.set(static_cast<unsigned>(i), orbit);
+    }
+    return list;
+}
+
+// [x, y, z, vx, vy, vz] for each time, one after another, in a Float64Array
+// (AU and AU per day). The package's JavaScript checks the arguments first.
+emscripten::val orbit_states(emscripten::val orbit, emscripten::val times) {
+    orrery::OrbitInSpace o;
+    o.semi_major_axis = orbit["semiMajorAxis"].as<double>();
+    o.eccentricity = orbit["eccentricity"].as<double>();
+    o.period_days = orbit["periodDays"].as<double>();
+    o.inclination = orbit["inclination"].as<double>();
+    o.ascending_node = orbit["ascendingNode"].as<double>();
+    o.argument_of_periapsis = orbit["argumentOfPeriapsis"].as<double>();
+    o.mean_anomaly_at_epoch = orbit["meanAnomalyAtEpoch"].as<double>();
+    const std::vector<double> t = emscripten::convertJSArrayToNumberVector<double>(times);
+    std::vector<orrery::StateInSpace> states(t.size());
+    orrery::states_at(o, t.data(), t.size(), states.data());
+    std::vector<double> flat;
+    flat.reserve(6 * states.size());
+    for (const orrery::StateInSpace& s : states) flat.insert(flat.end(), {s.x, s.y, s.z, s.vx, s.vy, s.vz});
+    // A copy that JavaScript owns, not a view of the module's memory.
+    return emscripten::val(emscripten::typed_memory_view(flat.size(), flat.data())).call<emscripten::val>("slice");
+}
+
 std::string library_version() { return orrery::version(); }
 
 }  // namespace
@@ -269,4 +314,6 @@ std::string library_version() { return orrery::version(); }
 EMSCRIPTEN_BINDINGS(orrery_record) {
     emscripten::function("recordOf", &record_of);
     emscripten::function("libraryVersion", &library_version);
+    emscripten::function("orbitsOf", &orbits_of);
+    emscripten::function("orbitStates", &orbit_states);
 }

@@ -47,6 +47,39 @@ namespace Orrery
         public bool RunawayGreenhouseFlag => RunawayGreenhouse;
     }
 
+    /// <summary>A planet's orbit placed in space (docs/worlds.md, "Orbits in space"): the model's
+    /// distance (AU), eccentricity and year (days), and the angles drawn for it, in radians. Get one
+    /// from PlanetarySystem.Orbit.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct OrbitInSpace
+    {
+        public double SemiMajorAxis, Eccentricity, PeriodDays;
+        public double Inclination, AscendingNode, ArgumentOfPeriapsis, MeanAnomalyAtEpoch;
+
+        /// <summary>Position and velocity at t days from the epoch, by Kepler's equation: the same
+        /// bits as the library's C and C++ functions. NaN for a time that is not finite.</summary>
+        public StateInSpace StateAt(double tDays) => StatesAt(new[] { tDays })[0];
+
+        /// <summary>Position and velocity at each time (days from the epoch).</summary>
+        public StateInSpace[] StatesAt(double[] tDays)
+        {
+            if (tDays == null) throw new ArgumentNullException(nameof(tDays));
+            var states = new StateInSpace[tDays.Length];
+            if (Native.orrery_orbit_states(ref this, tDays, (UIntPtr)tDays.Length, states) != 0)
+                throw new OrreryException("the Orrery library gave no positions");
+            return states;
+        }
+    }
+
+    /// <summary>Where a planet is, AU from the star (X and Y in the system's reference plane, Z toward
+    /// its pole), and its velocity, AU per day.</summary>
+    [StructLayout(LayoutKind.Sequential)]
+    public struct StateInSpace
+    {
+        public double X, Y, Z;
+        public double Vx, Vy, Vz;
+    }
+
     /// <summary>One system, grown from its seed: the same seed gives the same
     /// system everywhere, bit for bit. Holds a native system until disposed
     /// (or finalised). Immutable: any number of threads may read one at once.</summary>
@@ -133,6 +166,15 @@ namespace Orrery
                 planets = Array.AsReadOnly(list);  // a race makes the same list twice: harmless
                 return planets;
             }
+        }
+
+        /// <summary>The orbit in space of the planet at index (from 0, in the report's order).</summary>
+        public OrbitInSpace Orbit(int index)
+        {
+            SafeHandle h = Live();
+            if (index < 0 || Native.orrery_system_orbit(h, (UIntPtr)index, out OrbitInSpace o) != 0)
+                throw new ArgumentOutOfRangeException(nameof(index), $"the system has no planet at index {index}");
+            return o;
         }
 
         /// <summary>The report, exactly the text of the program orrery's New.System. Throws
@@ -311,6 +353,9 @@ namespace Orrery
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_report(SafeHandle s, byte[] buf, UIntPtr size);
         [DllImport(Lib)] internal static extern UIntPtr orrery_system_json(SafeHandle s, byte[] buf, UIntPtr size);
         [DllImport(Lib)] internal static extern void orrery_system_free(IntPtr s);
+        [DllImport(Lib)] internal static extern int orrery_system_orbit(SafeHandle s, UIntPtr index, out OrbitInSpace orbit);
+        [DllImport(Lib)] internal static extern int orrery_orbit_states(ref OrbitInSpace orbit, double[] tDays, UIntPtr count,
+                                                                        [Out] StateInSpace[] states);
         [DllImport(Lib)] internal static extern IntPtr orrery_version();
         [DllImport(Lib)] internal static extern int orrery_parse_seed(byte[] text, out uint seed, byte[] error, UIntPtr size);
         [DllImport(Lib)] internal static extern int orrery_parse_seed_range(byte[] text, out uint first, out uint last,

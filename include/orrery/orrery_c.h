@@ -157,6 +157,39 @@ ORRERY_C_API double orrery_planet_esi(const orrery_planet *p);
  * hydrosphere, volatile inventory and surface temperature): 1 or 0. */
 ORRERY_C_API int orrery_is_not_applicable(double value);
 
+/* A planet's orbit placed in space (orrery/orbit_in_space.h, docs/worlds.md
+ * "Orbits in space"): the model's distance (AU), eccentricity and year
+ * (days), and the angles drawn for it, in radians. */
+typedef struct orrery_orbit {
+    double semi_major_axis;
+    double eccentricity;
+    double period_days;
+    double inclination;
+    double ascending_node;
+    double argument_of_periapsis;
+    double mean_anomaly_at_epoch;
+} orrery_orbit;
+
+/* Position (AU, the star at the origin) and velocity (AU per day) in the
+ * system's frame: x and y in the reference plane, z toward its pole. */
+typedef struct orrery_state {
+    double x, y, z;
+    double vx, vy, vz;
+} orrery_state;
+
+/* The orbit of planet number index (from 0, in the report's order) into
+ * *out. 0 on success; non-zero, *out untouched, for a null s or out or an
+ * index at or beyond the planet count. */
+ORRERY_C_API int orrery_system_orbit(const orrery_system *s, size_t index, orrery_orbit *out);
+
+/* The planet's position and velocity at each of count times (days from the
+ * epoch) into out[0..count-1], the same bits as the C++ state_at. NaN
+ * throughout for an orbit that cannot be followed or a time that is not
+ * finite. 0 on success; non-zero, out untouched, for a null orbit, or null
+ * t_days or out with count above 0. */
+ORRERY_C_API int orrery_orbit_states(const orrery_orbit *orbit, const double *t_days, size_t count,
+                                     orrery_state *out);
+
 /* Reading a user's text. Each returns 0 on success, having stored the
  * result; otherwise non-zero, the results untouched, with the reason (the
  * library's message, quoting the text) written into error like snprintf: at most

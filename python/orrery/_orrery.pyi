@@ -143,6 +143,13 @@ class Planet:
         surface."""
     # end of the generated part
     def to_dict(self) -> dict[str, Any]: ...
+    @property
+    def orbit_in_space(self) -> Dict[str, float]:
+        """The orbit placed in space: semi_major_axis (AU), eccentricity, period_days and the angles, radians."""
+    def states_at(
+        self, t_days: Union[float, Iterable[float], numpy.ndarray]
+    ) -> Tuple[numpy.ndarray, numpy.ndarray]:
+        """Positions (AU) and velocities (AU per day) at the times (days), shape t_days.shape + (3,)."""
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
     def __getstate__(self) -> Tuple[System, int]: ...

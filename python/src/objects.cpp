@@ -13,6 +13,7 @@
 #include <orrery/pictures.h>
 #include <orrery/report.h>
 
+#include "orbits.h"
 #include "seeds.h"
 
 namespace py = pybind11;
@@ -32,10 +33,9 @@ py::dict json_to_python(const std::string& json) { return py::module_::import("j
 std::string system_repr(const System& s) {
     std::size_t giants = 0;
     for (const Planet& p : s.planets) giants += p.is_gas_giant ? 1 : 0;
-    return "<orrery.System " + std::to_string(s.seed) + ": a star of " +
-           format("%.3f", s.star.mass_ratio) + " solar masses, " + std::to_string(s.planets.size()) +
-           " planets (" + std::to_string(s.planets.size() - giants) + " rocky, " + std::to_string(giants) +
-           " gas giants)>";
+    return "<orrery.System " + std::to_string(s.seed) + ": a star of " + format("%.3f", s.star.mass_ratio) +
+           " solar masses, " + std::to_string(s.planets.size()) + " planets (" +
+           std::to_string(s.planets.size() - giants) + " rocky, " + std::to_string(giants) + " gas giants)>";
 }
 
 std::string planet_repr(const PlanetObject& o) {
@@ -139,7 +139,9 @@ using Diagram = std::string (*)(const System&, const DiagramOptions&);
 void def_diagram(py::class_<SystemObject>& system, const char* name, Diagram diagram, const char* help) {
     system.def(
         name,
-        [diagram](const SystemObject& o, bool solar_system) { return diagram(*o.system, DiagramOptions{solar_system}); },
+        [diagram](const SystemObject& o, bool solar_system) {
+            return diagram(*o.system, DiagramOptions{solar_system});
+        },
         py::kw_only(), py::arg("solar_system") = false, help);
 }
 
@@ -170,7 +172,8 @@ void bind_star(py::module_& m) {
             f.name, [f](const Star& s) { return s.*(f.real); }, property_doc(f.help, "float").c_str());
     }
     star.def("__repr__", &star_repr);
-    star.def("__eq__", [](const Star& a, const Star& b) { return same_star(a, b); }, py::arg("other"), py::is_operator());
+    star.def(
+        "__eq__", [](const Star& a, const Star& b) { return same_star(a, b); }, py::arg("other"), py::is_operator());
     star.def("__hash__", [](const Star& s) { return py::hash(star_state(s)); });
     star.def(py::pickle([](const Star& s) { return star_state(s); },
                         [](const py::tuple& state) { return star_from_state(state); }));
@@ -182,7 +185,8 @@ void def_planet_fields(py::class_<PlanetObject>& planet) {
     for (const PlanetField& f : PLANET_FIELDS) {
         if (f.integer) {
             planet.def_property_readonly(
-                f.name, [f](const PlanetObject& o) { return o.planet().*(f.integer); }, property_doc(f.help, "int").c_str());
+                f.name, [f](const PlanetObject& o) { return o.planet().*(f.integer); },
+                property_doc(f.help, "int").c_str());
             continue;
         }
         std::string help = f.help;
@@ -205,7 +209,8 @@ void def_planet_derived(py::class_<PlanetObject>& planet) {
     static constexpr DerivedValue ESI = derived_value("esi");
     static_assert(*KIND.name && *RUNAWAY.name && *ESI.name, "a derived value the binding offers is not described");
     planet.def_property_readonly(
-        KIND.name, [](const PlanetObject& o) { return planet_kind(o.planet()); }, property_doc(KIND.help, "str").c_str());
+        KIND.name, [](const PlanetObject& o) { return planet_kind(o.planet()); },
+        property_doc(KIND.help, "str").c_str());
     planet.def_property_readonly(
         RUNAWAY.name, [](const PlanetObject& o) { return has_runaway_greenhouse(o.planet()); },
         property_doc(RUNAWAY.help, "bool").c_str());
@@ -232,6 +237,7 @@ void bind_planet(py::module_& m) {
         "Place in the system's list of planets, from 1, as the report numbers them.\n\n:type: int");
     def_planet_derived(planet);
     def_planet_fields(planet);
+    def_planet_orbits(planet);
     planet.def(
         "to_dict", [](const PlanetObject& o) { return json_to_python(planet_to_json(o.planet(), int(o.index) + 1)); },
         "The planet as the object it is in the system's JSON \"planets\" list: number, kind and every\n"
@@ -245,14 +251,15 @@ void bind_planet(py::module_& m) {
         py::arg("other"), py::is_operator());
     planet.def("__hash__", [](const PlanetObject& o) { return py::hash(py::make_tuple(o.system->seed, o.index)); });
     // A planet travels with its system, which its values refer to.
-    planet.def(py::pickle(
-        [](const PlanetObject& o) { return py::make_tuple(SystemObject{o.system}, o.index); },
-        [](const py::tuple& state) {
-            if (state.size() != 2) throw py::value_error("not the pickled state of an orrery.Planet");
-            PlanetObject o{state[0].cast<const SystemObject&>().system, state[1].cast<std::size_t>()};
-            if (o.index >= o.system->planets.size()) throw py::value_error("not the pickled state of an orrery.Planet");
-            return o;
-        }));
+    planet.def(
+        py::pickle([](const PlanetObject& o) { return py::make_tuple(SystemObject{o.system}, o.index); },
+                   [](const py::tuple& state) {
+                       if (state.size() != 2) throw py::value_error("not the pickled state of an orrery.Planet");
+                       PlanetObject o{state[0].cast<const SystemObject&>().system, state[1].cast<std::size_t>()};
+                       if (o.index >= o.system->planets.size())
+                           throw py::value_error("not the pickled state of an orrery.Planet");
+                       return o;
+                   }));
 }
 
 // The system's values, text and JSON, and what makes it a Python value:
@@ -287,7 +294,9 @@ void def_system_values(py::class_<SystemObject>& system) {
     system.def("__repr__", [](const SystemObject& o) { return system_repr(*o.system); });
     system.def(
         "__eq__",
-        [](const SystemObject& a, const SystemObject& b) { return a.system == b.system || same_system(*a.system, *b.system); },
+        [](const SystemObject& a, const SystemObject& b) {
+            return a.system == b.system || same_system(*a.system, *b.system);
+        },
         py::arg("other"), py::is_operator());
     system.def("__hash__", [](const SystemObject& o) { return py::hash(py::int_(o.system->seed)); });
     system.def(py::pickle([](const SystemObject& o) { return system_state(*o.system); },
@@ -338,9 +347,10 @@ void def_system_pages(py::class_<SystemObject>& system) {
             } else {
                 // Said as the method takes it: a System, or a seed.
                 if (PyBool_Check(other.ptr()) || !PyIndex_Check(other.ptr()))
-                    throw py::type_error("compare takes an orrery.System or the seed of one (an int from 0 to "
-                                         "4294967295), not " +
-                                         py::type::handle_of(other).attr("__name__").cast<std::string>());
+                    throw py::type_error(
+                        "compare takes an orrery.System or the seed of one (an int from 0 to "
+                        "4294967295), not " +
+                        py::type::handle_of(other).attr("__name__").cast<std::string>());
                 second = std::make_shared<const System>(make_system_unlocked(read_seed(other)));
             }
             return comparison_page(*o.system, *second);

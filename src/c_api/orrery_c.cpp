@@ -6,6 +6,7 @@
 #include <orrery/fields.h>
 #include <orrery/formats.h>
 #include <orrery/generator.h>
+#include <orrery/orbit_in_space.h>
 #include <orrery/read.h>
 #include <orrery/report.h>
 #include <orrery/seed.h>
@@ -163,6 +164,37 @@ int orrery_system_star(const orrery_system* s, orrery_star* out) {
 int orrery_system_planet(const orrery_system* s, size_t index, orrery_planet* out) {
     if (!s || !out || index >= s->system.planets.size()) return 1;
     *out = to_c(s->system.planets[index]);
+    return 0;
+}
+
+static orrery::OrbitInSpace from_c(const orrery_orbit& o) {
+    return {o.semi_major_axis, o.eccentricity,          o.period_days,          o.inclination,
+            o.ascending_node,  o.argument_of_periapsis, o.mean_anomaly_at_epoch};
+}
+
+int orrery_system_orbit(const orrery_system* s, size_t index, orrery_orbit* out) {
+    if (!s || !out || index >= s->system.planets.size()) return 1;
+    const orrery::OrbitInSpace o = orrery::orbit_in_space(s->system, index);
+    *out = {o.semi_major_axis, o.eccentricity,          o.period_days,          o.inclination,
+            o.ascending_node,  o.argument_of_periapsis, o.mean_anomaly_at_epoch};
+    return 0;
+}
+
+int orrery_orbit_states(const orrery_orbit* orbit, const double* t_days, size_t count, orrery_state* out) {
+    if (!orbit || (count > 0 && (!t_days || !out))) return 1;
+    const orrery::OrbitInSpace o = from_c(*orbit);
+    // In blocks, so that the orbit's turning is worked out once a block
+    // and nothing is allocated.
+    constexpr size_t BLOCK = 64;
+    orrery::StateInSpace block[BLOCK];
+    for (size_t first = 0; first < count; first += BLOCK) {
+        const size_t n = count - first < BLOCK ? count - first : BLOCK;
+        orrery::states_at(o, t_days + first, n, block);
+        for (size_t k = 0; k < n; ++k) {
+            const orrery::StateInSpace& st = block[k];
+            out[first + k] = {st.x, st.y, st.z, st.vx, st.vy, st.vz};
+        }
+    }
     return 0;
 }
 

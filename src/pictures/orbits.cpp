@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <orrery/orbit_in_space.h>
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
@@ -59,8 +60,8 @@ std::string exact(double v) {
 // Planets that can be drawn on an ellipse: a finite, positive distance, an
 // eccentricity below 1 and a year to move by.
 bool drawable(const Planet& p) {
-    return std::isfinite(p.distance) && p.distance > 0.0 && std::isfinite(p.eccentricity) &&
-           p.eccentricity >= 0.0 && p.eccentricity < 1.0 && std::isfinite(p.year_days) && p.year_days > 0.0;
+    return std::isfinite(p.distance) && p.distance > 0.0 && std::isfinite(p.eccentricity) && p.eccentricity >= 0.0 &&
+           p.eccentricity < 1.0 && std::isfinite(p.year_days) && p.year_days > 0.0;
 }
 
 double apoapsis(const Planet& p) { return p.distance * (1.0 + p.eccentricity); }
@@ -116,16 +117,20 @@ std::string orbits_html(const System& system) {
         const Planet& p = system.planets[i];
         if (!drawable(p)) continue;
         const PlanetLook look = planet_look(p);
+        const OrbitInSpace o = orbit_in_space(system, i);
         data += first ? "" : ",";
         first = false;
-        data += "{\"n\":" + std::to_string(i + 1) + ",\"a\":" + exact(p.distance) + ",\"e\":" + exact(p.eccentricity) +
-                ",\"year\":" + exact(p.year_days) + ",\"r\":" + svg_num(svg::disc_radius(p.radius)) + ",\"fill\":\"" +
-                svg::look_fill(look, "orbit-") + "\",\"water\":" + (shows_water(p) ? "true" : "false") + "}";
+        data += "{\"n\":" + std::to_string(i + 1) + ",\"a\":" + exact(p.distance) +
+                ",\"e\":" + exact(p.eccentricity) + ",\"year\":" + exact(p.year_days) +
+                ",\"i\":" + exact(o.inclination) + ",\"node\":" + exact(o.ascending_node) +
+                ",\"peri\":" + exact(o.argument_of_periapsis) + ",\"m0\":" + exact(o.mean_anomaly_at_epoch) +
+                ",\"r\":" + svg_num(svg::disc_radius(p.radius)) + ",\"fill\":\"" + svg::look_fill(look, "orbit-") +
+                "\",\"water\":" + (shows_water(p) ? "true" : "false") + "}";
     }
     data += "],\"ecosphere\":[" + exact(zone_in) + "," + exact(zone_out) + "],\"zone\":\"" + svg::ZONE_FILL +
             "\",\"ocean\":\"" + palette::BLUE + "\",\"linear\":" + exact(linear_extent) +
-            ",\"compressed\":" + exact(compressed_extent) + ",\"power\":" + exact(1.0 / 3.0) +
-            ",\"scale\":\"" + (all_fit ? "linear" : "compressed") + "\"}";
+            ",\"compressed\":" + exact(compressed_extent) + ",\"power\":" + exact(1.0 / 3.0) + ",\"scale\":\"" +
+            (all_fit ? "linear" : "compressed") + "\"}";
 
     XmlWriter w;
     const std::size_t n = system.planets.size();
@@ -187,8 +192,14 @@ std::string orbits_html(const System& system) {
                        {"stroke", std::string(palette::ORANGE)},
                        {"stroke-width", "1.5"}});
     w.element("g", {{"class", "orbit-planets"}}, "");
-    w.element("text", {{"class", "orbit-edge"}, {"x", "392"}, {"y", "388"}, {"text-anchor", "end"},
-                       {"font-size", "15"}, {"fill", svg::SOFT_INK}, {"font-family", std::string(svg::FONT_STACK)}},
+    w.element("text",
+              {{"class", "orbit-edge"},
+               {"x", "392"},
+               {"y", "388"},
+               {"text-anchor", "end"},
+               {"font-size", "15"},
+               {"fill", svg::SOFT_INK},
+               {"font-family", std::string(svg::FONT_STACK)}},
               "");
     w.close();
     w.close();
@@ -206,10 +217,13 @@ std::string orbits_html(const System& system) {
                   "away is drawn 2 times as far. Directions are kept, so the orbits look rounder than they are.");
     w.element("p", {{"class", "orbit-about"}},
               "The pale green band is the ecosphere, from " + fixed(zone_in, 2) + " to " + fixed(zone_out, 2) +
-                  " AU. Each planet keeps the distance (semi-major axis) and eccentricity of the table, with the star at a "
-              "focus of its ellipse, and goes round once in its own year, faster near the star. Which way each "
-              "orbit points and where each planet starts are chosen for the view, so that they do not all line "
-              "up. Time is in Earth years of 365.25 days.");
+                  " AU. Each planet keeps the distance (semi-major axis) and eccentricity of the table, with the "
+                  "star at a "
+                  "focus of its ellipse, and goes round once in its own year, faster near the star. Each orbit is "
+                  "tilted a little to the others, a few degrees at most as in the multi-planet systems astronomers "
+                  "have found, and the view looks down on them from above the system's mean plane. Which way each "
+                  "orbit points and where each planet starts come from the library's orbits in space, the same "
+                  "positions it gives every program. Time is in Earth years of 365.25 days.");
     w.element("p", {{"class", "orbit-keys"}, {"hidden", "hidden"}},
               "Keys, on the view: Space plays or pauses, + and \xE2\x88\x92 change the speed, L and C choose the "
               "scale, Home goes back to the start.");

@@ -1,30 +1,58 @@
 // The orbit view: each planet on its ellipse round the star, moving as
-// Kepler's laws say. The values (distance, eccentricity, year, look) are the
-// library's, in the view's JSON; this script only finds where each planet is
-// along its orbit at a moment, and draws it there. el(), empty(), reduced()
-// and reduceQuery are the pages' shared SVG helpers (svg_helpers.js), which
-// the library puts before this script.
+// Kepler's laws say. The values (distance, eccentricity, year, the orbit's
+// angles in space, look) are the library's, in the view's JSON; this script
+// only finds where each planet is at a moment, by the library's own rules
+// (include/orrery/orbit_in_space.h), and draws it there, seen from above the
+// system's reference plane. el(), empty(), reduced() and reduceQuery are the
+// pages' shared SVG helpers (svg_helpers.js), which the library puts before
+// this script.
 (function () {
   "use strict";
   var R = 380;                                   // the view's radius, in its own units
   var TURN = 2 * Math.PI;
-  var GOLDEN = Math.PI * (3 - Math.sqrt(5));     // the golden angle, in radians
   var SEGMENTS = 240;                            // straight pieces of a drawn orbit
   var DAYS_PER_YEAR = 365.25;
 
-  // Kepler's equation M = E - e sin E solved for the eccentric anomaly E by
-  // Newton's method, from M (or from pi on a very eccentric orbit, where M
-  // is a poor first guess).
+  // Kepler's equation M = E - e sin E solved for the eccentric anomaly E,
+  // M in [-pi, pi], as the library solves it: Newton's method from
+  // min(|M| + e, pi), where the steps go down to the root without passing
+  // it, until a step no longer lowers E.
   function eccentricAnomaly(M, e) {
-    M = M % TURN;
-    if (M < 0) M += TURN;
-    var E = e < 0.8 ? M : Math.PI;
-    for (var i = 0; i < 60; i++) {
-      var step = (E - e * Math.sin(E) - M) / (1 - e * Math.cos(E));
-      E -= step;
-      if (Math.abs(step) < 1e-13) break;
+    var negative = M < 0, m = negative ? -M : M;
+    if (!(m > 0)) return M;
+    var E = Math.min(m + e, Math.PI);
+    for (var i = 0; i < 64; i++) {
+      var next = E - (E - e * Math.sin(E) - m) / (1 - e * Math.cos(E));
+      if (!(next < E)) break;
+      E = next;
     }
-    return E;
+    return negative ? -E : E;
+  }
+
+  // The orbit's plane turned into the system's frame: p points to the
+  // periapsis, q a quarter turn on in the direction of motion.
+  function turning(p) {
+    var ci = Math.cos(p.i), si = Math.sin(p.i), cn = Math.cos(p.node), sn = Math.sin(p.node);
+    var cw = Math.cos(p.peri), sw = Math.sin(p.peri);
+    return { p: [cw * cn - sw * ci * sn, cw * sn + sw * ci * cn, sw * si],
+             q: [-sw * cn - cw * ci * sn, -sw * sn + cw * ci * cn, cw * si] };
+  }
+
+  // The point of the orbit at eccentric anomaly E, AU, in the system's frame.
+  function pointAt(p, turn, E) {
+    var u = p.a * (Math.cos(E) - p.e), v = p.a * Math.sqrt((1 - p.e) * (1 + p.e)) * Math.sin(E);
+    return [u * turn.p[0] + v * turn.q[0], u * turn.p[1] + v * turn.q[1], u * turn.p[2] + v * turn.q[2]];
+  }
+
+  // Where planet p (the view's values of one planet) is t days from the
+  // epoch, [x, y, z] in AU: its mean anomaly goes round once a year from
+  // the one drawn for the epoch.
+  function positionAt(p, t, turn) {
+    var turns = t / p.year;
+    var M = p.m0 + TURN * (turns - Math.round(turns));
+    if (M > Math.PI) M -= TURN;
+    if (M < -Math.PI) M += TURN;
+    return pointAt(p, turn || turning(p), eccentricAnomaly(M, p.e));
   }
 
   function start(view) {
@@ -48,11 +76,7 @@
     var speed = Number(speedSelect.value) || 1;
     var scale = data.scale;
 
-    // The model gives no direction to an orbit's nearest point, nor a place
-    // to start: each is turned by the golden angle from the one before, so
-    // that no two line up.
-    var bodies = data.planets.map(function (p, k) {
-      var turn = (k + 1) * GOLDEN;
+    var bodies = data.planets.map(function (p) {
       var g = el("g", { "class": "orbit-planet", "data-planet": p.n }, null);
       el("circle", { r: p.r, fill: p.fill, stroke: "#1A1A1A", "stroke-width": 1.2 }, g);
       if (p.water) {
@@ -64,8 +88,7 @@
                                fill: "#1A1A1A", stroke: "#FFFFFF", "stroke-width": 4, "stroke-linejoin": "round",
                                "paint-order": "stroke" }, g);
       label.textContent = String(p.n);
-      return { p: p, g: g, cos: Math.cos(turn), sin: Math.sin(turn), m0: (k + 1) * 2 * GOLDEN,
-               b: Math.sqrt(1 - p.e * p.e) };
+      return { p: p, g: g, turn: turning(p) };
     });
     // Smaller discs in front, so that a giant never hides a small world.
     bodies.slice().sort(function (u, v) { return v.p.r - u.p.r; })
@@ -77,16 +100,14 @@
       if (scale === "linear") return R * d / data.linear;
       return R * Math.pow(d / data.compressed, data.power);
     }
-    // A point of an orbit (AU, nearest point along +x) turned and drawn.
-    function place(body, x, y) {
-      var u = x * body.cos - y * body.sin, v = x * body.sin + y * body.cos;
-      var d = Math.sqrt(u * u + v * v);
+    // A point in space (AU) drawn as seen from above the reference plane:
+    // its height is dropped, and on the compressed scale its distance from
+    // the star (in space) is drawn as the cube root, its direction kept.
+    function place(xyz) {
+      var d = Math.sqrt(xyz[0] * xyz[0] + xyz[1] * xyz[1] + xyz[2] * xyz[2]);
       if (!(d > 0)) return [0, 0];
       var s = drawn(d) / d;
-      return [u * s, -v * s];
-    }
-    function at(body, E) {
-      return place(body, body.p.a * (Math.cos(E) - body.p.e), body.p.a * body.b * Math.sin(E));
+      return [xyz[0] * s, -xyz[1] * s];
     }
     function round(v) { return Math.round(v * 100) / 100; }
 
@@ -105,7 +126,7 @@
       bodies.forEach(function (body) {
         var d = "";
         for (var i = 0; i <= SEGMENTS; i++) {
-          var xy = at(body, TURN * i / SEGMENTS);
+          var xy = place(pointAt(body.p, body.turn, TURN * i / SEGMENTS));
           d += (i ? "L" : "M") + round(xy[0]) + " " + round(xy[1]);
         }
         el("path", { d: d + "Z", fill: "none", stroke: "#8A8A8A", "stroke-width": 1.5 }, pathLayer);
@@ -116,8 +137,7 @@
     }
     function drawPlanets() {
       bodies.forEach(function (body) {
-        var E = eccentricAnomaly(body.m0 + TURN * t / body.p.year, body.p.e);
-        var xy = at(body, E);
+        var xy = place(positionAt(body.p, t, body.turn));
         body.g.setAttribute("transform", "translate(" + round(xy[0]) + " " + round(xy[1]) + ")");
       });
       years.textContent = (t / DAYS_PER_YEAR).toFixed(2);
@@ -194,5 +214,9 @@
     var views = (root || document).querySelectorAll(".orbit-view");
     for (var i = 0; i < views.length; i++) start(views[i]);
   };
+  // Where a planet of a view's values is at t days, [x, y, z] in AU: what the
+  // view draws, for a reader's script and for the tests that hold it to the
+  // library's positions.
+  window.orreryOrbits.positionAt = function (p, t) { return positionAt(p, t); };
   window.orreryOrbits(document);
 })();

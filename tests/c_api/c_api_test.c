@@ -504,6 +504,90 @@ static void check_reading(void) {
     }
 }
 
+/* A double from the 16 hex digits of its IEEE bits. */
+static double from_bits(const char *hex) {
+    unsigned long long u = strtoull(hex, NULL, 16);
+    double d;
+    memcpy(&d, &u, sizeof d);
+    return d;
+}
+
+static int same_bits(double a, double b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+/* Orbits in space: every orbit and state of tests/golden/orbits-in-space.txt
+ * (the C++ library's values) bit for bit, and the refusals of misuse. */
+static void check_orbits(const char *golden_dir) {
+    char path[1024], *text, *line, *next;
+    size_t length;
+    int orbits = 0, states = 0;
+    orrery_system *s = NULL;
+    uint32_t current = 0;
+    snprintf(path, sizeof path, "%s/orbits-in-space.txt", golden_dir);
+    text = read_file(path, &length);
+    CHECK(text != NULL);
+    if (!text) return;
+    for (line = text; *line; line = next) {
+        char kind[8], f[7][17];
+        unsigned long seed, index;
+        next = strchr(line, '\n');
+        if (next) *next++ = '\0';
+        else next = line + strlen(line);
+        if (line[0] == '#') continue;
+        if (sscanf(line, "%7s %lu %lu %16s %16s %16s %16s %16s %16s %16s", kind, &seed, &index, f[0], f[1], f[2], f[3],
+                   f[4], f[5], f[6]) != 10) {
+            CHECK(!"a line of orbits-in-space.txt reads");
+            continue;
+        }
+        if (!s || current != (uint32_t)seed) {
+            orrery_system_free(s);
+            s = orrery_system_new((uint32_t)seed);
+            current = (uint32_t)seed;
+            CHECK(s != NULL);
+            if (!s) break;
+        }
+        {
+            orrery_orbit o;
+            CHECK(orrery_system_orbit(s, (size_t)index, &o) == 0);
+            if (strcmp(kind, "orbit") == 0) {
+                CHECK(same_bits(o.semi_major_axis, from_bits(f[0])) && same_bits(o.eccentricity, from_bits(f[1])) &&
+                      same_bits(o.period_days, from_bits(f[2])) && same_bits(o.inclination, from_bits(f[3])) &&
+                      same_bits(o.ascending_node, from_bits(f[4])) &&
+                      same_bits(o.argument_of_periapsis, from_bits(f[5])) &&
+                      same_bits(o.mean_anomaly_at_epoch, from_bits(f[6])));
+                ++orbits;
+            } else {
+                double t = from_bits(f[0]);
+                orrery_state st;
+                CHECK(orrery_orbit_states(&o, &t, 1, &st) == 0);
+                CHECK(same_bits(st.x, from_bits(f[1])) && same_bits(st.y, from_bits(f[2])) &&
+                      same_bits(st.z, from_bits(f[3])) && same_bits(st.vx, from_bits(f[4])) &&
+                      same_bits(st.vy, from_bits(f[5])) && same_bits(st.vz, from_bits(f[6])));
+                ++states;
+            }
+        }
+    }
+    CHECK(orbits > 30 && states == 4 * orbits);
+    free(text);
+    orrery_system_free(s);
+
+    {
+        orrery_system *seven = orrery_system_new(7);
+        orrery_orbit o;
+        orrery_state st = {1, 2, 3, 4, 5, 6};
+        double t = 0;
+        CHECK(orrery_system_orbit(NULL, 0, &o) != 0);
+        CHECK(orrery_system_orbit(seven, 0, NULL) != 0);
+        CHECK(orrery_system_orbit(seven, orrery_system_planet_count(seven), &o) != 0);
+        CHECK(orrery_system_orbit(seven, 0, &o) == 0);
+        CHECK(orrery_orbit_states(NULL, &t, 1, &st) != 0);
+        CHECK(orrery_orbit_states(&o, NULL, 1, &st) != 0);
+        CHECK(orrery_orbit_states(&o, &t, 1, NULL) != 0);
+        CHECK(st.x == 1 && st.vz == 6);
+        CHECK(orrery_orbit_states(&o, NULL, 0, NULL) == 0);
+        orrery_system_free(seven);
+    }
+}
+
 int main(int argc, char **argv) {
     int i;
     orrery_star star;
@@ -537,6 +621,7 @@ int main(int argc, char **argv) {
     check_layout_and_derived();
     check_parsers();
     check_reading();
+    check_orbits(argv[1]);
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
     return failures ? 1 : 0;

@@ -44,6 +44,52 @@ static class OrreryTest
         catch (FormatException e) { Check(e.Message == reason, $"refused with '{e.Message}', not '{reason}'"); }
     }
 
+    static double FromBits(string hex) => BitConverter.Int64BitsToDouble(unchecked((long)ulong.Parse(hex, NumberStyles.HexNumber)));
+    static bool Same(double a, double b) => BitConverter.DoubleToInt64Bits(a) == BitConverter.DoubleToInt64Bits(b);
+
+    // Every orbit and state of tests/golden/orbits-in-space.txt (the C++
+    // library's values), and a bad index refused.
+    static void OrbitsEqualReference(string golden)
+    {
+        int orbits = 0, states = 0;
+        PlanetarySystem s = null;
+        foreach (string line in File.ReadAllLines(Path.Combine(golden, "orbits-in-space.txt")))
+        {
+            if (line.StartsWith("#")) continue;
+            string[] w = line.Split(' ');
+            uint seed = uint.Parse(w[1], CultureInfo.InvariantCulture);
+            int index = int.Parse(w[2], CultureInfo.InvariantCulture);
+            if (s == null || s.Seed != seed) { s?.Dispose(); s = new PlanetarySystem(seed); }
+            OrbitInSpace o = s.Orbit(index);
+            string at = $"seed {seed} planet {index}";
+            if (w[0] == "orbit")
+            {
+                double[] got = { o.SemiMajorAxis, o.Eccentricity, o.PeriodDays, o.Inclination, o.AscendingNode,
+                                 o.ArgumentOfPeriapsis, o.MeanAnomalyAtEpoch };
+                for (int k = 0; k < 7; k++) Check(Same(got[k], FromBits(w[3 + k])), $"{at}: orbit value {k}");
+                orbits++;
+            }
+            else
+            {
+                StateInSpace st = o.StateAt(FromBits(w[3]));
+                StateInSpace[] many = o.StatesAt(new[] { 0.0, FromBits(w[3]) });
+                double[] got = { st.X, st.Y, st.Z, st.Vx, st.Vy, st.Vz };
+                double[] again = { many[1].X, many[1].Y, many[1].Z, many[1].Vx, many[1].Vy, many[1].Vz };
+                for (int k = 0; k < 6; k++)
+                {
+                    Check(Same(got[k], FromBits(w[4 + k])), $"{at} t {w[3]}: state value {k}");
+                    Check(Same(again[k], got[k]), $"{at} t {w[3]}: state value {k} among several times");
+                }
+                states++;
+            }
+        }
+        Check(orbits > 30 && states == 4 * orbits, $"{orbits} orbits and {states} states read");
+        Throws<ArgumentOutOfRangeException>(() => s.Orbit(s.Planets.Count), "an orbit past the last planet");
+        Throws<ArgumentOutOfRangeException>(() => s.Orbit(-1), "an orbit at -1");
+        Throws<ArgumentNullException>(() => s.Orbit(0).StatesAt(null), "states at no times");
+        s.Dispose();
+    }
+
     static int Main(string[] args)
     {
         string golden = args[0];
@@ -53,6 +99,7 @@ static class OrreryTest
         Case("EveryValueEqualsTheJsonOfTheLibrary", () => {
             foreach (uint seed in seeds) ValuesEqualJson(seed);
         });
+        Case("OrbitsInSpaceAreTheLibrarysBitForBit", () => OrbitsEqualReference(golden));
         Case("ReportIsTheReferenceReport", () => {
             foreach (uint seed in seeds)
                 using (var s = new PlanetarySystem(seed))

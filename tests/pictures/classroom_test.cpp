@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <regex>
@@ -222,6 +224,11 @@ TEST(OrbitView, CarriesTheSystemsValuesExactly) {
             EXPECT_EQ(d["a"].get<double>(), p.distance);
             EXPECT_EQ(d["e"].get<double>(), p.eccentricity);
             EXPECT_EQ(d["year"].get<double>(), p.year_days);
+            const OrbitInSpace o = orbit_in_space(s, i);
+            EXPECT_EQ(d["i"].get<double>(), o.inclination);
+            EXPECT_EQ(d["node"].get<double>(), o.ascending_node);
+            EXPECT_EQ(d["peri"].get<double>(), o.argument_of_periapsis);
+            EXPECT_EQ(d["m0"].get<double>(), o.mean_anomaly_at_epoch);
             EXPECT_EQ(d["fill"].get<std::string>().find("url(#orbit-gas-giant-bands)") == 0, p.is_gas_giant != 0);
             farthest = std::max(farthest, p.distance * (1 + p.eccentricity));
         }
@@ -343,7 +350,9 @@ TEST(OrbitView, MovesOnItsOrbitsRespectsReducedMotionAndAnswersTheKeys) {
         const Placed& at = paused.at(static_cast<int>(i + 1));
         const double r = std::hypot(at.x, at.y);
         if (p.distance * (1 + p.eccentricity) * per_au > 380) continue;  // beyond the view's edge
-        EXPECT_GE(r, p.distance * (1 - p.eccentricity) * per_au - 0.05) << "planet " << i + 1;
+        // Seen from above, a tilted orbit's points come nearer by up to cos i.
+        const double tilt = std::cos(data["planets"][i]["i"].get<double>());
+        EXPECT_GE(r, p.distance * (1 - p.eccentricity) * tilt * per_au - 0.05) << "planet " << i + 1;
         EXPECT_LE(r, p.distance * (1 + p.eccentricity) * per_au + 0.05) << "planet " << i + 1;
         double closest = 1e9;
         const auto& xy = paths[i];
@@ -356,6 +365,50 @@ TEST(OrbitView, MovesOnItsOrbitsRespectsReducedMotionAndAnswersTheKeys) {
     EXPECT_EQ(years_shown(b), "0.00");
     b.press("c");
     EXPECT_EQ(b.evaluate("document.querySelector('input[value=compressed]').checked"), true);
+    EXPECT_EQ(b.errors(), std::vector<std::string>{});
+}
+
+// The view's positions are the library's: the page's script, evaluated in
+// Chromium on the values the page carries, puts every planet of the
+// reference seeds within 1e-9 AU of state_at, at the epoch, at times either
+// side of it and far from it.
+TEST(OrbitView, PositionsAreTheLibrarys) {
+    REQUIRE_TOOL(chromium, "chromium");
+    ScratchDir dir("orbit-positions");
+    DevtoolsBrowser b(chromium, 800, 600);
+    const double times[] = {0.0, 1000.5, -36525.0, 12345678.9, 0.25};
+    int compared = 0;
+    double worst = 0;
+    for (std::uint32_t seed : golden_seeds()) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const System s = make_system(seed);
+        write_file(dir / "system.html", system_page(s));
+        b.open("about:blank");
+        b.open("file://" + (dir / "system.html").string());
+        const nlohmann::json drawn = b.evaluate(R"JS((function () {
+            var data = JSON.parse(document.querySelector(".orbit-data").textContent);
+            var times = [0, 1000.5, -36525, 12345678.9, 0.25];
+            return data.planets.map(function (p) {
+                return times.map(function (t) { return window.orreryOrbits.positionAt(p, t); });
+            });
+        })())JS");
+        ASSERT_EQ(drawn.size(), s.planets.size());
+        for (std::size_t i = 0; i < s.planets.size(); ++i) {
+            const OrbitInSpace o = orbit_in_space(s, i);
+            for (std::size_t k = 0; k < std::size(times); ++k) {
+                const StateInSpace st = state_at(o, times[k]);
+                const double want[3] = {st.x, st.y, st.z};
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(drawn[i][k][c].get<double>(), want[c], 1e-9)
+                        << "planet " << i + 1 << " t " << times[k] << " axis " << c;
+                    worst = std::max(worst, std::fabs(drawn[i][k][c].get<double>() - want[c]));
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
+    std::printf("largest difference between the page's positions and the library's: %.3g AU\n", worst);
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 

@@ -1,16 +1,18 @@
 #!/bin/sh
 # The built artifacts must not call the C library's pow, exp or log: the
 # library computes them itself, correctly rounded, so that every platform gives
-# the same bits. Reads each artifact's symbol table and fails on any reference
-# to pow, exp, log (float, long double, versioned or _finite forms too).
+# the same bits. Nor sin, cos, tan or atan2, whose last bits differ between C
+# libraries too: the orbits in space use the library's own sine and cosine.
+# Reads each artifact's symbol table and fails on any reference to these
+# (float, long double, versioned or _finite forms too).
 # exp2, log2, log10, exp10, expm1, log1p and cbrt are listed as a note.
 #
 #   no_libm_calls.sh NM CONTROL ARTIFACT=EXPECTED...
 #
 # NM reads the symbol tables (nm, llvm-nm, or emscripten's emnm for
-# WebAssembly objects). CONTROL is an object that calls pow, exp and log on
-# purpose: the check must find all three there, or it could not find them
-# anywhere. EXPECTED is a regular expression that some symbol of the
+# WebAssembly objects). CONTROL is an object that calls pow, exp, log, sin and
+# cos on purpose: the check must find all five there, or it could not find
+# them anywhere. EXPECTED is a regular expression that some symbol of the
 # artifact, defined or not, must match: proof that its table was read at all.
 #
 # A WebAssembly module has the C library linked into it, so the question there
@@ -27,7 +29,7 @@ nm=$1
 control=$2
 shift 2
 
-forbidden='^(pow|exp|log|powf|expf|logf|powl|expl|logl|__pow_finite|__exp_finite|__log_finite|__powf_finite|__expf_finite|__logf_finite)$'
+forbidden='^(pow|exp|log|powf|expf|logf|powl|expl|logl|__pow_finite|__exp_finite|__log_finite|__powf_finite|__expf_finite|__logf_finite|sin|cos|tan|sincos|atan2|sinf|cosf|tanf|sincosf|atan2f|sinl|cosl|tanl|sincosl|atan2l)$'
 noted='^(exp2|log2|exp10|log10|expm1|log1p|cbrt|exp2f|log2f|log10f)$'
 
 # Every symbol an object or program refers to without defining, one name a
@@ -51,7 +53,7 @@ all_symbols() {
 
 failed=0
 control_found=$(undefined "$control" | grep -E "$forbidden" | tr '\n' ' ')
-for f in pow exp log; do
+for f in pow exp log sin cos; do
     case " $control_found" in
         *" $f "*) ;;
         *) echo "FAIL: the control object $control calls $f, but $nm does not show it: the check sees nothing"
@@ -78,7 +80,7 @@ for spec in "$@"; do
         echo "FAIL: $artifact calls the C library's: $bad"
         failed=1
     else
-        echo "ok:   $artifact calls none of pow, exp, log"
+        echo "ok:   $artifact calls none of pow, exp, log, sin, cos, tan, atan2"
     fi
     [ -z "$note" ] || echo "      (and calls the C library's $note)"
 done

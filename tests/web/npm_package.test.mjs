@@ -100,13 +100,14 @@ load().then((orrery) => console.log(JSON.stringify({
 })));`));
   assert.equal(out.report, golden(1546, 'New.System'));
   assertJsonIsNative(1546, out.json);
-  assert.deepEqual(out.keys, [...out.calls, 'system', 'version']);
+  assert.deepEqual(out.keys, [...out.calls, 'system', 'orbitsOf', 'orbitStates', 'version']);
   assert.ok(out.from.includes('/node_modules/orrery/'), out.from);
 });
 
 // The module's calls that the package hands out under other names:
 // recordOf as system(seed), libraryVersion() as the value version.
 const INTERNAL = { recordOf: 'system', libraryVersion: null };
+// (orbitsOf and orbitStates keep their names, behind checks of their arguments.)
 
 test('the package declares every call of the module, and nothing more', () => {
   const bound = [...readFileSync(BINDINGS, 'utf8').matchAll(/\bfunction\("(\w+)"/g)].map((m) => m[1])
@@ -127,6 +128,36 @@ console.log(JSON.stringify(Object.keys(orrery)));`));
   assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS', 'version'].includes(n)).sort(), bound);
   for (const f of ['README.md', 'LICENSE', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
     'orrery.iife.js', 'record.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
+});
+
+test('orbits in space: every orbit and state of the C++ reference, bit for bit, and bad arguments refused', () => {
+  const out = JSON.parse(node('orbits.mjs', `
+import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
+import * as orrery from 'orrery';
+const { compareOrbits } = createRequire(import.meta.url)(${JSON.stringify(new URL('./orbit_reference.cjs', import.meta.url).pathname)});
+const result = compareOrbits(orrery, readFileSync(${JSON.stringify(path.join(GOLDEN, 'orbits-in-space.txt'))}, 'utf8'));
+const orbit = orrery.orbitsOf(42)[0];
+const refused = [];
+for (const [what, call] of [
+  ['no orbit', () => orrery.orbitStates(null, [0])],
+  ['an orbit without its period', () => orrery.orbitStates({ ...orbit, periodDays: '365' }, [0])],
+  ['text for times', () => orrery.orbitStates(orbit, '0')],
+  ['a list holding text', () => orrery.orbitStates(orbit, [0, '1'])],
+  ['a bad seed', () => orrery.orbitsOf(-1)],
+]) {
+  try { call(); } catch (e) { refused.push(what + ': ' + e.name); continue; }
+  refused.push(what + ': taken');
+}
+const none = orrery.orbitStates(orbit, []);
+const nan = orrery.orbitStates(orbit, [NaN]);
+console.log(JSON.stringify({ ...result, refused, none: none.length, nan: Array.from(nan).every(Number.isNaN) }));`));
+  assert.deepEqual(out.differ, []);
+  assert.ok(out.orbits > 30 && out.states === 4 * out.orbits, JSON.stringify(out));
+  assert.deepEqual(out.refused, ['no orbit: TypeError', 'an orbit without its period: TypeError',
+    'text for times: TypeError', 'a list holding text: TypeError', 'a bad seed: RangeError']);
+  assert.equal(out.none, 0);
+  assert.equal(out.nan, true);
 });
 
 test('systems read back from their JSON: seeds 1 to 20000, lists, and refusals with their place', () => {

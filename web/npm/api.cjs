@@ -60,6 +60,34 @@ function checkSeed(value, call, which) {
   return value;
 }
 
+const ORBIT_KEYS = ['semiMajorAxis', 'eccentricity', 'periodDays', 'inclination', 'ascendingNode',
+  'argumentOfPeriapsis', 'meanAnomalyAtEpoch'];
+
+// An orbit as orbitsOf gives it: an object with every element a number.
+function checkOrbit(orbit) {
+  if (orbit === null || typeof orbit !== 'object') {
+    throw new TypeError(`orrery.orbitStates: ${shown(orbit)} is not an orbit; pass one of orbitsOf(seed)`);
+  }
+  for (const key of ORBIT_KEYS) {
+    if (typeof orbit[key] !== 'number') {
+      throw new TypeError(`orrery.orbitStates: the orbit's ${key} is ${shown(orbit[key])}, not a number`);
+    }
+  }
+  return orbit;
+}
+
+// Times in days: one number, or an array (or typed array) of numbers.
+function checkTimes(times) {
+  const list = typeof times === 'number' ? [times] : times;
+  const ok = Array.isArray(list) ? list.every((t) => typeof t === 'number')
+    : ArrayBuffer.isView(list) && !(list instanceof DataView) && !(list instanceof BigInt64Array) &&
+      !(list instanceof BigUint64Array);
+  if (!ok) {
+    throw new TypeError(`orrery.orbitStates: ${shown(times)} is not a time in days nor a list of them`);
+  }
+  return list;
+}
+
 function seedChecked(module, name, count) {
   const call = module[name];
   const which = count === 1 ? [''] : ['first', 'second'];
@@ -78,12 +106,16 @@ function makeOrrery(module) {
     else if (PARSED[name]) orrery[name] = (text) => PARSED[name](module[name](text));
     else orrery[name] = module[name];
   }
-  for (const name of ['recordOf', 'libraryVersion']) {
+  for (const name of ['recordOf', 'libraryVersion', 'orbitsOf', 'orbitStates']) {
     if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
   }
   // The system of a seed as objects: its star, and its planets with every
   // field of the record, null where a field has no value.
   orrery.system = (seed) => module.recordOf(checkSeed(seed, 'system', ''));
+  // Each planet's orbit placed in space, and where it is and how it moves
+  // at any times, computed by the library: the same bits as in C++.
+  orrery.orbitsOf = (seed) => module.orbitsOf(checkSeed(seed, 'orbitsOf', ''));
+  orrery.orbitStates = (orbit, times) => module.orbitStates(checkOrbit(orbit), checkTimes(times));
   orrery.version = module.libraryVersion();
   return Object.freeze(orrery);
 }

@@ -21,6 +21,20 @@ export interface PlanetarySystem {
   planets: SystemPlanet[];
 }
 
+/** A planet's orbit placed in space (docs/worlds.md, "Orbits in space"): the model's distance (AU),
+ * eccentricity and year (days), and the angles drawn for it, in radians. */
+export interface OrbitInSpace {
+  /** The planet's number, 1 for the first in the list. */
+  number: number;
+  semiMajorAxis: number;
+  eccentricity: number;
+  periodDays: number;
+  inclination: number;
+  ascendingNode: number;
+  argumentOfPeriapsis: number;
+  meanAnomalyAtEpoch: number;
+}
+
 /** Everything a page shows of one system, from one generation. */
 export interface ShownSystem {
   /** The seed the system grew from. */
@@ -141,6 +155,13 @@ export interface Orrery {
   /** The seed's system in the save form, which names its format, the format's version and the
    * library's version (orrery-lab show --format save). */
   savedJsonOf(seed: number): string;
+  /** Each planet's orbit placed in space, in list order. */
+  orbitsOf(seed: number): OrbitInSpace[];
+  /** Position (AU, the star at the origin; x and y in the reference plane) and velocity (AU per day)
+   * at each time (days from the epoch), by Kepler's equation, computed by the library: the same bits
+   * as in C++. Six numbers a time, [x, y, z, vx, vy, vz], one time after another; NaN for a time
+   * that is not finite. Throws a TypeError for what is not an orbit or not times. */
+  orbitStates(orbit: OrbitInSpace, times: number | readonly number[] | Float64Array): Float64Array;
 }
 
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */

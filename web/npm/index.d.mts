@@ -3,7 +3,7 @@
 import type { Orrery } from './index.cjs';
 
 export type {
-  Orrery, Planet, PlanetarySystem, PlanetRecord, ReadSeeds, ReadSystems, ShownFormation, ShownSystem, Star,
+  OrbitInSpace, Orrery, Planet, PlanetarySystem, PlanetRecord, ReadSeeds, ReadSystems, ShownFormation, ShownSystem, Star,
   StarRecord, SystemPlanet, SystemRecord,
 } from './index.cjs';
 export { CALLS, load, version } from './index.cjs';
@@ -30,3 +30,5 @@ export declare const orbitViewScript: Orrery['orbitViewScript'];
 export declare const readSystem: Orrery['readSystem'];
 export declare const readSystems: Orrery['readSystems'];
 export declare const savedJsonOf: Orrery['savedJsonOf'];
+export declare const orbitsOf: Orrery['orbitsOf'];
+export declare const orbitStates: Orrery['orbitStates'];
