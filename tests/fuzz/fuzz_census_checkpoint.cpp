@@ -180,18 +180,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     total.merge(chunk);
     fuzz::require(total.systems() == chunk.systems());
     fuzz::require(total.serialise() == chunk.serialise());
-    const std::vector<PlotFile> plots = total.stats().plots();
-    (void)total.stats().index_html("0..99", plots, total.options().criteria);
-    (void)total.stats().summary("0..99", total.options().criteria);
-    (void)total.stats().to_json("0..99", total.options().criteria);
-    (void)total.summary_text(m->layout.range);
     try {
+        const std::vector<PlotFile> plots = total.stats().plots();
+        (void)total.stats().index_html("0..99", plots, total.options().criteria);
+        (void)total.stats().summary("0..99", total.options().criteria);
+        (void)total.stats().to_json("0..99", total.options().criteria);
+        (void)total.summary_text(m->layout.range);
         // Each entry of the top list is a system made again: a short list
         // keeps an input's time in bounds.
         if (total.top().size() <= 8) (void)total.summary_json(m->layout.range);
     } catch (const std::runtime_error&) {
-        // A top-list entry naming a planet its system lacks: the program
-        // names the checkpoint and stops.
+        // Refused with a message naming what is wrong: a top-list entry
+        // naming a planet its system lacks, or a histogram whose bins lie
+        // too far apart to be written; the program names the checkpoints'
+        // directory and stops.
     }
     return 0;
 }
