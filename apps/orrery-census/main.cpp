@@ -80,7 +80,8 @@ std::uint64_t parse_count(const std::string& option, const std::string& s, std::
 void check_directory(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
+        if (!S_ISDIR(st.st_mode))
+            throw UsageError("-o: '" + common::shown_name(dir) + "' exists and is not a directory");
         return;
     }
     std::string p = dir;
@@ -88,7 +89,7 @@ void check_directory(const std::string& dir) {
     const std::size_t slash = p.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
     if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("-o: directory '" + parent + "' does not exist");
+        throw UsageError("-o: directory '" + common::shown_name(parent) + "' does not exist");
 }
 
 void add_options(CLI::App& app, Options& opt) {

@@ -977,6 +977,8 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"--seeds", "1..10", "-o", "out", "--threads", "0"}, "--threads: '0' is not a thread count"},
         {{"--seeds", "1..10", "-o", "out", "--top", "-1"}, "from 0 to 100000"},
         {{"--seeds", "1..10", "-o", "missing/out"}, "directory 'missing' does not exist"},
+        // Control characters in a name are shown, not sent to the terminal.
+        {{"--seeds", "1..10", "-o", "gone\x1b[2J\n/out"}, "directory 'gone\\x1B[2J\\n' does not exist"},
         {{"--seeds", "1..10", "-o", "a-file"}, "'a-file' exists and is not a directory"},
         {{"--seeds", "1..10", "-o", ""}, "the directory name is empty"},
         {{"--seeds", "1..10", "-o", "out", "--bogus"}, "--bogus"},
@@ -992,6 +994,11 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         EXPECT_EQ(run->err().rfind("orrery-census: ", 0), 0u) << run->err();
         EXPECT_NE(run->err().find(c.says), std::string::npos) << run->err();
         EXPECT_NE(run->err().find("orrery-census --help"), std::string::npos) << run->err();
+        const std::string err = run->err();
+        EXPECT_EQ(std::count_if(err.begin(), err.end(),
+                                [](char ch) { return (ch >= 0 && ch < 0x20 && ch != '\n') || ch == 0x7F; }),
+                  0)
+            << err;
         EXPECT_EQ(run->out(), "");
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a-file"});
     }
