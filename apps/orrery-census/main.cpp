@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -436,6 +437,12 @@ int main(int argc, char** argv) {
     }
     orrery::census::Options options;
     if (const std::optional<int> status = orrery::census::parse(argc, argv, options)) return *status;
-    std::unique_ptr<orrery::census::Team> team = orrery::census::Team::join(argc, argv);
+    std::unique_ptr<orrery::census::Team> team;
+    try {
+        team = orrery::census::Team::join(argc, argv);
+    } catch (const std::runtime_error& e) {
+        if (orrery::census::Team::first_by_environment()) std::cerr << "orrery-census: " << e.what() << "\n";
+        return orrery::census::EXIT_OUTPUT_ERROR;
+    }
     return orrery::census::run(*team, options);
 }
