@@ -95,8 +95,10 @@ void check_file_size_limit() {
         limit.rlim_cur >= MPI_START_FILE_SIZE)
         return;
     throw std::runtime_error("MPI cannot start under a file-size limit of " + kib(limit.rlim_cur) + " (ulimit -f " +
-                             std::to_string(limit.rlim_cur / 1024) + "): its start-up writes files of several MiB; "
-                             "raise the limit to " + kib(MPI_START_FILE_SIZE) + " or more (ulimit -f " +
+                             std::to_string(limit.rlim_cur / 1024) +
+                             "): its start-up writes files of several MiB; "
+                             "raise the limit to " +
+                             kib(MPI_START_FILE_SIZE) + " or more (ulimit -f " +
                              std::to_string(MPI_START_FILE_SIZE / 1024) + "), or lift it");
 }
 

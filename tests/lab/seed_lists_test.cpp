@@ -201,11 +201,14 @@ TEST(LabSeedLists, SeedFilesAreBoundedAndTheirNamesShownEscaped) {
     };
     const std::vector<Case> cases = {
         {{lab, "batch", "--seeds-from", "/dev/zero"}, 1, "'/dev/zero', line 1: longer than 1048576 bytes"},
-        {{lab, "find", "--seeds-from", (files / "long-line.txt").string()}, 1,
+        {{lab, "find", "--seeds-from", (files / "long-line.txt").string()},
+         1,
          "long-line.txt', line 3: longer than 1048576 bytes"},
-        {{"/bin/sh", "-c", "yes 4294967295 | '" + lab + "' batch --seeds-from -"}, 1,
+        {{"/bin/sh", "-c", "yes 4294967295 | '" + lab + "' batch --seeds-from -"},
+         1,
          "'-' is longer than 268435456 bytes"},
-        {{lab, "batch", "--seeds-from", (files / "gone\x1b]0;title\x07.txt").string()}, 2,
+        {{lab, "batch", "--seeds-from", (files / "gone\x1b]0;title\x07.txt").string()},
+         2,
          "gone\\x1B]0;title\\x07.txt': No such file or directory"},
         {{lab, "batch", "--seeds-from", (files / "just-fits.txt").string()}, 0, ""},
     };
