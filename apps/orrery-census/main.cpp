@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ std::uint64_t parse_count(const std::string& option, const std::string& s, std::
 void check_directory(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) throw UsageError("-o: '" + dir + "' exists and is not a directory");
+        if (!S_ISDIR(st.st_mode))
+            throw UsageError("-o: '" + common::shown_name(dir) + "' exists and is not a directory");
         return;
     }
     std::string p = dir;
@@ -88,7 +90,7 @@ void check_directory(const std::string& dir) {
     const std::size_t slash = p.rfind('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
     if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("-o: directory '" + parent + "' does not exist");
+        throw UsageError("-o: directory '" + common::shown_name(parent) + "' does not exist");
 }
 
 void add_options(CLI::App& app, Options& opt) {
@@ -435,6 +437,12 @@ int main(int argc, char** argv) {
     }
     orrery::census::Options options;
     if (const std::optional<int> status = orrery::census::parse(argc, argv, options)) return *status;
-    std::unique_ptr<orrery::census::Team> team = orrery::census::Team::join(argc, argv);
+    std::unique_ptr<orrery::census::Team> team;
+    try {
+        team = orrery::census::Team::join(argc, argv);
+    } catch (const std::runtime_error& e) {
+        if (orrery::census::Team::first_by_environment()) std::cerr << "orrery-census: " << e.what() << "\n";
+        return orrery::census::EXIT_OUTPUT_ERROR;
+    }
     return orrery::census::run(*team, options);
 }

@@ -16,6 +16,8 @@ namespace orrery::census {
 class Team {
 public:
     // Joins the team (under MPI: initialises it, from main's arguments).
+    // Throws std::runtime_error saying why when the team cannot start,
+    // before anything of it is started.
     static std::unique_ptr<Team> join(int& argc, char**& argv);
     // Before joining: whether this process will lead, as far as its launcher's
     // environment tells (mpirun and srun name each process's rank); true

@@ -6,6 +6,7 @@
 // A chunk handed to a rank that dies is never checkpointed, and the next run
 // with --resume counts it again.
 #include <mpi.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -76,9 +78,34 @@ private:
     std::deque<std::uint64_t> answers_;
 };
 
+// Open MPI's start-up writes its session files and shared-memory stores
+// (several MiB) before MPI_Init returns. Under a smaller file-size limit
+// (ulimit -f) the writes end the start-up by SIGXFSZ, half-way, with pages
+// of messages from the library, and can leave its daemon behind; 8 MiB was
+// enough for a job of one process here, 1 MiB was not.
+constexpr rlim_t MPI_START_FILE_SIZE = rlim_t(8) << 20;
+
+std::string kib(rlim_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// Refuses to start MPI under a file-size limit it cannot start under, so
+// that nothing of it is left running.
+void check_file_size_limit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+        limit.rlim_cur >= MPI_START_FILE_SIZE)
+        return;
+    throw std::runtime_error("MPI cannot start under a file-size limit of " + kib(limit.rlim_cur) + " (ulimit -f " +
+                             std::to_string(limit.rlim_cur / 1024) +
+                             "): its start-up writes files of several MiB; "
+                             "raise the limit to " +
+                             kib(MPI_START_FILE_SIZE) + " or more (ulimit -f " +
+                             std::to_string(MPI_START_FILE_SIZE / 1024) + "), or lift it");
+}
+
 class Ranks final : public Team {
 public:
     Ranks(int& argc, char**& argv) {
+        check_file_size_limit();
         int provided = 0;
         // Only the main thread calls MPI.
         MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);

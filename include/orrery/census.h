@@ -175,7 +175,8 @@ public:
     // star (those systems are made again, a few microseconds each). range
     // names the seeds the census covers. Throws std::runtime_error when an
     // entry names a planet its system does not have (a census read from
-    // bytes that were made to look sound).
+    // bytes that were made to look sound), or when a histogram's bins lie
+    // too far apart to be written (SystemStats::to_json).
     std::string summary_json(SeedRange range) const;
 
     // The same for people to read: orrery-lab stats's summary with its

@@ -122,7 +122,10 @@ public:
 
     // The summary, the rates with their intervals, every histogram (bin
     // edges and counts) and the quantiles as one JSON document,
-    // newline-terminated (docs/stats.schema.json).
+    // newline-terminated (docs/stats.schema.json). Throws
+    // std::runtime_error when a histogram's occupied bins lie too far apart
+    // to be written bin by bin (statistics no systems give, read from
+    // damaged bytes); so do plots() and Census::summary_json.
     std::string to_json(std::string_view range, const Criteria& criteria = Criteria{}) const;
 
     // The five plots. Beyond DENSITY_FROM points, the two scatter plots

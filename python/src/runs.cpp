@@ -153,14 +153,7 @@ py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle
 py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, const py::kwargs& kwargs) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
-    std::uint64_t limit = RowGatherer::NO_LIMIT;
-    if (!limit_arg.is_none()) {
-        if (PyBool_Check(limit_arg.ptr()) || !PyLong_Check(limit_arg.ptr()))
-            throw py::type_error("limit is None or a count of 1 or more, not " + py::repr(limit_arg).cast<std::string>());
-        const long long v = limit_arg.cast<long long>();
-        if (v < 1) throw py::value_error("limit is None or a count of 1 or more, not " + std::to_string(v));
-        limit = static_cast<std::uint64_t>(v);
-    }
+    const std::uint64_t limit = read_limit(limit_arg);
     const Criteria criteria = read_criteria(kwargs);
     return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
 }

@@ -1,6 +1,7 @@
 #include "seeds.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -108,7 +109,12 @@ SeedList read_seeds(py::handle seeds) {
     if (py::isinstance<py::str>(seeds)) return SeedList::named(parse_seed_list(seeds.cast<std::string>()));
     refuse_what_names_no_seeds(seeds);
     std::vector<std::uint32_t> list;
-    if (PyObject_HasAttrString(seeds.ptr(), "__len__")) list.reserve(py::len(seeds));
+    // A length is what the iterable says of itself, not a promise: room for
+    // a million seeds at most is made ahead, and the list grows past that as
+    // the seeds are read, so that a __len__ claiming 2**40 costs nothing.
+    constexpr std::size_t RESERVED_AT_MOST = std::size_t(1) << 20;
+    if (PyObject_HasAttrString(seeds.ptr(), "__len__"))
+        list.reserve(std::min<std::size_t>(py::len(seeds), RESERVED_AT_MOST));
     for (py::handle seed : seeds) list.push_back(read_seed(seed));
     return SeedList::list(std::move(list));
 }
@@ -121,6 +127,17 @@ unsigned read_threads(py::handle threads) {
     const long long v = index_value(threads, fits);
     if (!fits || v < 1 || v > MAX_THREADS) throw py::value_error(range_text + ", not " + shown(threads));
     return static_cast<unsigned>(v);
+}
+
+std::uint64_t read_limit(py::handle limit) {
+    if (limit.is_none()) return std::numeric_limits<std::uint64_t>::max();
+    const std::string range_text =
+        "limit is None or a count of 1 or more, up to " + std::to_string(std::numeric_limits<long long>::max());
+    if (!is_integer(limit)) throw py::type_error(range_text + ", not " + type_name(limit) + " (" + shown(limit) + ")");
+    bool fits = false;
+    const long long v = index_value(limit, fits);
+    if (!fits || v < 1) throw py::value_error(range_text + ", not " + shown(limit));
+    return static_cast<std::uint64_t>(v);
 }
 
 long long count_seeds(py::handle seeds) {

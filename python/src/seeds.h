@@ -58,4 +58,10 @@ long long count_seeds(pybind11::handle seeds);
 // `threads`: None for every core the machine has, or an int from 1 to 1024.
 unsigned read_threads(pybind11::handle threads);
 
+// find's limit: None (no limit, the largest count) or a count of 1 or more,
+// a Python int or anything with __index__ (a numpy integer). TypeError for
+// what is not an integer, ValueError for a count below 1 or beyond what a
+// search can count.
+std::uint64_t read_limit(pybind11::handle limit);
+
 }  // namespace orrery::python

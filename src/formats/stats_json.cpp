@@ -13,6 +13,7 @@
 
 #include "formats/json_number.h"
 #include "formats/stats_json.h"
+#include "statistics/spans.h"
 
 namespace orrery {
 
@@ -110,6 +111,7 @@ Json rates_json(const RatesTable& rates, const std::string& criteria_arguments) 
 }
 
 Json stats_histograms_json(const SystemStats& st) {
+    check_histogram_spans(st);
     constexpr int B = SystemStats::DISTANCE_BINS_PER_DECADE;
     auto log_edge = [](int k) { return math::cr_pow(10.0, double(k) / B); };
     Json histograms = Json::object();

@@ -10,7 +10,9 @@
 namespace orrery {
 
 // Every histogram, each {unit, scale, edges, counts}: bin i holds
-// [edges[i], edges[i+1]), one edge more than counts.
+// [edges[i], edges[i+1]), one edge more than counts. Throws
+// std::runtime_error when one spans more bins than can be written
+// (check_histogram_spans).
 nlohmann::ordered_json stats_histograms_json(const SystemStats& stats);
 
 // The rates with their intervals, and the criteria (find's options, "" for

@@ -15,6 +15,7 @@
 #include "pictures/plot.h"
 #include "pictures/xml.h"
 #include "statistics/counts.h"
+#include "statistics/spans.h"
 #include "math/correctly_rounded.h"
 
 namespace orrery {
@@ -486,6 +487,7 @@ PlotFile star_mass_against_planets(const CellList& cells, const CellList& by_sta
 }  // namespace
 
 std::vector<PlotFile> SystemStats::plots() const {
+    check_histogram_spans(*this);
     const Counters& c = counters();
     std::vector<PlotFile> out;
     out.push_back(planets_per_system(*this, systems_by_planets_));

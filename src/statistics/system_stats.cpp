@@ -16,6 +16,7 @@
 #include <orrery/stats.h>
 
 #include "statistics/counts.h"
+#include "statistics/spans.h"
 #include "text/fixed_decimals.h"
 #include "math/correctly_rounded.h"
 
@@ -27,6 +28,30 @@ SystemSample sample_system(const System& system, const Criteria& criteria) {
     SystemSample s;
     sample_system(system, matching, s);
     return s;
+}
+
+namespace {
+
+template <class Bins>
+void check_span(const Bins& bins, const char* what) {
+    if (bins.empty()) return;
+    const std::int64_t span = std::int64_t(bins.rbegin()->first) - std::int64_t(bins.begin()->first) + 1;
+    if (span > MAX_HISTOGRAM_SPAN)
+        throw std::runtime_error("the histogram of " + std::string(what) + " spans " + std::to_string(span) +
+                                 " bins, more than the " + std::to_string(MAX_HISTOGRAM_SPAN) +
+                                 " it can be shown with: the statistics hold values far beyond any system's");
+}
+
+}  // namespace
+
+void check_histogram_spans(const SystemStats& st) {
+    check_span(st.systems_by_planets(), "planets per system");
+    check_span(st.rocky_by_distance(), "rocky planets' distances");
+    check_span(st.giants_by_distance(), "gas giants' distances");
+    check_span(st.rocky_by_mass(), "rocky planets' masses");
+    check_span(st.giants_by_mass(), "gas giants' masses");
+    check_span(st.temperature_bins(), "rocky planets' surface temperatures");
+    check_span(st.star_bands(), "star masses");
 }
 
 void sample_system(const System& system, std::uint32_t matching_planets, SystemSample& s) {

@@ -484,6 +484,29 @@ TEST(CensusProgram, TwoMpiRanksWriteTheBytesOfOneProcess) {
     EXPECT_GT(read_file(dir / "alone/catalogue.csv").size(), 10000u) << "the question must find planets";
 }
 
+// Under a file-size limit too small for MPI's start-up (its session files),
+// the census says so in one line before MPI starts, rather than dying of
+// SIGXFSZ half-way through it with pages of the library's messages; and
+// leaves nothing behind. A limit MPI can start under counts as ever.
+TEST(CensusProgram, AFileSizeLimitMpiCannotStartUnderIsSaidClearly) {
+    if (!ORRERY_CENSUS_MPI) GTEST_SKIP() << "orrery-census was built without MPI (libopenmpi-dev not found)";
+    const std::vector<std::string> root = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
+    ScratchDir dir("census-fsize");
+    auto small = run_child({CENSUS, "--seeds", "1..10", "-o", "out", "--threads", "1"},
+                           {.dir = dir.path(), .extra_env = root, .file_size_limit = 1024}, 60s);
+    EXPECT_EQ(small->describe(), "exit 1") << small->err();
+    EXPECT_EQ(small->err(),
+              "orrery-census: MPI cannot start under a file-size limit of 1 KiB (ulimit -f 1): its start-up writes "
+              "files of several MiB; raise the limit to 8192 KiB or more (ulimit -f 8192), or lift it\n");
+    EXPECT_EQ(small->out(), "");
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{});
+
+    auto enough = run_child({CENSUS, "--seeds", "1..10", "-o", "out", "--threads", "1"},
+                            {.dir = dir.path(), .extra_env = root, .file_size_limit = 8 << 20}, 60s);
+    EXPECT_EQ(enough->describe(), "exit 0") << enough->err();
+    EXPECT_NE(enough->out().find("10 systems"), std::string::npos) << enough->out();
+}
+
 // ---------------------------------------------------------------------------
 // Stopped part-way, resumed
 
@@ -977,6 +1000,8 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"--seeds", "1..10", "-o", "out", "--threads", "0"}, "--threads: '0' is not a thread count"},
         {{"--seeds", "1..10", "-o", "out", "--top", "-1"}, "from 0 to 100000"},
         {{"--seeds", "1..10", "-o", "missing/out"}, "directory 'missing' does not exist"},
+        // Control characters in a name are shown, not sent to the terminal.
+        {{"--seeds", "1..10", "-o", "gone\x1b[2J\n/out"}, "directory 'gone\\x1B[2J\\n' does not exist"},
         {{"--seeds", "1..10", "-o", "a-file"}, "'a-file' exists and is not a directory"},
         {{"--seeds", "1..10", "-o", ""}, "the directory name is empty"},
         {{"--seeds", "1..10", "-o", "out", "--bogus"}, "--bogus"},
@@ -992,6 +1017,11 @@ TEST(CensusProgram, BadArgumentsAreRefusedBeforeAnyWork) {
         EXPECT_EQ(run->err().rfind("orrery-census: ", 0), 0u) << run->err();
         EXPECT_NE(run->err().find(c.says), std::string::npos) << run->err();
         EXPECT_NE(run->err().find("orrery-census --help"), std::string::npos) << run->err();
+        const std::string err = run->err();
+        EXPECT_EQ(std::count_if(err.begin(), err.end(),
+                                [](char ch) { return (ch >= 0 && ch < 0x20 && ch != '\n') || ch == 0x7F; }),
+                  0)
+            << err;
         EXPECT_EQ(run->out(), "");
         EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"a-file"});
     }

@@ -479,6 +479,76 @@ TEST(SystemStats, DamagedSectionsAreRefusedForWhatIsWrong) {
 // A value's bin is the floor of value * bins-per-unit, saturating at 1e9
 // either way: negative fractions step down, whole negatives stay, and a
 // star of absurd mass lands in the outermost band rather than wrapping.
+// Occupied bins as far apart as the bytes allow (two billion bins), from
+// damaged bytes or from absurd values added: the JSON and the plots refuse
+// them with a message naming the histogram, where they would otherwise
+// write or lay an axis over every bin between. The widest histogram that
+// systems can give (surface temperatures up to a million degrees either
+// way) is still written.
+TEST(SystemStats, HistogramsTooWideToWriteAreRefused) {
+    auto planet = [](double distance, double temp) { return PlanetSample{distance, 1.0, temp, false}; };
+    auto stats_of = [](std::vector<SystemSample> samples) {
+        SystemStats st;
+        for (const SystemSample& s : samples) st.add(s);
+        return st;
+    };
+    // Two rocky planets' distances in two bins, then those bins moved to
+    // the ends of what the reader takes.
+    const SystemStats near = stats_of({{1, 1.0, false, {planet(1.0, 15.0), planet(3.0, 15.0)}, 0}});
+    const auto bins = near.rocky_by_distance();
+    ASSERT_EQ(bins.size(), 2u);
+    auto two_bins = [](std::int64_t a, std::int64_t b) {
+        bytes::Writer w;
+        w.varint(2);
+        w.svarint(a);
+        w.varint(1);
+        w.varint(static_cast<std::uint64_t>(b - a));
+        w.varint(1);
+        return w.take();
+    };
+    std::string far_bytes = near.serialise();
+    const std::string written = two_bins(bins[0].first, bins[1].first);
+    const std::size_t at = far_bytes.find(written);
+    ASSERT_NE(at, std::string::npos);
+    far_bytes.replace(at, written.size(), two_bins(-1000000000, 1000000000));
+    const SystemStats far_distances = SystemStats::deserialise(far_bytes);
+    ASSERT_EQ(far_distances.rocky_by_distance().front().first, -1000000000);
+
+    struct Case {
+        const char* what;
+        SystemStats stats;
+        const char* refusal;  // nullptr: written
+    };
+    const std::vector<Case> cases = {
+        {"distance bins two billion apart", far_distances,
+         "the histogram of rocky planets' distances spans 2000000001 bins, more than the 262144"},
+        {"star masses of plus and minus 1e300",
+         stats_of({{1, 1e300, false, {planet(1.0, 15.0)}, 0}, {2, -1e300, false, {planet(1.0, 15.0)}, 0}}),
+         "the histogram of star masses spans 2000000001 bins"},
+        {"temperatures a million degrees apart",
+         stats_of({{1, 1.0, false, {planet(1.0, -999999.0), planet(1.0, 999999.0)}, 0}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.refusal) {
+            EXPECT_NE(c.stats.to_json("1..2").find("\"rocky_surface_temperature\""), std::string::npos);
+            EXPECT_EQ(c.stats.plots().size(), 5u);
+            continue;
+        }
+        for (int what = 0; what < 2; ++what) {
+            try {
+                if (what == 0)
+                    (void)c.stats.to_json("1..2");
+                else
+                    (void)c.stats.plots();
+                ADD_FAILURE() << (what == 0 ? "to_json" : "plots") << " did not refuse";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+        }
+    }
+}
+
 TEST(SystemStats, BinsAreTheFloorOfTheValueNegativesAndExtremesIncluded) {
     auto floor_bin = [](double v, double per_unit) {
         return static_cast<int>(std::clamp(std::floor(v * per_unit), -1e9, 1e9));

@@ -2,6 +2,7 @@
 // show, batch, find and stats; find's criteria that no planet can meet; and
 // a search that finds nothing saying so.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +182,57 @@ TEST(LabSeedLists, BadListsAndFilesAreUsageErrors) {
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A seed file that is not one (a device without end, a line of a megabyte,
+// an endless stream) is refused once its bounds are passed, as an input
+// error (status 1), promptly and in bounded memory; and a file name is shown
+// with its control characters escaped, never sent raw to the terminal.
+TEST(LabSeedLists, SeedFilesAreBoundedAndTheirNamesShownEscaped) {
+    ScratchDir files("seed-files");
+    write_file(files / "long-line.txt", "1\n2\n" + std::string((1 << 20) + 1, '7') + "\n");
+    write_file(files / "just-fits.txt", "# " + std::string((1 << 20) - 2, '#') + "\n3\n");
+    const std::string lab = ORRERY_LAB_BINARY;
+    struct Case {
+        std::vector<std::string> argv;  // the whole command
+        int exit_code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {{lab, "batch", "--seeds-from", "/dev/zero"}, 1, "'/dev/zero', line 1: longer than 1048576 bytes"},
+        {{lab, "find", "--seeds-from", (files / "long-line.txt").string()},
+         1,
+         "long-line.txt', line 3: longer than 1048576 bytes"},
+        {{"/bin/sh", "-c", "yes 4294967295 | '" + lab + "' batch --seeds-from -"},
+         1,
+         "'-' is longer than 268435456 bytes"},
+        {{lab, "batch", "--seeds-from", (files / "gone\x1b]0;title\x07.txt").string()},
+         2,
+         "gone\\x1B]0;title\\x07.txt': No such file or directory"},
+        {{lab, "batch", "--seeds-from", (files / "just-fits.txt").string()}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.argv));
+        ScratchDir dir("lab");
+        const auto started = std::chrono::steady_clock::now();
+        auto child = run_child(c.argv, {.dir = dir.path()}, std::chrono::seconds(120));
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_FALSE(child->timed_out());
+        EXPECT_LT(took, std::chrono::seconds(60));
+        EXPECT_EQ(child->exit_code(), c.exit_code) << child->err();
+        if (c.exit_code == 0) {
+            EXPECT_EQ(child->err(), "");
+            EXPECT_EQ(lines_of(child->out()).size(), 1u);
+            continue;
+        }
+        const std::string err = child->err();
+        EXPECT_EQ(child->out(), "");
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count_if(err.begin(), err.end(),
+                                [](char ch) { return (ch >= 0 && ch < 0x20 && ch != '\n') || ch == 0x7F; }),
+                  0)
+            << err;
     }
 }
 

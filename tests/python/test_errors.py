@@ -92,10 +92,40 @@ def test_a_bad_thread_count_is_refused(threads, error):
     ({"kind": "gas giant"}, ValueError, "no surface"),
     ({"limit": 0}, ValueError, "a count of 1 or more"),
     ({"limit": 2.5}, TypeError, "a count of 1 or more"),
+    ({"limit": True}, TypeError, "a count of 1 or more"),
+    ({"limit": 2**70}, ValueError, "a count of 1 or more, up to 9223372036854775807, not 1180591620717411303424"),
+    ({"limit": -(2**70)}, ValueError, "a count of 1 or more"),
 ])
 def test_bad_criteria_are_refused(kwargs, error, message):
     with pytest.raises(error, match=message):
         orrery.find(range(3), **kwargs)
+
+
+def test_a_limit_is_any_integer_type():
+    numpy = pytest.importorskip("numpy")
+    by_int = orrery.find(range(0, 3000), limit=2)
+    assert len(by_int) == 2
+    for limit in (numpy.int64(2), numpy.uint8(2), numpy.int32(2)):
+        assert orrery.find(range(0, 3000), limit=limit).equals(by_int), type(limit)
+
+
+class Boastful:
+    """Two seeds, with a length that claims a trillion."""
+
+    def __iter__(self):
+        return iter([3, 17])
+
+    def __len__(self):
+        return 2**40
+
+
+def test_a_claimed_length_is_not_trusted_for_room():
+    # Room is made for the seeds read, not for the ones claimed: no
+    # MemoryError before the first seed is read.
+    assert [s.seed for s in orrery.systems(Boastful())] == [3, 17]
+    assert list(orrery.planets_frame(Boastful())["seed"].unique()) == [3, 17]
+    assert list(orrery.stars_frame(Boastful())["seed"]) == [3, 17]
+    assert len(orrery.find(Boastful(), no_defaults=True)) == len(orrery.planets_frame([3, 17]))
 
 
 @pytest.mark.parametrize("moment", ["2025-02-29 00:00:00", "2025-01-01", "yesterday", "2025-01-01 24:00:00"])

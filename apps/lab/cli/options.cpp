@@ -58,20 +58,6 @@ CLI::Option* add_seed_range_option(CLI::App& cmd, SeedRange* range, const std::s
 
 namespace {
 
-std::string read_seed_file(const std::string& path) {
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) throw common::UsageError("--seeds-from: cannot read '" + path + "': " + std::strerror(errno));
-        in = &file;
-    }
-    std::ostringstream text;
-    text << in->rdbuf();
-    if (in->bad()) throw common::UsageError("--seeds-from: cannot read '" + path + "'");
-    return text.str();
-}
-
 void add_seed_list_to(CLI::App& group, SeedChoice* choice) {
     group.add_option_function<std::string>(
             "--seeds",
@@ -85,13 +71,8 @@ void add_seed_list_to(CLI::App& group, SeedChoice* choice) {
     group.add_option_function<std::string>(
             "--seeds-from",
             [choice](const std::string& path) {
-                const std::string text = read_seed_file(path);
-                try {
-                    choice->seeds = parse_seed_text(text);
-                } catch (const std::invalid_argument& e) {
-                    throw common::UsageError("--seeds-from: '" + path + "', " + e.what());
-                }
-                choice->name = "from " + (path == "-" ? std::string("standard input") : path);
+                choice->seeds = common::read_seed_file("--seeds-from", path);
+                choice->name = "from " + (path == "-" ? std::string("standard input") : common::shown_name(path));
             },
             "A file of seeds and ranges A..B, one or more per line, '#' starting a comment; - reads standard "
             "input")
