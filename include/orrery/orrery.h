@@ -17,6 +17,7 @@
 #include <orrery/formats.h>
 #include <orrery/formation.h>
 #include <orrery/generator.h>
+#include <orrery/parameters.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
 #include <orrery/read.h>
