@@ -33,6 +33,7 @@
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/team.h"
 #include "common/criteria_options.h"
+#include "common/parameter_options.h"
 #include "common/errors.h"
 #include "common/parse.h"
 #include "common/output.h"
@@ -56,6 +57,8 @@ struct Options {
     std::uint64_t chunk_size = 0;  // 0: the manifest's when resuming, else the default
     bool resume = false;
     common::CriteriaChoice criteria;
+    common::ParameterChoice parameter_choice;
+    Parameters parameters;  // from parameter_choice once the command line is read
     CensusOptions census;  // its criteria set from `criteria` once the command line is read
 };
 
@@ -129,6 +132,7 @@ void add_options(CLI::App& app, Options& opt) {
                  "lost or damaged manifest is recovered from the checkpoints");
     common::add_criteria_options(app, &opt.criteria,
                                  "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)");
+    common::add_parameter_options(app, &opt.parameter_choice);
     app.add_option_function<std::string>(
            "--top",
            [&opt](const std::string& s) {
@@ -217,6 +221,20 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
                              "); add --resume to continue it, or choose another directory");
         if (!opt.chunk_size) layout.chunk_size = found->layout.chunk_size;
         const Manifest wanted{layout, program_version(), questions};
+        const std::string found_parameters = parameters_of_version(found->version);
+        const std::string wanted_parameters = parameters_of_version(wanted.version);
+        if (found_parameters != wanted_parameters)
+            throw UsageError(
+                "cannot resume: '" + opt.dir + "' holds a census grown with " +
+                (found_parameters.empty() ? std::string("the model's own parameters")
+                                          : "the parameters of identity " + found_parameters) +
+                ", and this run asks for " +
+                (wanted_parameters.empty() ? std::string("the model's own parameters")
+                                           : "the parameters of identity " + wanted_parameters) +
+                "; resume with the same --param and --params" +
+                (found_parameters.empty() ? std::string()
+                                          : " (" + opt.dir + "/parameters.json holds the census's own)") +
+                ", or choose another directory");
         if (found->layout.range.first != layout.range.first || found->layout.range.last != layout.range.last ||
             found->layout.chunk_size != layout.chunk_size || found->version != wanted.version)
             throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " + describe(*found) +
@@ -229,7 +247,16 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
                              "; resume with the same criteria, top list and catalogue, or choose another directory");
     }
     // Written again when recovered, so that the next run reads it.
-    if (!resuming || recovered) dir.write_manifest({layout, program_version(), questions});
+    if (!resuming || recovered) {
+        // The parameters beside the manifest, for the reader of the results
+        // and for a resume; only when they are not the model's own.
+        if (!is_model_default(opt.parameters)) {
+            common::Output out(opt.dir + "/parameters.json");
+            out.write(to_parameters_json(opt.parameters));
+            out.commit();
+        }
+        dir.write_manifest({layout, program_version(), questions});
+    }
     std::vector<std::uint64_t> todo;
     if (resuming) {
         const std::vector<bool> done = dir.finished_chunks(layout, questions);
@@ -324,6 +351,9 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
     }
     try {
         opt.census.criteria = opt.criteria.criteria();
+        opt.parameters = opt.parameter_choice.parameters();
+        set_program_parameters(opt.parameters);
+        if (leader) std::cerr << common::star_mass_note(opt.parameters);
     } catch (const UsageError& e) {
         print_usage_error(leader, e.what());
         return EXIT_USAGE;
@@ -377,6 +407,7 @@ int run(Team& team, const Options& opt) {
     ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
     catch_stop_signals();
     const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
+        if (w.generator.parameters() != opt.parameters) w.generator = Generator(opt.parameters);
         const SeedRange seeds = layout.chunk(c);
         Census census(opt.census);
         std::string catalogue;
