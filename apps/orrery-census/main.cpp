@@ -15,9 +15,11 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +189,39 @@ std::optional<Manifest> recover_manifest(const Options& opt, const CensusDir& di
     return m;
 }
 
+// The words for a census's parameters in messages.
+std::string parameters_words(const std::string& identity) {
+    return identity.empty() ? std::string("the model's own parameters") : "the parameters of identity " + identity;
+}
+
+// A directory whose manifest is lost and whose checkpoints gave none back
+// (they belong to no census this run can continue): refused when its
+// parameters.json, or its lack of one, says they were grown with other
+// parameters than this run's, rather than have this run count over them.
+void refuse_other_parameters_without_manifest(const Options& opt, const CensusDir& dir) {
+    std::error_code ec;
+    bool has_checkpoint = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() + "/chunks", ec))
+        has_checkpoint = has_checkpoint || e.path().filename().string().rfind("chunk-", 0) == 0;
+    if (!has_checkpoint) return;
+    const std::string file = dir.path() + "/parameters.json";
+    std::string kept;  // the identity of the census's parameters; "" for the model's own
+    if (std::filesystem::exists(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        const ParametersReading reading =
+            read_parameters_json(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        if (!reading.parameters)
+            throw UsageError("cannot resume: " + file + " is not a parameter file (" + reading.error +
+                             ") and the manifest is lost; choose another directory");
+        if (!is_model_default(*reading.parameters)) kept = parameters_identity(*reading.parameters);
+    }
+    const std::string wanted = is_model_default(opt.parameters) ? std::string() : parameters_identity(opt.parameters);
+    if (kept != wanted)
+        throw UsageError("cannot resume: '" + opt.dir + "' has lost its manifest, and its checkpoints were grown with " +
+                         parameters_words(kept) + ", while this run asks for " + parameters_words(wanted) +
+                         "; resume with the same --param and --params, or choose another directory");
+}
+
 // The leader's preparation: the directory, the manifest, and which chunks
 // are left to do.
 std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
@@ -202,6 +237,7 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
         } catch (const UsageError&) {
             if (!opt.resume) throw;
             found = recover_manifest(opt, dir, dir.manifest_path() + " is damaged");
+            if (!found) refuse_other_parameters_without_manifest(opt, dir);
             // An empty manifest with nothing to recover from is a census that
             // never got going; anything else is not this program's to replace.
             struct stat st {};
@@ -212,6 +248,7 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
         }
     } else if (opt.resume) {
         found = recover_manifest(opt, dir, dir.manifest_path() + " is missing");
+        if (!found) refuse_other_parameters_without_manifest(opt, dir);
         recovered = true;
     }
     const bool resuming = found.has_value();
@@ -225,12 +262,8 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
         const std::string wanted_parameters = parameters_of_version(wanted.version);
         if (found_parameters != wanted_parameters)
             throw UsageError(
-                "cannot resume: '" + opt.dir + "' holds a census grown with " +
-                (found_parameters.empty() ? std::string("the model's own parameters")
-                                          : "the parameters of identity " + found_parameters) +
-                ", and this run asks for " +
-                (wanted_parameters.empty() ? std::string("the model's own parameters")
-                                           : "the parameters of identity " + wanted_parameters) +
+                "cannot resume: '" + opt.dir + "' holds a census grown with " + parameters_words(found_parameters) +
+                ", and this run asks for " + parameters_words(wanted_parameters) +
                 "; resume with the same --param and --params" +
                 (found_parameters.empty() ? std::string()
                                           : " (" + opt.dir + "/parameters.json holds the census's own)") +
@@ -254,6 +287,9 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
             common::Output out(opt.dir + "/parameters.json");
             out.write(to_parameters_json(opt.parameters));
             out.commit();
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(opt.dir + "/parameters.json", ec);  // an earlier census's, now replaced
         }
         dir.write_manifest({layout, program_version(), questions});
     }

@@ -98,6 +98,33 @@ TEST(CensusParameters, CountsWhatStatsCountsWithTheSameParametersAndResumesOnlyW
     ASSERT_EQ(resumed->exit_code(), 0) << resumed->err();
     EXPECT_EQ(resumed->out(), first->out());
     EXPECT_EQ(read_file(dir / "run" / "summary.json"), summary);
+
+    // A lost manifest: the checkpoints of other parameters are not counted
+    // over (they cannot name their census), whichever side has the model's
+    // own; with the same parameters the manifest is recovered.
+    fs::remove(dir / "run" / "manifest");
+    fs::remove(dir / "plain" / "manifest");
+    const Refusal lost[] = {
+        {with(range, {"--output", "run", "--resume"}),
+         "orrery-census: cannot resume: 'run' has lost its manifest, and its checkpoints were grown with the "
+         "parameters of identity " + identity +
+             ", while this run asks for the model's own parameters; resume with the same --param and --params, or "
+             "choose another directory"},
+        {with(with(range, {"--output", "plain", "--resume"}), gas),
+         "orrery-census: cannot resume: 'plain' has lost its manifest, and its checkpoints were grown with the "
+         "model's own parameters, while this run asks for the parameters of identity " + identity +
+             "; resume with the same --param and --params, or choose another directory"},
+    };
+    for (const Refusal& r : lost) {
+        auto refused = run_census(dir.path(), r.args);
+        EXPECT_EQ(refused->exit_code(), 2);
+        EXPECT_EQ(first_line(refused->err()), r.message);
+    }
+    EXPECT_FALSE(fs::exists(dir / "run" / "manifest"));
+    auto recovered = run_census(dir.path(), with(with(range, {"--output", "run", "--resume"}), gas));
+    ASSERT_EQ(recovered->exit_code(), 0) << recovered->err();
+    EXPECT_EQ(recovered->out(), first->out());
+    EXPECT_EQ(read_file(dir / "run" / "manifest"), manifest);
 }
 
 }  // namespace
