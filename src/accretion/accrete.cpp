@@ -123,8 +123,8 @@ void accrete_planets(GenerationState& g, double star_mass, double luminosity, do
         // Inject a nucleus there, in the dust density of its distance, and
         // let it accrete: dust, and gas once it passes the critical mass.
         g.report_progress(".. Injecting protoplanet.\n");
-        acc.dust_density =
-            math::cr_exp(math::cr_pow(a, p.dust_falloff_power) * -p.dust_falloff) * (std::sqrt(star_mass) * p.dust_density);
+        acc.dust_density = math::cr_exp(math::cr_pow(a, p.dust_falloff_power) * -p.dust_falloff) *
+                           (std::sqrt(star_mass) * p.dust_density);
         double crit = critical_mass(a, e, luminosity, p.critical_mass);
         if (g.accretion_observer) tell_inject(g, a, e, crit);
         double mass = SEED_MASS;

@@ -98,12 +98,14 @@ std::optional<std::string> parameters_problem(const Parameters& parameters) {
         if (is_star_mass(info) && parameters.allow_star_mass_outside_model) {
             if (v >= ORRERY_STAR_MASS_OUTSIDE_LOWEST && v <= ORRERY_STAR_MASS_OUTSIDE_HIGHEST) continue;
             return std::string(info.name) + " " + message_number(v) + " is out of range: even with " +
-                   ALLOW_STAR_MASS_OUTSIDE_MODEL + " it must be from " + message_number(ORRERY_STAR_MASS_OUTSIDE_LOWEST) +
-                   " to " + message_number(ORRERY_STAR_MASS_OUTSIDE_HIGHEST) + unit;
+                   ALLOW_STAR_MASS_OUTSIDE_MODEL + " it must be from " +
+                   message_number(ORRERY_STAR_MASS_OUTSIDE_LOWEST) + " to " +
+                   message_number(ORRERY_STAR_MASS_OUTSIDE_HIGHEST) + unit;
         }
         if (v >= info.lowest && v <= info.highest) continue;  // false for a NaN
-        std::string problem = std::string(info.name) + " " + message_number(v) + " is out of range: it must be from " +
-                              message_number(info.lowest) + " to " + message_number(info.highest) + unit;
+        std::string problem = std::string(info.name) + " " + message_number(v) +
+                              " is out of range: it must be from " + message_number(info.lowest) + " to " +
+                              message_number(info.highest) + unit;
         if (is_star_mass(info) && std::isfinite(v))
             problem += ", the range the model was made for (" + std::string(ALLOW_STAR_MASS_OUTSIDE_MODEL) +
                        " allows " + message_number(ORRERY_STAR_MASS_OUTSIDE_LOWEST) + " to " +
@@ -112,7 +114,8 @@ std::optional<std::string> parameters_problem(const Parameters& parameters) {
     }
     if (parameters.star_mass_min > parameters.star_mass_max)
         return "star_mass_min " + message_number(parameters.star_mass_min) + " is above star_mass_max " +
-               message_number(parameters.star_mass_max) + ": the lightest star drawn cannot be heavier than the heaviest";
+               message_number(parameters.star_mass_max) +
+               ": the lightest star drawn cannot be heavier than the heaviest";
     if (!(parameters.injection_inner < parameters.injection_outer))
         return "injection_inner " + message_number(parameters.injection_inner) + " is not below injection_outer " +
                message_number(parameters.injection_outer) + ": the zone where nuclei are injected would be empty";
@@ -122,7 +125,8 @@ std::optional<std::string> parameters_problem(const Parameters& parameters) {
 std::optional<std::string> set_parameter(Parameters& parameters, std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos)
-        return "'" + std::string(assignment) + "' is not a parameter's value: write NAME=VALUE, e.g. dust_density=0.003";
+        return "'" + std::string(assignment) +
+               "' is not a parameter's value: write NAME=VALUE, e.g. dust_density=0.003";
     const std::string_view name = assignment.substr(0, equals);
     const std::string_view text = assignment.substr(equals + 1);
     if (name == ALLOW_STAR_MASS_OUTSIDE_MODEL) {
@@ -130,8 +134,7 @@ std::optional<std::string> set_parameter(Parameters& parameters, std::string_vie
             parameters.allow_star_mass_outside_model = text == "true";
             return std::nullopt;
         }
-        return "'" + std::string(text) + "' is not a value of " + ALLOW_STAR_MASS_OUTSIDE_MODEL +
-               " (true or false)";
+        return "'" + std::string(text) + "' is not a value of " + ALLOW_STAR_MASS_OUTSIDE_MODEL + " (true or false)";
     }
     const ParameterInfo* info = find_parameter(name);
     if (!info) return not_a_parameter(name);
@@ -252,7 +255,8 @@ private:
     // one is no parameter's name.
     bool read_string(std::string& out) {
         if (!take('"')) {
-            fail(at_ == text_.size() ? "the parameter file ends inside its object" : "expected a key in double quotes");
+            fail(at_ == text_.size() ? "the parameter file ends inside its object"
+                                     : "expected a key in double quotes");
             return false;
         }
         const std::size_t start = at_;

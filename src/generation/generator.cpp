@@ -17,8 +17,7 @@ struct Generator::State {
 Generator::Generator() : state_(std::make_unique<State>()) {}
 
 Generator::Generator(const Parameters& parameters) : state_(std::make_unique<State>()) {
-    if (std::optional<std::string> problem = parameters_problem(parameters))
-        throw std::invalid_argument(*problem);
+    if (std::optional<std::string> problem = parameters_problem(parameters)) throw std::invalid_argument(*problem);
     set_parameters(state_->g, parameters);
 }
 

@@ -15,8 +15,8 @@ void set_parameters(GenerationState& g, const Parameters& parameters) {
         g.own_eccentricity_bounds.reset();
         g.random.eccentricity_bounds = &ECCENTRICITY_BOUNDS;
     } else {
-        g.own_eccentricity_bounds =
-            std::make_shared<const EccentricityBoundTable>(eccentricity_bounds_for(parameters.eccentricity_exponent));
+        g.own_eccentricity_bounds = std::make_shared<const EccentricityBoundTable>(
+            eccentricity_bounds_for(parameters.eccentricity_exponent));
         g.random.eccentricity_bounds = g.own_eccentricity_bounds.get();
     }
 }

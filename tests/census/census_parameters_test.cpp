@@ -68,15 +68,16 @@ TEST(CensusParameters, CountsWhatStatsCountsWithTheSameParametersAndResumesOnlyW
          "orrery-census: cannot resume: 'run' holds a census grown with the parameters of identity " + identity +
              ", and this run asks for the model's own parameters; resume with the same --param and --params "
              "(run/parameters.json holds the census's own), or choose another directory"},
-        {with(with(range, {"--output", "run", "--resume"}), {"--param", "gas_to_dust=81", "--param", "critical_mass=2e-5"}),
+        {with(with(range, {"--output", "run", "--resume"}),
+              {"--param", "gas_to_dust=81", "--param", "critical_mass=2e-5"}),
          "orrery-census: cannot resume: 'run' holds a census grown with the parameters of identity " + identity +
              ", and this run asks for the parameters of identity " + parameters_identity(other) +
              "; resume with the same --param and --params (run/parameters.json holds the census's own), or "
              "choose another directory"},
         {with(with(range, {"--output", "plain", "--resume"}), gas),
          "orrery-census: cannot resume: 'plain' holds a census grown with the model's own parameters, and this run "
-         "asks for the parameters of identity " + identity +
-             "; resume with the same --param and --params, or choose another directory"},
+         "asks for the parameters of identity " +
+             identity + "; resume with the same --param and --params, or choose another directory"},
         {with(range, {"--output", "bad", "--param", "gas_to_dust=0"}),
          "orrery-census: gas_to_dust 0 is out of range: it must be from 1 to 500"},
     };
@@ -107,13 +108,14 @@ TEST(CensusParameters, CountsWhatStatsCountsWithTheSameParametersAndResumesOnlyW
     const Refusal lost[] = {
         {with(range, {"--output", "run", "--resume"}),
          "orrery-census: cannot resume: 'run' has lost its manifest, and its checkpoints were grown with the "
-         "parameters of identity " + identity +
+         "parameters of identity " +
+             identity +
              ", while this run asks for the model's own parameters; resume with the same --param and --params, or "
              "choose another directory"},
         {with(with(range, {"--output", "plain", "--resume"}), gas),
          "orrery-census: cannot resume: 'plain' has lost its manifest, and its checkpoints were grown with the "
-         "model's own parameters, while this run asks for the parameters of identity " + identity +
-             "; resume with the same --param and --params, or choose another directory"},
+         "model's own parameters, while this run asks for the parameters of identity " +
+             identity + "; resume with the same --param and --params, or choose another directory"},
     };
     for (const Refusal& r : lost) {
         auto refused = run_census(dir.path(), r.args);

@@ -62,7 +62,8 @@ TEST(Parameters, EveryParameterChangesSystemsAtEitherEndOfItsRange) {
             if (info.member == &Parameters::star_mass_max && value < p.star_mass_min) p.star_mass_min = value;
             if (info.member == &Parameters::injection_inner && value >= p.injection_outer) p.injection_outer = 200.0;
             if (info.member == &Parameters::injection_outer && value <= p.injection_inner) p.injection_inner = 0.01;
-            ASSERT_FALSE(parameters_problem(p).has_value()) << info.name << " " << value << ": " << *parameters_problem(p);
+            ASSERT_FALSE(parameters_problem(p).has_value())
+                << info.name << " " << value << ": " << *parameters_problem(p);
             Generator changed(p);
             EXPECT_EQ(changed.parameters(), p);
             bool differs = false;
@@ -233,17 +234,20 @@ TEST(Parameters, BadFilesSayWhereAndWhat) {
         {"[1]", "line 1, column 1: the parameter file must be one JSON object, starting with '{'"},
         {"{", "line 1, column 2: the parameter file ends inside its object"},
         {"{\"gas_to_dust\": 50", "line 1, column 19: expected ',' or '}' after the value of gas_to_dust"},
-        {"{\n  \"gas\": 50}", "line 2, column 3: 'gas' is not a parameter (the parameters are star_mass_min, "
-                               "star_mass_max, dust_density, dust_falloff, dust_falloff_power, gas_to_dust, "
-                               "eccentricity_exponent, injection_inner, injection_outer, disc_outer, critical_mass, "
-                               "cloud_eccentricity, allow_star_mass_outside_model)"},
+        {"{\n  \"gas\": 50}",
+         "line 2, column 3: 'gas' is not a parameter (the parameters are star_mass_min, "
+         "star_mass_max, dust_density, dust_falloff, dust_falloff_power, gas_to_dust, "
+         "eccentricity_exponent, injection_inner, injection_outer, disc_outer, critical_mass, "
+         "cloud_eccentricity, allow_star_mass_outside_model)"},
         {"{\"gas_to_dust\": 50, \"gas_to_dust\": 60}", "line 1, column 21: \"gas_to_dust\" appears twice"},
         {"{\"gas_to_dust\": \"50\"}", "line 1, column 17: the value of gas_to_dust must be a number"},
         {"{\"gas_to_dust\": 050}", "line 1, column 18: expected ',' or '}' after the value of gas_to_dust"},
         {"{\"gas_to_dust\": .5}", "line 1, column 17: the value of gas_to_dust must be a number"},
-        {"{\"gas_to_dust\": 1e999}", "line 1, column 17: the value of gas_to_dust, 1e999, is beyond the range of a double"},
+        {"{\"gas_to_dust\": 1e999}",
+         "line 1, column 17: the value of gas_to_dust, 1e999, is beyond the range of a double"},
         {"{\"gas_to_dust\": NaN}", "line 1, column 17: the value of gas_to_dust must be a number"},
-        {"{\"allow_star_mass_outside_model\": 1}", "line 1, column 35: allow_star_mass_outside_model must be true or false"},
+        {"{\"allow_star_mass_outside_model\": 1}",
+         "line 1, column 35: allow_star_mass_outside_model must be true or false"},
         {"{\"gas_to_dust\" 50}", "line 1, column 16: expected ':' after the key \"gas_to_dust\""},
         {"{gas_to_dust: 50}", "line 1, column 2: expected a key in double quotes"},
         {"{\"gas_to_dust: 50}", "line 1, column 2: a key without its closing quote"},
