@@ -1,6 +1,6 @@
 # The Windows build's tests (preset windows), run under wine: the reference
 # seeds (report, progress lines, every value of the dump, the draw trace), the
-# signatures and the values signature in-process; the C interface's golden
+# signatures, the values signature and the parameters signature in-process; the C interface's golden
 # reports (registered for every build in CMakeLists.txt); and orrery-lab and
 # orrery run as a user runs them. The suites that start, limit and signal
 # child processes are POSIX programs and stay in the other builds.
@@ -9,6 +9,7 @@ orrery_test_binary(orrery_core_tests core
     core/golden_test.cpp
     core/signature_test.cpp
     core/values_signature_test.cpp
+    core/parameters_signature_test.cpp
     core/trace_test.cpp
   LIBRARIES orrery_internal)
 

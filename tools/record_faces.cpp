@@ -13,6 +13,7 @@
 // that is partly written by hand, the made part lies between two marker
 // lines, and the rest is left as it is.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include <orrery/census.h>
 #include <orrery/fields.h>
+#include <orrery/parameters.h>
 
 namespace {
 
@@ -490,6 +492,36 @@ std::string record_tables() {
 }
 
 // ---------------------------------------------------------------------------
+// docs/parameters.md: the table of the model's parameters.
+
+// A number as people write it: the fewest significant digits that read back
+// as the same double, without an exponent where one is not needed (500,
+// 0.0001; 1e-07 keeps its exponent), as the library's messages write it.
+std::string people_number(double value) {
+    char buf[64];
+    std::string first_exact;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) != value) continue;
+        if (std::string_view(buf).find('e') == std::string_view::npos) return buf;
+        if (first_exact.empty()) first_exact = buf;
+    }
+    return first_exact;
+}
+
+std::string parameter_table() {
+    std::string out = "| Parameter | Unit | Range | Model's value | Meaning |\n|---|---|---|---|---|\n";
+    for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS)
+        out += "| `" + std::string(p.name) + "` | " + md_cell(p.unit) + " | " + people_number(p.lowest) + " to " +
+               people_number(p.highest) + " | " + people_number(p.model_value) + " | " + md_cell(p.help) + " |\n";
+    out += "| `" + std::string(orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL) + "` | | true or false | false | Opens the "
+           "star's mass to " + people_number(ORRERY_STAR_MASS_OUTSIDE_LOWEST) + " to " +
+           people_number(ORRERY_STAR_MASS_OUTSIDE_HIGHEST) +
+           " solar masses, outside the range the model was made for. |\n";
+    return out;
+}
+
+// ---------------------------------------------------------------------------
 // The census's completion: the names --rank-by takes.
 
 std::string rank_by_words() {
@@ -558,6 +590,8 @@ int main(int argc, char** argv) {
           {"# planet: " + begin, python_properties(derived_entries()) + python_properties(planet_entries())}}},
         {"scripts/completion/orrery-census.bash", {{"# --rank-by: " + begin, rank_by_words()}}},
         {"docs/record.md", {{"<!-- " + begin, record_tables()}}},
+        {"docs/parameters.md",
+         {{"<!-- parameters: generated from include/orrery/parameters.h by orrery_record_faces", parameter_table()}}},
     };
     int failures = 0;
     for (const Region& r : regions) {

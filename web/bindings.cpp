@@ -4,7 +4,9 @@
 // story of the formation), all made by the library itself. Nothing here formats a value.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/orbit_in_space.h>
+#include <orrery/parameters.h>
 #include <orrery/pictures.h>
 #include <orrery/read.h>
 #include <orrery/report.h>
@@ -135,6 +138,40 @@ std::string values_signature_hex(std::uint32_t first, std::uint32_t last) {
     return orrery::signature_hex(orrery::values_signature({first, last}));
 }
 
+// The values signature of a run grown with other parameters: each
+// "NAME=VALUE" of `assignments` (separated by spaces) set in turn, as
+// orrery-lab's --param sets them. The signature, or the message of the
+// assignment or range refused. Never throws.
+struct ParametersSignature {
+    bool ok = false;
+    std::string signature;
+    std::string message;
+};
+
+ParametersSignature values_signature_with(std::uint32_t first, std::uint32_t last, const std::string& assignments) {
+    ParametersSignature result;
+    orrery::Parameters parameters;
+    for (std::size_t from = 0; from < assignments.size();) {
+        std::size_t to = assignments.find(' ', from);
+        if (to == std::string::npos) to = assignments.size();
+        if (to > from) {
+            if (std::optional<std::string> why =
+                    orrery::set_parameter(parameters, std::string_view(assignments).substr(from, to - from))) {
+                result.message = *why;
+                return result;
+            }
+        }
+        from = to + 1;
+    }
+    if (std::optional<std::string> problem = orrery::parameters_problem(parameters)) {
+        result.message = *problem;
+        return result;
+    }
+    result.signature = orrery::signature_hex(orrery::values_signature({first, last}, parameters));
+    result.ok = true;
+    return result;
+}
+
 // Systems read back from their JSON (a game's save, a shared catalogue): the
 // systems as the library writes them again, or the reader's message with the
 // field and place of the fault. Never throws.
@@ -196,6 +233,11 @@ EMSCRIPTEN_BINDINGS(orrery) {
         .field("first", &ReadSeeds::first)
         .field("last", &ReadSeeds::last)
         .field("message", &ReadSeeds::message);
+    value_object<ParametersSignature>("ParametersSignature")
+        .field("ok", &ParametersSignature::ok)
+        .field("signature", &ParametersSignature::signature)
+        .field("message", &ParametersSignature::message);
+    function("valuesSignatureWith", &values_signature_with);
     value_object<ReadSystems>("ReadSystems")
         .field("ok", &ReadSystems::ok)
         .field("count", &ReadSystems::count)

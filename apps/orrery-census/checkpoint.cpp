@@ -363,7 +363,24 @@ std::uint64_t default_chunk_size(SeedRange range) {
     return std::clamp<std::uint64_t>((range.size() + 1023) / 1024, 4096, std::uint64_t(1) << 20);
 }
 
-std::string program_version() { return ORRERY_VERSION_STRING; }
+namespace {
+// Set once by set_program_parameters before any thread starts, read after.
+std::string version_with_parameters = ORRERY_VERSION_STRING;
+constexpr std::string_view PARAMETERS_MARK = "+parameters.";
+}  // namespace
+
+std::string program_version() { return version_with_parameters; }
+
+void set_program_parameters(const Parameters& parameters) {
+    version_with_parameters = ORRERY_VERSION_STRING;
+    if (!is_model_default(parameters))
+        version_with_parameters += std::string(PARAMETERS_MARK) + parameters_identity(parameters);
+}
+
+std::string parameters_of_version(const std::string& version) {
+    const std::size_t at = version.find(PARAMETERS_MARK);
+    return at == std::string::npos ? std::string() : version.substr(at + PARAMETERS_MARK.size());
+}
 
 std::string criteria_lines(const CensusOptions& o) {
     return "criteria " + criteria_arguments(o.criteria) + "\ntop " + std::to_string(o.top_size) + "\nrank-by " +

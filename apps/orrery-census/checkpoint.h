@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <orrery/census.h>
+#include <orrery/parameters.h>
 #include <orrery/seed.h>
 
 namespace orrery::census {
@@ -42,8 +43,16 @@ struct Layout {
 std::uint64_t default_chunk_size(SeedRange range);
 
 // The version that a checkpoint records: a resume by another version would
-// mix two models' systems.
+// mix two models' systems. The model's parameters are part of it: with
+// parameters other than the model's own it is the program's version,
+// "+parameters." and the parameters' identity (parameters_identity), so that
+// a census of other parameters is never resumed into this one.
 std::string program_version();
+// Sets the parameters program_version names; called once, before any
+// thread starts (the model's own until then).
+void set_program_parameters(const Parameters& parameters);
+// The parameters' part of a version ("" for the model's own).
+std::string parameters_of_version(const std::string& version);
 
 // What a manifest records. questions: the census's options as the
 // manifest's lines give them (criteria_lines).

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,6 +36,7 @@
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/team.h"
 #include "common/criteria_options.h"
+#include "common/parameter_options.h"
 #include "common/errors.h"
 #include "common/parse.h"
 #include "common/output.h"
@@ -57,6 +60,8 @@ struct Options {
     std::uint64_t chunk_size = 0;  // 0: the manifest's when resuming, else the default
     bool resume = false;
     common::CriteriaChoice criteria;
+    common::ParameterChoice parameter_choice;
+    Parameters parameters;  // from parameter_choice once the command line is read
     CensusOptions census;  // its criteria set from `criteria` once the command line is read
 };
 
@@ -131,6 +136,7 @@ void add_options(CLI::App& app, Options& opt) {
                  "lost or damaged manifest is recovered from the checkpoints");
     common::add_criteria_options(app, &opt.criteria,
                                  "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)");
+    common::add_parameter_options(app, &opt.parameter_choice);
     app.add_option_function<std::string>(
            "--top",
            [&opt](const std::string& s) {
@@ -185,6 +191,39 @@ std::optional<Manifest> recover_manifest(const Options& opt, const CensusDir& di
     return m;
 }
 
+// The words for a census's parameters in messages.
+std::string parameters_words(const std::string& identity) {
+    return identity.empty() ? std::string("the model's own parameters") : "the parameters of identity " + identity;
+}
+
+// A directory whose manifest is lost and whose checkpoints gave none back
+// (they belong to no census this run can continue): refused when its
+// parameters.json, or its lack of one, says they were grown with other
+// parameters than this run's, rather than have this run count over them.
+void refuse_other_parameters_without_manifest(const Options& opt, const CensusDir& dir) {
+    std::error_code ec;
+    bool has_checkpoint = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() + "/chunks", ec))
+        has_checkpoint = has_checkpoint || e.path().filename().string().rfind("chunk-", 0) == 0;
+    if (!has_checkpoint) return;
+    const std::string file = dir.path() + "/parameters.json";
+    std::string kept;  // the identity of the census's parameters; "" for the model's own
+    if (std::filesystem::exists(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        const ParametersReading reading =
+            read_parameters_json(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        if (!reading.parameters)
+            throw UsageError("cannot resume: " + file + " is not a parameter file (" + reading.error +
+                             ") and the manifest is lost; choose another directory");
+        if (!is_model_default(*reading.parameters)) kept = parameters_identity(*reading.parameters);
+    }
+    const std::string wanted = is_model_default(opt.parameters) ? std::string() : parameters_identity(opt.parameters);
+    if (kept != wanted)
+        throw UsageError("cannot resume: '" + opt.dir + "' has lost its manifest, and its checkpoints were grown with " +
+                         parameters_words(kept) + ", while this run asks for " + parameters_words(wanted) +
+                         "; resume with the same --param and --params, or choose another directory");
+}
+
 // The leader's preparation: the directory, the manifest, and which chunks
 // are left to do.
 std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
@@ -200,6 +239,7 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
         } catch (const UsageError&) {
             if (!opt.resume) throw;
             found = recover_manifest(opt, dir, dir.manifest_path() + " is damaged");
+            if (!found) refuse_other_parameters_without_manifest(opt, dir);
             // An empty manifest with nothing to recover from is a census that
             // never got going; anything else is not this program's to replace.
             struct stat st {};
@@ -210,6 +250,7 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
         }
     } else if (opt.resume) {
         found = recover_manifest(opt, dir, dir.manifest_path() + " is missing");
+        if (!found) refuse_other_parameters_without_manifest(opt, dir);
         recovered = true;
     }
     const bool resuming = found.has_value();
@@ -219,6 +260,16 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
                              "); add --resume to continue it, or choose another directory");
         if (!opt.chunk_size) layout.chunk_size = found->layout.chunk_size;
         const Manifest wanted{layout, program_version(), questions};
+        const std::string found_parameters = parameters_of_version(found->version);
+        const std::string wanted_parameters = parameters_of_version(wanted.version);
+        if (found_parameters != wanted_parameters)
+            throw UsageError(
+                "cannot resume: '" + opt.dir + "' holds a census grown with " + parameters_words(found_parameters) +
+                ", and this run asks for " + parameters_words(wanted_parameters) +
+                "; resume with the same --param and --params" +
+                (found_parameters.empty() ? std::string()
+                                          : " (" + opt.dir + "/parameters.json holds the census's own)") +
+                ", or choose another directory");
         if (found->layout.range.first != layout.range.first || found->layout.range.last != layout.range.last ||
             found->layout.chunk_size != layout.chunk_size || found->version != wanted.version)
             throw UsageError("cannot resume: '" + opt.dir + "' holds a census of " + describe(*found) +
@@ -231,7 +282,19 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
                              "; resume with the same criteria, top list and catalogue, or choose another directory");
     }
     // Written again when recovered, so that the next run reads it.
-    if (!resuming || recovered) dir.write_manifest({layout, program_version(), questions});
+    if (!resuming || recovered) {
+        // The parameters beside the manifest, for the reader of the results
+        // and for a resume; only when they are not the model's own.
+        if (!is_model_default(opt.parameters)) {
+            common::Output out(opt.dir + "/parameters.json");
+            out.write(to_parameters_json(opt.parameters));
+            out.commit();
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(opt.dir + "/parameters.json", ec);  // an earlier census's, now replaced
+        }
+        dir.write_manifest({layout, program_version(), questions});
+    }
     std::vector<std::uint64_t> todo;
     if (resuming) {
         const std::vector<bool> done = dir.finished_chunks(layout, questions);
@@ -326,6 +389,9 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
     }
     try {
         opt.census.criteria = opt.criteria.criteria();
+        opt.parameters = opt.parameter_choice.parameters();
+        set_program_parameters(opt.parameters);
+        if (leader) std::cerr << common::star_mass_note(opt.parameters);
     } catch (const UsageError& e) {
         print_usage_error(leader, e.what());
         return EXIT_USAGE;
@@ -379,6 +445,7 @@ int run(Team& team, const Options& opt) {
     ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
     catch_stop_signals();
     const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
+        if (w.generator.parameters() != opt.parameters) w.generator = Generator(opt.parameters);
         const SeedRange seeds = layout.chunk(c);
         Census census(opt.census);
         std::string catalogue;

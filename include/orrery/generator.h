@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <orrery/parameters.h>
 #include <orrery/progress.h>
 #include <orrery/system.h>
 
@@ -25,6 +26,13 @@ class AccretionObserver;  // <orrery/formation.h>
 // Thread-safe: no shared state; throws std::bad_alloc when memory runs out.
 ORRERY_API System make_system(std::uint32_t seed);
 
+// The system the model grows from seed with these parameters
+// (<orrery/parameters.h>): the same seed and parameters give the same system,
+// bit for bit, everywhere; Parameters{} gives make_system(seed)'s.
+// Throws std::invalid_argument, with parameters_problem's message, for
+// parameters that have a problem.
+ORRERY_API System make_system(std::uint32_t seed, const Parameters& parameters);
+
 // A reusable generation. Each generate() starts afresh from its seed, exactly
 // as make_system does; only the buffers are kept, so that a long run of seeds
 // does not allocate per system.
@@ -33,7 +41,12 @@ ORRERY_API System make_system(std::uint32_t seed);
 // its own. Different Generators share nothing.
 class ORRERY_API Generator {
 public:
+    // With the model's own parameters.
     Generator();
+    // With these parameters, for every seed it generates. Throws
+    // std::invalid_argument, with parameters_problem's message, for
+    // parameters that have a problem.
+    explicit Generator(const Parameters& parameters);
     ~Generator();
     Generator(Generator&&) noexcept;
     Generator& operator=(Generator&&) noexcept;
@@ -52,6 +65,9 @@ public:
 
     // The same, returning a new System.
     System generate(std::uint32_t seed, ProgressSink* progress = nullptr);
+
+    // The parameters it generates with.
+    const Parameters& parameters() const;
 
 private:
     struct State;

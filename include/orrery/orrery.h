@@ -18,6 +18,7 @@
 #include <orrery/formation.h>
 #include <orrery/generator.h>
 #include <orrery/orbit_in_space.h>
+#include <orrery/parameters.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
 #include <orrery/read.h>

@@ -26,6 +26,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <orrery/parameters.h>
 #include <orrery/record_fields.h>
 
 /* Exported from the shared library, which hides everything else. On
@@ -94,6 +95,66 @@ ORRERY_C_API int orrery_record_layout(size_t *star_size, size_t *planet_size);
 /* The system the model grows from seed (the same seed gives the same system
  * everywhere). NULL when memory runs out. Free it with orrery_system_free. */
 ORRERY_C_API orrery_system *orrery_system_new(uint32_t seed);
+
+/* The model's parameters (orrery/parameters.h lists them, with their units,
+ * ranges and the model's own values; docs/parameters.md has them as a
+ * table). Every double is the parameter of the same name; the flag is 0 or
+ * 1. Fill one with orrery_parameters_defaults, change what you want, and
+ * pass sizeof the struct with it, so that a caller built against another
+ * layout is refused instead of misread:
+ *
+ *   orrery_parameters p;
+ *   char why[300];
+ *   orrery_system *s;
+ *   orrery_parameters_defaults(&p, sizeof p);
+ *   p.dust_density = 0.004;
+ *   if (orrery_system_new_with_parameters(42, &p, sizeof p, &s, why, sizeof why) != 0)
+ *       fprintf(stderr, "%s\n", why);
+ *
+ * Every function below that takes one returns non-zero, with the reason in
+ * error (written like snprintf, as the readers of seeds write theirs), for
+ * a null pointer or a size other than sizeof(orrery_parameters) as this
+ * library was built. */
+#define ORRERY_C_PARAMETER_MEMBER(name, unit, lowest, highest, model_value, help) double name;
+typedef struct orrery_parameters {
+    ORRERY_PARAMETER_LIST(ORRERY_C_PARAMETER_MEMBER)
+    int allow_star_mass_outside_model;
+} orrery_parameters;
+#undef ORRERY_C_PARAMETER_MEMBER
+
+/* The layout of orrery_parameters as this library was built: stores its
+ * sizeof into *size (when not NULL) and returns ORRERY_PARAMETERS_VERSION. */
+ORRERY_C_API int orrery_parameters_layout(size_t *size);
+
+/* Fills *out with the model's own values, which give the systems that
+ * orrery_system_new gives. 0 on success. */
+ORRERY_C_API int orrery_parameters_defaults(orrery_parameters *out, size_t out_size);
+
+/* 0 when the parameters may be generated with; otherwise non-zero, and the
+ * reason, naming the parameter and its valid range, in error. */
+ORRERY_C_API int orrery_parameters_check(const orrery_parameters *p, size_t size, char *error, size_t error_size);
+
+/* Sets one parameter from "NAME=VALUE" (for the flag, true or false), as
+ * orrery-lab's --param takes it; *p is untouched on failure. The range is
+ * checked by orrery_parameters_check, once every value is set. */
+ORRERY_C_API int orrery_parameters_set(orrery_parameters *p, size_t size, const char *assignment, char *error,
+                                       size_t error_size);
+
+/* The parameter file (JSON; docs/parameters.md): read from length bytes of
+ * text into *p (keys left out keep the model's values; *p untouched on
+ * failure, the reason naming the line and column), and written into buf
+ * like orrery_system_json (0 for a null p or a wrong size). */
+ORRERY_C_API int orrery_parameters_from_json(const char *text, size_t length, orrery_parameters *p, size_t size,
+                                             char *error, size_t error_size);
+ORRERY_C_API size_t orrery_parameters_json(const orrery_parameters *p, size_t size, char *buf, size_t buf_size);
+
+/* The system the model grows from seed with these parameters, as a new
+ * system in *out to free with orrery_system_free; the same seed and
+ * parameters give the same system everywhere. Non-zero, *out untouched, for
+ * parameters that orrery_parameters_check refuses (with its reason) or when
+ * memory runs out. */
+ORRERY_C_API int orrery_system_new_with_parameters(uint32_t seed, const orrery_parameters *p, size_t size,
+                                                   orrery_system **out, char *error, size_t error_size);
 
 /* The seed the system was made from; 0 for a null s. */
 ORRERY_C_API uint32_t orrery_system_seed(const orrery_system *s);

@@ -66,6 +66,11 @@ struct SeedOrderOptions {
     // a signal handler and read it here.
     std::function<bool()> should_stop;
     std::chrono::milliseconds check_interval{100};
+
+    // The model's parameters every system of the run is grown with; they
+    // must have no parameters_problem (the run throws std::invalid_argument
+    // otherwise).
+    Parameters parameters;
 };
 
 // Why a run ended.

@@ -59,6 +59,13 @@ ORRERY_API void append_values_text(std::string& out, const System& system);
 // every platform; tests/golden/bench-signatures.txt holds the reference.
 ORRERY_API std::uint64_t values_signature(SeedRange range);
 
+// The values signature of a range grown with these parameters (which must
+// have no parameters_problem: std::invalid_argument otherwise); the
+// parameters signature is this over fixed points of the parameters, whose
+// reference tests/golden/parameters-signatures.txt holds. With Parameters{}
+// it is values_signature(range).
+ORRERY_API std::uint64_t values_signature(SeedRange range, const Parameters& parameters);
+
 // A signature as it is printed: 16 lower-case hex digits.
 ORRERY_API std::string signature_hex(std::uint64_t signature);
 

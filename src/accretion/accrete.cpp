@@ -62,10 +62,11 @@ inline PassOrbit next_pass_that_may_reach_dust(GenerationState& g, double inj_lo
     const double inner_divisor = 1 + acc.cloud_eccentricity;
     const double outer_divisor = 1 - acc.cloud_eccentricity;
     const double outer_gain = 1 + acc.reduced_mass;
+    const EccentricityBoundTable& bounds = *g.random.eccentricity_bounds;
     double lo;
     double hi;
     auto bound_may_reach_dust = [&](double a, std::uint32_t e_output) {
-        double e_bound = eccentricity_upper_bound(e_output);
+        double e_bound = eccentricity_upper_bound(bounds, e_output);
         lo = a * (1 - e_bound) * (1 - SEED_MASS) / inner_divisor;
         hi = a * (1 + e_bound) * outer_gain / outer_divisor;
         return lo <= hi ? dust_in_spans(spans, span_count, lo, hi) : dust_in_range(g, lo, hi) != 0;
@@ -100,8 +101,9 @@ inline PassOrbit next_pass_that_may_reach_dust(GenerationState& g, double inj_lo
 void accrete_planets(GenerationState& g, double star_mass, double luminosity, double inner_dust, double outer_dust) {
     AccretionState& acc = g.accretion;
     reset_disc(g, inner_dust, outer_dust);
-    const double inj_lo = injection_inner_limit(star_mass);
-    const double inj_hi = injection_outer_limit(star_mass);
+    const Parameters& p = g.params;
+    const double inj_lo = injection_inner_limit(star_mass, p.injection_inner);
+    const double inj_hi = injection_outer_limit(star_mass, p.injection_outer);
     const bool every_pass_exact = g.random.observer || acc.check_invariants || g.accretion_observer;
     do {
         // A pass draws a nucleus's orbit in the injection zone. Passes whose
@@ -121,8 +123,9 @@ void accrete_planets(GenerationState& g, double star_mass, double luminosity, do
         // Inject a nucleus there, in the dust density of its distance, and
         // let it accrete: dust, and gas once it passes the critical mass.
         g.report_progress(".. Injecting protoplanet.\n");
-        acc.dust_density = math::cr_exp(math::cr_pow(a, 0.3333333333333333) * -5) * (std::sqrt(star_mass) * 0.002);
-        double crit = critical_mass(a, e, luminosity);
+        acc.dust_density = math::cr_exp(math::cr_pow(a, p.dust_falloff_power) * -p.dust_falloff) *
+                           (std::sqrt(star_mass) * p.dust_density);
+        double crit = critical_mass(a, e, luminosity, p.critical_mass);
         if (g.accretion_observer) tell_inject(g, a, e, crit);
         double mass = SEED_MASS;
         grow_nucleus(g, mass, a, e, crit, inj_lo, inj_hi);

@@ -58,7 +58,9 @@ inline double inner_reach(const AccretionState& acc, double a, double e, double 
 inline double outer_reach(const AccretionState& acc, double a, double e) {
     return a * (1 + e) * (1 + acc.reduced_mass) / (1 - acc.cloud_eccentricity);
 }
-double critical_mass(double a, double e, double luminosity);
+// `coefficient`: the critical mass at a periapsis of 1 AU around a star of
+// one solar luminosity (the parameter critical_mass).
+double critical_mass(double a, double e, double luminosity, double coefficient = 1.2e-5);
 // mu of a freshly injected nucleus, reduced_mass_of(SEED_MASS), taken once.
 double seed_reduced_mass();
 
@@ -76,13 +78,14 @@ struct GrowthOrbit {
     double outer_divisor = 0.0;  // 1 - the cloud's eccentricity
     double ring = 0.0;           // a * a * 4 pi
     double dust_density = 0.0;   // around the body
+    double gas_to_dust = 0.0;    // the disc's density over its dust's, for a body that takes gas
     const DustBand* bands = nullptr;
     std::size_t band_count = 0;
     // Bands [0, reach_end) start inside the latest sweep's outer reach; the
     // rest lie beyond it.
     std::size_t reach_end = 0;
 };
-GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double crit);
+GrowthOrbit growth_orbit(const GenerationState& g, double a, double e, double crit);
 // One sweep of a body of that mass, whose mu(mass) is given.
 double sweep_dust(GenerationState& g, GrowthOrbit& orbit, double mass, double mu);
 double sweep_dust(GenerationState& g, double mass, double a, double e, double crit);

@@ -5,11 +5,13 @@
 
 namespace orrery {
 
-// The outer edge of the dust disc; it starts at the star.
-double outer_dust_limit(double star_mass);
+// The outer edge of the dust disc; it starts at the star. `edge` is the
+// edge for a star of one solar mass (the parameter disc_outer).
+double outer_dust_limit(double star_mass, double edge = 200.0);
 // The zone where nuclei are injected; accretion runs until no dust band
-// touches it.
-double injection_inner_limit(double star_mass);
-double injection_outer_limit(double star_mass);
+// touches it. `edge`: the edge for a star of one solar mass (the parameters
+// injection_inner and injection_outer).
+double injection_inner_limit(double star_mass, double edge = 0.3);
+double injection_outer_limit(double star_mass, double edge = 50.0);
 
 }  // namespace orrery

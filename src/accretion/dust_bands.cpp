@@ -15,7 +15,7 @@ void reset_disc(GenerationState& g, double inner, double outer) {
     ++acc.band_changes;
     g.planets.clear();
     acc.dust_left = 1;
-    acc.cloud_eccentricity = 0.2;
+    acc.cloud_eccentricity = g.params.cloud_eccentricity;
 }
 
 int dust_in_range(const GenerationState& g, double lo, double hi) {

@@ -13,16 +13,16 @@
 
 namespace orrery {
 
-double outer_dust_limit(double star_mass) {
-    return 200.0 * math::cr_pow(star_mass, 0.3333333333333333);
+double outer_dust_limit(double star_mass, double edge) {
+    return edge * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
-double injection_inner_limit(double star_mass) {
-    return 0.3 * math::cr_pow(star_mass, 0.3333333333333333);
+double injection_inner_limit(double star_mass, double edge) {
+    return edge * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
-double injection_outer_limit(double star_mass) {
-    return 50.0 * math::cr_pow(star_mass, 0.3333333333333333);
+double injection_outer_limit(double star_mass, double edge) {
+    return edge * math::cr_pow(star_mass, 0.3333333333333333);
 }
 
 // mu(m) = (m / (1 + m))^(1/4), how far a body's gravity widens its reach.
@@ -51,8 +51,8 @@ double outer_reach(const GenerationState& g, double a, double e) {
 }
 
 // Above this mass a body at periapsis distance a - e*a holds on to gas.
-double critical_mass(double a, double e, double luminosity) {
-    return math::cr_pow((a - e * a) * std::sqrt(luminosity), -0.75) * 1.2e-5;
+double critical_mass(double a, double e, double luminosity, double coefficient) {
+    return math::cr_pow((a - e * a) * std::sqrt(luminosity), -0.75) * coefficient;
 }
 
 double seed_reduced_mass() {
@@ -60,7 +60,8 @@ double seed_reduced_mass() {
     return mu;
 }
 
-GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double crit) {
+GrowthOrbit growth_orbit(const GenerationState& g, double a, double e, double crit) {
+    const AccretionState& acc = g.accretion;
     GrowthOrbit o;
     o.a = a;
     o.e = e;
@@ -71,6 +72,7 @@ GrowthOrbit growth_orbit(const AccretionState& acc, double a, double e, double c
     o.outer_divisor = 1 - acc.cloud_eccentricity;
     o.ring = a * a * FOUR_PI;
     o.dust_density = acc.dust_density;
+    o.gas_to_dust = g.params.gas_to_dust;
     o.bands = acc.dust_bands.data();
     o.band_count = acc.dust_bands.size();
     o.reach_end = o.band_count;
@@ -95,16 +97,18 @@ double sweep_dust(GenerationState& g, GrowthOrbit& orbit, double mass, double mu
     // first that ends inside lo.
     //
     // Above the critical mass the body also pulls in gas, which raises the
-    // effective density up to fifty-fold. The terms that do not depend on
+    // effective density up to the gas-to-dust ratio (fifty-fold in the
+    // model's own disc). The terms that do not depend on
     // the band are formed once per sweep, as each band would form them; a
     // band's density is picked by its flags (0 or 1 each, as the invariant
     // checks verify): none, dust, gas, or both.
     const double dust_only = orbit.dust_density;
     double density_of[4] = {0.0, dust_only, 0.0, dust_only};
     if (mass >= orbit.crit) {
-        const double gas_gain = 1 + 49 * std::sqrt(orbit.crit / mass);
-        density_of[2] = 0.0 * 50 / gas_gain;
-        density_of[3] = dust_only * 50 / gas_gain;
+        const double ratio = orbit.gas_to_dust;
+        const double gas_gain = 1 + (ratio - 1) * std::sqrt(orbit.crit / mass);
+        density_of[2] = 0.0 * ratio / gas_gain;
+        density_of[3] = dust_only * ratio / gas_gain;
     }
     const double width = r_out - lo;
     const double swept_area = orbit.ring * mu;
@@ -130,14 +134,14 @@ double sweep_dust(GenerationState& g, GrowthOrbit& orbit, double mass, double mu
 }
 
 double sweep_dust(GenerationState& g, double mass, double a, double e, double crit) {
-    GrowthOrbit orbit = growth_orbit(g.accretion, a, e, crit);
+    GrowthOrbit orbit = growth_orbit(g, a, e, crit);
     return sweep_dust(g, orbit, mass, remembered_reduced_mass(g.accretion, mass));
 }
 
 void grow_nucleus(GenerationState& g, double& mass, double a, double e, double crit,
                   double inj_lo, double inj_hi) {
     AccretionState& acc = g.accretion;
-    GrowthOrbit orbit = growth_orbit(acc, a, e, crit);
+    GrowthOrbit orbit = growth_orbit(g, a, e, crit);
     double estimate = mass;
     double swept;
     // Each step sweeps with the mass of the step before: a new mass, so its

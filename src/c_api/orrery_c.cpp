@@ -17,7 +17,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -206,6 +208,124 @@ int orrery_system_star_sized(const orrery_system* s, orrery_star* out, size_t ou
 int orrery_system_planet_sized(const orrery_system* s, size_t index, orrery_planet* out, size_t out_size) {
     if (out_size != sizeof(orrery_planet)) return 1;
     return orrery_system_planet(s, index, out);
+}
+
+namespace {
+
+orrery::Parameters from_c(const orrery_parameters& c) {
+    orrery::Parameters p;
+#define ORRERY_FROM_C(name, unit, lowest, highest, model_value, help) p.name = c.name;
+    ORRERY_PARAMETER_LIST(ORRERY_FROM_C)
+#undef ORRERY_FROM_C
+    p.allow_star_mass_outside_model = c.allow_star_mass_outside_model != 0;
+    return p;
+}
+
+orrery_parameters to_c(const orrery::Parameters& p) {
+    orrery_parameters c{};
+#define ORRERY_TO_C(name, unit, lowest, highest, model_value, help) c.name = p.name;
+    ORRERY_PARAMETER_LIST(ORRERY_TO_C)
+#undef ORRERY_TO_C
+    c.allow_star_mass_outside_model = p.allow_star_mass_outside_model ? 1 : 0;
+    return c;
+}
+
+// Why a parameters struct cannot be read, or null when it can.
+const char* parameters_fault(const void* p, size_t size) {
+    if (!p) return "no parameters were given (a null pointer)";
+    if (size != sizeof(orrery_parameters))
+        return "the parameters struct has another size than this library's (a header of another version)";
+    return nullptr;
+}
+
+}  // namespace
+
+int orrery_parameters_layout(size_t* size) {
+    if (size) *size = sizeof(orrery_parameters);
+    return ORRERY_PARAMETERS_VERSION;
+}
+
+int orrery_parameters_defaults(orrery_parameters* out, size_t out_size) {
+    if (parameters_fault(out, out_size)) return 1;
+    *out = to_c(orrery::Parameters{});
+    return 0;
+}
+
+int orrery_parameters_check(const orrery_parameters* p, size_t size, char* error, size_t error_size) {
+    if (const char* fault = parameters_fault(p, size)) return read_failure(fault, error, error_size);
+    try {
+        const std::optional<std::string> problem = orrery::parameters_problem(from_c(*p));
+        copy_out(problem.value_or(std::string()), error, error_size);
+        return problem ? 1 : 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
+}
+
+int orrery_parameters_set(orrery_parameters* p, size_t size, const char* assignment, char* error,
+                          size_t error_size) {
+    if (const char* fault = parameters_fault(p, size)) return read_failure(fault, error, error_size);
+    if (!assignment) return read_failure("no text was given (a null pointer)", error, error_size);
+    try {
+        orrery::Parameters changed = from_c(*p);
+        if (std::optional<std::string> why = orrery::set_parameter(changed, assignment)) {
+            copy_out(*why, error, error_size);
+            return 1;
+        }
+        *p = to_c(changed);
+        copy_out(std::string(), error, error_size);
+        return 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
+}
+
+int orrery_parameters_from_json(const char* text, size_t length, orrery_parameters* p, size_t size, char* error,
+                                size_t error_size) {
+    if (!text && length > 0) return read_failure("no text was given (a null pointer)", error, error_size);
+    if (const char* fault = parameters_fault(p, size)) return read_failure(fault, error, error_size);
+    try {
+        const orrery::ParametersReading reading =
+            orrery::read_parameters_json(std::string_view(text ? text : "", length));
+        if (!reading.parameters) {
+            copy_out(reading.error, error, error_size);
+            return 1;
+        }
+        *p = to_c(*reading.parameters);
+        copy_out(std::string(), error, error_size);
+        return 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
+}
+
+size_t orrery_parameters_json(const orrery_parameters* p, size_t size, char* buf, size_t buf_size) {
+    if (parameters_fault(p, size)) return 0;
+    try {
+        return copy_out(orrery::to_parameters_json(from_c(*p)), buf, buf_size);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int orrery_system_new_with_parameters(uint32_t seed, const orrery_parameters* p, size_t size, orrery_system** out,
+                                      char* error, size_t error_size) {
+    if (const char* fault = parameters_fault(p, size)) return read_failure(fault, error, error_size);
+    if (!out) return read_failure("no place for the result was given (a null pointer)", error, error_size);
+    try {
+        const orrery::Parameters parameters = from_c(*p);
+        if (std::optional<std::string> problem = orrery::parameters_problem(parameters)) {
+            copy_out(*problem, error, error_size);
+            return 1;
+        }
+        auto s = std::make_unique<orrery_system>();
+        s->system = orrery::make_system(seed, parameters);
+        *out = s.release();
+        copy_out(std::string(), error, error_size);
+        return 0;
+    } catch (...) {
+        return read_failure("out of memory", error, error_size);
+    }
 }
 
 int orrery_record_layout(size_t* star_size, size_t* planet_size) {

@@ -3,6 +3,7 @@
 #include <orrery/generator.h>
 #include <orrery/version.h>
 
+#include <stdexcept>
 #include <utility>
 
 #include "generation/run_stages.h"
@@ -14,6 +15,16 @@ struct Generator::State {
 };
 
 Generator::Generator() : state_(std::make_unique<State>()) {}
+
+Generator::Generator(const Parameters& parameters) : state_(std::make_unique<State>()) {
+    if (std::optional<std::string> problem = parameters_problem(parameters)) throw std::invalid_argument(*problem);
+    set_parameters(state_->g, parameters);
+}
+
+const Parameters& Generator::parameters() const {
+    static const Parameters model;
+    return state_ ? state_->g.params : model;
+}
 Generator::~Generator() = default;
 Generator::Generator(Generator&&) noexcept = default;
 Generator& Generator::operator=(Generator&&) noexcept = default;
@@ -41,6 +52,11 @@ System Generator::generate(std::uint32_t seed, ProgressSink* progress) {
 
 System make_system(std::uint32_t seed) {
     Generator gen;
+    return gen.generate(seed);
+}
+
+System make_system(std::uint32_t seed, const Parameters& parameters) {
+    Generator gen(parameters);
     return gen.generate(seed);
 }
 

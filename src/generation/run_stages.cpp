@@ -8,6 +8,19 @@
 
 namespace orrery {
 
+void set_parameters(GenerationState& g, const Parameters& parameters) {
+    g.params = parameters;
+    g.random.eccentricity_exponent = parameters.eccentricity_exponent;
+    if (parameters.eccentricity_exponent == Parameters{}.eccentricity_exponent) {
+        g.own_eccentricity_bounds.reset();
+        g.random.eccentricity_bounds = &ECCENTRICITY_BOUNDS;
+    } else {
+        g.own_eccentricity_bounds = std::make_shared<const EccentricityBoundTable>(
+            eccentricity_bounds_for(parameters.eccentricity_exponent));
+        g.random.eccentricity_bounds = g.own_eccentricity_bounds.get();
+    }
+}
+
 void reset_state_for_seed(GenerationState& g, std::uint32_t seed) {
     seed_random(g.random, seed);
     g.star = Star{};
@@ -33,7 +46,7 @@ void run_star_and_accretion(GenerationState& g) {
     form_star(g);
     // The disc runs from the star out to the outer dust limit; the star's age
     // is drawn only after accretion, so every accretion draw comes before it.
-    double outer = outer_dust_limit(g.star.mass_ratio);
+    double outer = outer_dust_limit(g.star.mass_ratio, g.params.disc_outer);
     accrete_planets(g, g.star.mass_ratio, g.star.luminosity_ratio, 0.0, outer);
     g.counts.draws_after_accretion = g.random.outputs;
     complete_star(g);

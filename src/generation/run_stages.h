@@ -12,6 +12,10 @@
 
 namespace orrery {
 
+// Makes every later generation of g use these parameters (which must have no
+// parameters_problem), the random source's eccentricity law included.
+void set_parameters(GenerationState& g, const Parameters& parameters);
+
 // Puts g back into the state of a fresh process (keeping its buffers) and
 // seeds the random source.
 void reset_state_for_seed(GenerationState& g, std::uint32_t seed);

@@ -42,7 +42,7 @@ Plan plan(std::uint64_t count, const SeedOrderOptions& options) {
 RunEnd run_inline(std::uint64_t count, const Plan& p, const SeedOrderOptions& options,
                   const std::function<void(SeedWorker&, std::size_t, std::uint64_t)>& work,
                   const std::function<bool(std::size_t)>& take) {
-    auto w = std::make_unique<SeedWorker>();
+    auto w = std::make_unique<SeedWorker>(SeedWorker{Generator(options.parameters), System{}});
     Clock::time_point next_check = Clock::now() + options.check_interval;
     for (std::uint64_t c = 0; c < p.chunk_count; ++c) {
         const std::uint64_t end = std::min(count, (c + 1) * p.chunk_seeds);
@@ -88,7 +88,7 @@ RunEnd run_chunks_in_seed_order(std::uint64_t count, const SeedOrderOptions& opt
 
     auto worker = [&] {
         try {
-            auto w = std::make_unique<SeedWorker>();
+            auto w = std::make_unique<SeedWorker>(SeedWorker{Generator(options.parameters), System{}});
             for (;;) {
                 std::uint64_t c;
                 {

@@ -134,6 +134,13 @@ constexpr double bound_log(double u) {
 }
 
 constexpr double bound_exp(double t) {
+    // The series alone serves the model's law, whose t stays above -2; a
+    // steeper law's t is halved until the series converges fast, and the
+    // result squared back.
+    if (t < -2.0) {
+        double half = bound_exp(t / 2.0);
+        return half * half;
+    }
     double sum = 1.0;
     double term = 1.0;
     for (int n = 1; n < 40; ++n) {
@@ -144,15 +151,15 @@ constexpr double bound_exp(double t) {
 }
 
 // The bound for a block is the eccentricity of the block's smallest unit
-// draw (1 - u^0.077 falls as u grows), plus a margin of 1e-9 that covers the
+// draw (1 - u^k falls as u grows), plus a margin of 1e-9 that covers the
 // error of these series and of the library's pow.
-constexpr EccentricityBoundTable make_eccentricity_bounds() {
+constexpr EccentricityBoundTable make_eccentricity_bounds(double exponent) {
     EccentricityBoundTable table{};
     constexpr int blocks = 1 << EccentricityBoundTable::BITS;
     constexpr double block_width = 4294967296.0 / blocks;
     for (int b = 0; b < blocks; ++b) {
         double u = (static_cast<double>(b) * block_width + 0.5) * 2.3283064365386963e-10;
-        table.upper[b] = 1.0 - bound_exp(0.077 * bound_log(u)) + 1e-9;
+        table.upper[b] = 1.0 - bound_exp(exponent * bound_log(u)) + 1e-9;
     }
     return table;
 }
@@ -223,12 +230,14 @@ double draw_eccentricity(RandomState& r) { return eccentricity_from_output(r, ne
 
 double eccentricity_from_output(RandomState& r, std::uint32_t x) {
     double u = random_unit_from(x);
-    double result = 1.0 - math::cr_pow(u, 0.077);
+    double result = 1.0 - math::cr_pow(u, r.eccentricity_exponent);
     if (r.observer) [[unlikely]]
         report_draw(r, "draw_eccentricity", 0, 0.0, 0.0, x, result);
     return result;
 }
 
-constinit const EccentricityBoundTable ECCENTRICITY_BOUNDS = make_eccentricity_bounds();
+constinit const EccentricityBoundTable ECCENTRICITY_BOUNDS = make_eccentricity_bounds(0.077);
+
+EccentricityBoundTable eccentricity_bounds_for(double exponent) { return make_eccentricity_bounds(exponent); }
 
 }  // namespace orrery

@@ -28,6 +28,9 @@ public:
                          std::uint32_t output, double result) = 0;
 };
 
+struct EccentricityBoundTable;
+extern const EccentricityBoundTable ECCENTRICITY_BOUNDS;
+
 struct RandomState {
     static constexpr int N = 624;
     static constexpr int UNSEEDED = 625;
@@ -44,6 +47,10 @@ struct RandomState {
     // counter for tests and tools).
     std::uint64_t outputs = 0;
     DrawObserver* observer = nullptr;
+    // The eccentricity law, e = 1 - u^k: its exponent k, and the upper
+    // bounds of e for that k (eccentricity_bounds_for). Kept across seeding.
+    double eccentricity_exponent = 0.077;
+    const EccentricityBoundTable* eccentricity_bounds = &ECCENTRICITY_BOUNDS;
 };
 
 void seed_random(RandomState& r, std::uint32_t seed);
@@ -194,14 +201,22 @@ struct EccentricityBoundTable {
     static constexpr int BITS = 8;
     double upper[1 << BITS];
 };
+// The bounds of the model's law, k = 0.077.
 extern const EccentricityBoundTable ECCENTRICITY_BOUNDS;
+// The bounds for the law e = 1 - u^exponent, exponent > 0.
+EccentricityBoundTable eccentricity_bounds_for(double exponent);
 
-// An eccentricity at least as large as the one the output x gives (within
-// about 4e-4 of it above 0.1 of the unit draw).
+// An eccentricity at least as large as the one the output x gives under the
+// model's law (within about 4e-4 of it above 0.1 of the unit draw), and
+// under the law of r.
 inline double eccentricity_upper_bound(std::uint32_t x) {
     return ECCENTRICITY_BOUNDS.upper[x >> (32 - EccentricityBoundTable::BITS)];
 }
-// The eccentricity the output x gives; reports the draw to the observer.
+inline double eccentricity_upper_bound(const EccentricityBoundTable& bounds, std::uint32_t x) {
+    return bounds.upper[x >> (32 - EccentricityBoundTable::BITS)];
+}
+// The eccentricity the output x gives under r's law; reports the draw to
+// the observer.
 double eccentricity_from_output(RandomState& r, std::uint32_t x);
 
 }  // namespace orrery

@@ -32,8 +32,8 @@ namespace {
 // FNV-1a 64 over the text `append_text` writes for each seed of the range,
 // in seed order, on the calling thread.
 template <typename AppendText>
-std::uint64_t sign_range(SeedRange range, AppendText append_text) {
-    Generator generator;
+std::uint64_t sign_range(SeedRange range, AppendText append_text, const Parameters& parameters = Parameters{}) {
+    Generator generator(parameters);
     System system;
     std::string text;
     std::uint64_t hash = FNV1A64_OFFSET;
@@ -92,11 +92,16 @@ void append_values_text(std::string& out, const System& system) {
     }
 }
 
-std::uint64_t values_signature(SeedRange range) {
-    return sign_range(range, [](std::string& text, Generator& generator, std::uint32_t seed, System& system) {
-        generator.generate(seed, system, nullptr);
-        append_values_text(text, system);
-    });
+std::uint64_t values_signature(SeedRange range) { return values_signature(range, Parameters{}); }
+
+std::uint64_t values_signature(SeedRange range, const Parameters& parameters) {
+    return sign_range(
+        range,
+        [](std::string& text, Generator& generator, std::uint32_t seed, System& system) {
+            generator.generate(seed, system, nullptr);
+            append_values_text(text, system);
+        },
+        parameters);
 }
 
 std::string signature_hex(std::uint64_t signature) {

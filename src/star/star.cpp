@@ -18,7 +18,7 @@ double luminosity_from_mass(double mass) {
 
 void form_star(GenerationState& g) {
     Star& star = g.star;
-    star.mass_ratio = uniform_between(g.random, 0.6, 1.3);
+    star.mass_ratio = uniform_between(g.random, g.params.star_mass_min, g.params.star_mass_max);
     g.counts.draws_after_star_mass = g.random.outputs;
     star.luminosity_ratio = luminosity_from_mass(star.mass_ratio);
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include <orrery/formation.h>
+#include <orrery/parameters.h>
 #include <orrery/progress.h>
 #include <orrery/system.h>
 
@@ -35,6 +37,13 @@ struct GenerationState {
     ProgressSink* progress = nullptr;                 // null: progress lines are dropped
     AccretionObserver* accretion_observer = nullptr;  // null: nobody watches the accretion
     GenerationCounts counts;
+    // The model's parameters, which every stage reads where it would read
+    // the constant they stand for. Set with set_parameters (run_stages.h),
+    // which also gives the random source the eccentricity law.
+    Parameters params;
+    // The eccentricity bounds of a law other than the model's, which
+    // random.eccentricity_bounds then points to.
+    std::shared_ptr<const EccentricityBoundTable> own_eccentricity_bounds;
     GreenhouseDepthMemo greenhouse_depths;  // kept from system to system
 
     void report_progress(std::string_view line) {

@@ -586,6 +586,59 @@ static void check_orbits(const char *golden_dir) {
         CHECK(orrery_orbit_states(&o, NULL, 0, NULL) == 0);
         orrery_system_free(seven);
     }
+/* Parameters: the defaults give orrery_system_new's systems, a changed one
+ * changes them, and refusals carry their reason. */
+static void check_parameters(void) {
+    orrery_parameters p, before;
+    char error[400];
+    char json[2048];
+    size_t size = 0;
+    orrery_system *plain = orrery_system_new(42), *with = NULL, *changed = NULL, *untouched = NULL;
+    static char a[65536], b[65536];
+    CHECK(orrery_parameters_layout(&size) == ORRERY_PARAMETERS_VERSION && size == sizeof(orrery_parameters));
+    CHECK(orrery_parameters_defaults(&p, sizeof p) == 0);
+    CHECK(p.star_mass_min == 0.6 && p.star_mass_max == 1.3 && p.gas_to_dust == 50.0 && p.critical_mass == 1.2e-5);
+    CHECK(p.allow_star_mass_outside_model == 0);
+    CHECK(orrery_parameters_defaults(&p, sizeof p - 1) != 0);
+    CHECK(orrery_parameters_check(&p, sizeof p, error, sizeof error) == 0 && error[0] == '\0');
+
+    /* The defaults: the same bytes as the system of the seed alone. */
+    CHECK(orrery_system_new_with_parameters(42, &p, sizeof p, &with, error, sizeof error) == 0 && with != NULL);
+    CHECK(orrery_system_json(plain, a, sizeof a) < sizeof a && orrery_system_json(with, b, sizeof b) < sizeof b);
+    CHECK(strcmp(a, b) == 0);
+
+    /* Changed: another system; refused: the reason, and nothing made. */
+    CHECK(orrery_parameters_set(&p, sizeof p, "dust_density=0.004", error, sizeof error) == 0);
+    CHECK(p.dust_density == 0.004);
+    CHECK(orrery_system_new_with_parameters(42, &p, sizeof p, &changed, error, sizeof error) == 0);
+    CHECK(orrery_system_json(changed, b, sizeof b) < sizeof b && strcmp(a, b) != 0);
+    before = p;
+    CHECK(orrery_parameters_set(&p, sizeof p, "dust=1", error, sizeof error) != 0);
+    CHECK(strncmp(error, "'dust' is not a parameter", 25) == 0);
+    CHECK(memcmp(&p, &before, sizeof p) == 0);
+    p.gas_to_dust = 0.5;
+    CHECK(orrery_parameters_check(&p, sizeof p, error, sizeof error) != 0);
+    CHECK(strcmp(error, "gas_to_dust 0.5 is out of range: it must be from 1 to 500") == 0);
+    CHECK(orrery_system_new_with_parameters(1, &p, sizeof p, &untouched, error, sizeof error) != 0);
+    CHECK(untouched == NULL && strcmp(error, "gas_to_dust 0.5 is out of range: it must be from 1 to 500") == 0);
+    CHECK(orrery_system_new_with_parameters(1, &p, sizeof p - 8, &untouched, error, sizeof error) != 0);
+    CHECK(untouched == NULL && strstr(error, "another size") != NULL);
+    CHECK(orrery_system_new_with_parameters(1, NULL, sizeof p, &untouched, NULL, 0) != 0);
+
+    /* The file, both ways. */
+    p.gas_to_dust = 80.0;
+    CHECK(orrery_parameters_json(&p, sizeof p, json, sizeof json) < sizeof json);
+    before = p;
+    CHECK(orrery_parameters_defaults(&p, sizeof p) == 0);
+    CHECK(orrery_parameters_from_json(json, strlen(json), &p, sizeof p, error, sizeof error) == 0);
+    CHECK(memcmp(&p, &before, sizeof p) == 0);
+    CHECK(orrery_parameters_from_json("{\"gas\": 1}", 11, &p, sizeof p, error, sizeof error) != 0);
+    CHECK(strncmp(error, "line 1, column 2: 'gas' is not a parameter", 42) == 0);
+    CHECK(memcmp(&p, &before, sizeof p) == 0);
+
+    orrery_system_free(plain);
+    orrery_system_free(with);
+    orrery_system_free(changed);
 }
 
 int main(int argc, char **argv) {
@@ -622,6 +675,7 @@ int main(int argc, char **argv) {
     check_parsers();
     check_reading();
     check_orbits(argv[1]);
+    check_parameters();
 
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
     return failures ? 1 : 0;

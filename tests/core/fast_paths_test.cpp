@@ -457,7 +457,7 @@ TEST(FastPaths, SweepsSharingAnOrbitMatchSweepsOnTheirOwn) {
     auto shared = make_disc();
     auto alone = make_disc();
     const double a = 2.0, e = 0.3, crit = 1e-5;
-    GrowthOrbit orbit = growth_orbit(shared->accretion, a, e, crit);
+    GrowthOrbit orbit = growth_orbit(*shared, a, e, crit);
     const double masses[] = {SEED_MASS, 1e-9, 1e-6, 3e-5, 1e-3, 1e-8, 0.5, 1e-12, 2e-5, 2e-5, 1e-15, 0.9};
     for (double m : masses) {
         double mu = m == SEED_MASS ? seed_reduced_mass() : reduced_mass_of(m);

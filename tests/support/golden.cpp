@@ -29,6 +29,10 @@ std::string golden_signature(const std::string& range) {
     return {};
 }
 
+std::string golden_top_file(const std::string& name) {
+    return read_file(std::string(ORRERY_GOLDEN_DIR) + "/" + name);
+}
+
 nlohmann::json golden_dump(std::uint32_t seed) { return nlohmann::json::parse(golden_file(seed, "dump.json")); }
 
 double dump_double(const nlohmann::json& v) {

@@ -22,6 +22,10 @@ std::string golden_file(std::uint32_t seed, const std::string& file);
 // bench-signatures.txt, as 16 hex digits; fails the test if it is not there.
 std::string golden_signature(const std::string& range);
 
+// A file at the top of tests/golden (e.g. "parameters-signatures.txt"), its
+// content; fails the test if it cannot be read.
+std::string golden_top_file(const std::string& name);
+
 // The seed's dump.json, parsed.
 nlohmann::json golden_dump(std::uint32_t seed);
 

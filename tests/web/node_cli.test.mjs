@@ -113,6 +113,20 @@ test('the values signature of seeds 1 to 20000 is the reference one', () => {
   assert.equal(lines.length, 4);
 });
 
+test('the parameters signature of every reference point is the native one', () => {
+  const points = readFileSync(path.join(GOLDEN, 'parameters-signatures.txt'), 'utf8')
+    .split('\n').filter((line) => line !== '' && !line.startsWith('#'));
+  assert.ok(points.length > 0, 'no points in parameters-signatures.txt');
+  for (const point of points) {
+    const words = point.split(/ +/);
+    const args = ['bench', '--values', '--seeds', words[0]];
+    for (const assignment of words.slice(1, -1)) args.push('--param', assignment);
+    const r = run(...args);
+    assert.equal(r.status, 0, r.stderr);
+    assert.equal(r.stdout.split('\n')[2], 'values signature ' + words[words.length - 1], point);
+  }
+});
+
 test('bad seeds, moments and commands are refused with what is accepted', () => {
   const cases = [
     [['show', '--seed', '4294967296'], '0 to 4294967295'],
@@ -128,6 +142,10 @@ test('bad seeds, moments and commands are refused with what is accepted', () => 
     [['bench'], 'bench needs --seeds'],
     [['bench', '--values'], 'bench needs --seeds'],
     [['bench', '--seeds', '1..2', '--values', '--values'], '--values given twice'],
+    [['bench', '--seeds', '1..2', '--values', '--param', 'gas_to_dust=0'],
+      'gas_to_dust 0 is out of range: it must be from 1 to 500'],
+    [['bench', '--seeds', '1..2', '--values', '--param', 'gas=1'], "'gas' is not a parameter"],
+    [['bench', '--seeds', '1..2', '--param', 'gas_to_dust=80'], '--param signs values only'],
     [['draw', '--seed', '1'], "unknown command 'draw'"],
     [[], 'no command'],
   ];

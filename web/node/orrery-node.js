@@ -4,11 +4,12 @@
 //
 //   node orrery-node.js show --seed N [--format text|json]
 //   node orrery-node.js show --at "YYYY-MM-DD HH:MM:SS" [--format text|json]
-//   node orrery-node.js bench --seeds A..B [--values]
+//   node orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]...]
 //
 // show prints what orrery-lab show prints; bench prints what orrery-lab bench
 // --threads 1 prints, the signature (with --values, the values signature)
-// made by the same library function. The
+// made by the same library function; with --param, the values signature of
+// systems grown with those parameters of the model, as orrery-lab's. The
 // module is the page's own, byte for byte, so that what is checked here is
 // what the page runs.
 'use strict';
@@ -16,7 +17,7 @@
 //@ORRERY_MODULE@
 
 const USAGE = `usage: orrery-node.js show (--seed N | --at "YYYY-MM-DD HH:MM:SS") [--format text|json]
-       orrery-node.js bench --seeds A..B [--values]
+       orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]...]
 `;
 
 class UsageError extends Error {}
@@ -55,11 +56,17 @@ function bench(orrery, args) {
   // --values is a flag; the other options each take a value.
   let values = false;
   const pairs = [];
+  const assignments = [];
   for (let i = 0; i < args.length; ) {
     if (args[i] === '--values') {
       if (values) throw new UsageError('--values given twice');
       values = true;
       i += 1;
+    } else if (args[i] === '--param') {
+      if (i + 1 >= args.length) throw new UsageError('--param needs a value');
+      if (args[i + 1].includes(' ')) throw new UsageError(`--param: '${args[i + 1]}' holds a space`);
+      assignments.push(args[i + 1]);
+      i += 2;
     } else {
       pairs.push(...args.slice(i, i + 2));
       i += 2;
@@ -68,10 +75,18 @@ function bench(orrery, args) {
   const options = readOptions(pairs, ['--seeds']);
   if (!('--seeds' in options)) throw new UsageError('bench needs --seeds A..B');
   const range = read(orrery.readSeedRange(options['--seeds']), '--seeds');
+  if (assignments.length > 0 && !values) throw new UsageError('--param signs values only: add --values');
   const start = performance.now();
-  const signature = values
-    ? orrery.valuesSignature(range.first, range.last)
-    : orrery.rangeSignature(range.first, range.last);
+  let signature;
+  if (assignments.length > 0) {
+    const r = orrery.valuesSignatureWith(range.first, range.last, assignments.join(' '));
+    if (!r.ok) throw new UsageError(r.message);
+    signature = r.signature;
+  } else {
+    signature = values
+      ? orrery.valuesSignature(range.first, range.last)
+      : orrery.rangeSignature(range.first, range.last);
+  }
   const seconds = (performance.now() - start) / 1000;
   const count = range.last - range.first + 1;
   return `seeds ${range.first}..${range.last} on 1 thread: ${seconds.toFixed(3)} s\n` +

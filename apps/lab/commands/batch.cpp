@@ -1,5 +1,6 @@
 // batch: every system of a range of seeds, as JSON Lines or CSV, in seed
 // order whatever the number of threads.
+#include <cstdio>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -8,6 +9,7 @@
 #include <orrery/read.h>
 
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
 #include "lab/run/seeds_in_order.h"
@@ -19,6 +21,7 @@ void add_batch_command(CLI::App& app) {
         SeedChoice seeds;
         std::string format;
         unsigned threads = 1;
+        common::ParameterChoice params;
         std::string output;
         bool quiet = false;
     };
@@ -29,6 +32,7 @@ void add_batch_command(CLI::App& app) {
                       "jsonl: one JSON object per system per line; csv: one row per planet, with its star's values; "
                       "save: one system per line in the save form, which names its format and version");
     add_threads_option(*cmd, &opt->threads);
+    common::add_parameter_options(*cmd, &opt->params);
     add_output_option(*cmd, &opt->output);
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer(
@@ -38,6 +42,8 @@ void add_batch_command(CLI::App& app) {
         "  orrery-lab batch --seeds 3,17,42\n"
         "  orrery-lab batch --seeds-from seeds.txt --format csv");
     cmd->callback([opt] {
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         common::Output out(opt->output);
         const bool csv = opt->format == "csv";
         const bool save = opt->format == "save";
@@ -55,7 +61,7 @@ void add_batch_command(CLI::App& app) {
                     text += '\n';
                 }
             },
-            [&out](std::uint32_t, const std::string& text) { out.write(text); }, !opt->quiet);
+            [&out](std::uint32_t, const std::string& text) { out.write(text); }, !opt->quiet, parameters);
         out.commit();
     });
 }

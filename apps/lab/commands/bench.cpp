@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/bench.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
@@ -24,6 +25,7 @@ void add_bench_command(CLI::App& app) {
     struct Options {
         SeedRange range{BENCH_FIRST_SEED, BENCH_LAST_SEED};
         unsigned threads = 1;
+        common::ParameterChoice params;
         std::optional<std::uint64_t> expect;
         bool quiet = false;
         bool values = false;
@@ -37,6 +39,7 @@ void add_bench_command(CLI::App& app) {
                           "Inclusive range of seeds A..B (default " + std::to_string(BENCH_FIRST_SEED) + ".." +
                               std::to_string(BENCH_LAST_SEED) + ")");
     add_threads_option(*cmd, &opt->threads);
+    common::add_parameter_options(*cmd, &opt->params);
     cmd->add_option_function<std::string>(
            "--expect",
            [opt](const std::string& s) {
@@ -55,6 +58,8 @@ void add_bench_command(CLI::App& app) {
                 "  orrery-lab bench --seeds 0..999 --expect 0123456789abcdef\n"
                 "  orrery-lab bench --values --seeds 1..20000");
     cmd->callback([opt] {
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         std::uint64_t hash = FNV1A64_OFFSET;
         const auto start = std::chrono::steady_clock::now();
         run_seeds_in_order(
@@ -67,7 +72,7 @@ void add_bench_command(CLI::App& app) {
                     append_signed_text(text, w.generator, seed, w.system);
                 }
             },
-            [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); }, !opt->quiet);
+            [&hash](std::uint32_t, const std::string& text) { hash = fnv1a64(hash, text); }, !opt->quiet, parameters);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const std::uint64_t n = opt->range.size();
         std::string text;
@@ -79,7 +84,7 @@ void add_bench_command(CLI::App& app) {
         text += buf;
         text += std::string(opt->values ? "values signature " : "signature ") + signature_hex(hash) + "\n";
         // The published signature of the default range is the report's.
-        const bool default_range = !opt->values && opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
+        const bool default_range = !opt->values && is_model_default(parameters) && opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
         if (opt->expect) {
             text += std::string(*opt->expect == hash ? "matches" : "DIFFERS from") + " the expected signature " +
                     signature_hex(*opt->expect) + "\n";

@@ -13,6 +13,7 @@
 #include "lab/cli/criteria_options.h"
 #include "common/errors.h"
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
 #include "lab/run/seeds_in_order.h"
@@ -24,6 +25,7 @@ void add_find_command(CLI::App& app) {
         SeedChoice seeds;
         CriteriaChoice criteria;
         unsigned threads = 1;
+        common::ParameterChoice params;
         std::uint64_t limit = 0;  // 0: no limit
         std::string format;
         std::string output;
@@ -53,6 +55,7 @@ void add_find_command(CLI::App& app) {
                       "text: one readable line per planet; jsonl: seed and planet as JSON; csv: the planet's row "
                       "as batch --format csv writes it, after the header");
     add_threads_option(*cmd, &opt->threads);
+    common::add_parameter_options(*cmd, &opt->params);
     add_output_option(*cmd, &opt->output);
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer(
@@ -63,6 +66,8 @@ void add_find_command(CLI::App& app) {
         "  orrery-lab find --seeds 0..100000 --no-defaults --mass 0.5:2 --star-mass 1:\n"
         "  orrery-lab find --seeds-from candidates.txt --temp-c 10:30");
     cmd->callback([opt] {
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         const Criteria criteria = opt->criteria.criteria();
         common::Output out(opt->output);
         enum class Format { text, jsonl, csv };
@@ -102,7 +107,7 @@ void add_find_command(CLI::App& app) {
                 out.write(std::string_view(text).substr(0, end));
                 if (left == 0) throw StopSeeds{};
             },
-            !opt->quiet);
+            !opt->quiet, parameters);
         out.commit();
         // An empty output is an answer too, but one easily taken for a
         // failure or a wrong file: say it in words, beside the output.

@@ -20,6 +20,7 @@
 #include <orrery/report.h>
 
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/errors.h"
 #include "common/output.h"
@@ -71,6 +72,7 @@ void add_show_command(CLI::App& app) {
         std::string output;
         std::string from;
         bool progress = false;
+        common::ParameterChoice params;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("show",
@@ -89,6 +91,7 @@ void add_show_command(CLI::App& app) {
                       "(for several, the save form of the list)");
     add_output_option(*cmd, &opt->output);
     cmd->add_flag("--progress", opt->progress, "Print the generation's progress lines on standard error");
+    common::add_parameter_options(*cmd, &opt->params);
     cmd->footer(
         "Examples:\n"
         "  orrery-lab show --seed 42\n"
@@ -98,7 +101,11 @@ void add_show_command(CLI::App& app) {
         "  orrery-lab show --from saved.json");
     cmd->callback([opt] {
         StreamProgress sink(stderr);
-        Generator generator;
+        const Parameters parameters = opt->params.parameters();
+        if (!opt->from.empty() && !is_model_default(parameters))
+            throw common::UsageError("--from reads systems already made: --param and --params have no say there");
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
+        Generator generator(parameters);
         const bool json = opt->format == "json";
         const auto text_of_system = [&](const System& system) {
             return json ? to_json_document(system) : format_report(system);

@@ -1,4 +1,5 @@
 // stats: the distributions over a range of seeds, as a summary and as plots.
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "lab/cli/criteria_options.h"
 #include "common/errors.h"
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
 #include "lab/run/seeds_in_order.h"
@@ -69,6 +71,7 @@ void add_stats_command(CLI::App& app) {
         SeedChoice seeds;
         CriteriaChoice criteria;
         unsigned threads = 1;
+        common::ParameterChoice params;
         std::string dir;
         std::string format;
         bool quiet = false;
@@ -94,6 +97,7 @@ void add_stats_command(CLI::App& app) {
     add_criteria_options(*cmd, &opt->criteria,
                          "Criteria of the share of systems with a matching planet, as find's (default: Earth-like)");
     add_threads_option(*cmd, &opt->threads);
+    common::add_parameter_options(*cmd, &opt->params);
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer(
         "Examples:\n"
@@ -101,6 +105,8 @@ void add_stats_command(CLI::App& app) {
         "  orrery-lab stats --seeds 1..20000 --format json -o plots > stats.json\n"
         "  orrery-lab stats --seeds 1..20000 --no-defaults --kind gas-giant --distance :1");
     cmd->callback([opt] {
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         const Criteria criteria = opt->criteria.criteria();
         if (!opt->dir.empty()) make_plot_directory(opt->dir);
         const std::string& range_text = opt->seeds.name;
@@ -111,7 +117,8 @@ void add_stats_command(CLI::App& app) {
                 const System& system = w.generate(seed);
                 out = encode_sample(sample_system(system, criteria));
             },
-            [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); }, !opt->quiet);
+            [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); }, !opt->quiet,
+            parameters);
         if (!opt->dir.empty()) {
             const std::vector<PlotFile> plots = stats.plots();
             for (const PlotFile& p : plots) write_file(opt->dir + "/" + p.name, p.svg);

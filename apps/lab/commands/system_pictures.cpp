@@ -1,4 +1,5 @@
 // draw and page: one system as a picture, an SVG diagram or a web page.
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include <orrery/pictures.h>
 
 #include "lab/cli/options.h"
+#include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
 #include "common/errors.h"
@@ -23,16 +25,20 @@ void add_one_system_command(CLI::App& app, const char* name, const char* descrip
     struct Options {
         std::uint32_t seed = 0;
         std::string output;
+        common::ParameterChoice params;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(name, description);
     add_seed_options(*cmd, &opt->seed);
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description(output_help);
+    common::add_parameter_options(*cmd, &opt->params);
     cmd->footer(std::string("Examples:\n") + "  orrery-lab " + name + " --seed 42 -o seed-42." + extension + "\n" +
                 "  orrery-lab " + name + " --at \"2024-06-01 12:00:00\" -o noon." + extension);
     cmd->callback([opt, render] {
-        const std::string text = render(make_system(opt->seed));
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
+        const std::string text = render(make_system(opt->seed, parameters));
         common::Output out(opt->output);
         out.write(text);
         out.commit();
@@ -48,6 +54,7 @@ void add_page_command(CLI::App& app) {
         bool worksheet = false;
         bool compare = false;
         std::uint32_t other = 0;
+        common::ParameterChoice params;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -57,6 +64,7 @@ void add_page_command(CLI::App& app) {
     add_seed_options(*cmd, &opt->seed);
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description("HTML file to write (default: standard output)");
+    common::add_parameter_options(*cmd, &opt->params);
     // At most one of the page's other forms, said as the choice of a
     // system is.
     CLI::App* instead = cmd->add_option_group("instead", "Another page in place of the system's: at most one of these");
@@ -83,9 +91,11 @@ void add_page_command(CLI::App& app) {
         "  orrery-lab page --seed 42 --worksheet -o worksheet-42.html\n"
         "  orrery-lab page --seed 42 --compare 7 -o 42-and-7.html");
     cmd->callback([opt] {
-        const System system = make_system(opt->seed);
+        const Parameters parameters = opt->params.parameters();
+        std::fputs(common::star_mass_note(parameters).c_str(), stderr);
+        const System system = make_system(opt->seed, parameters);
         const std::string text = opt->worksheet ? worksheet_page(system)
-                                 : opt->compare ? comparison_page(system, make_system(opt->other))
+                                 : opt->compare ? comparison_page(system, make_system(opt->other, parameters))
                                                 : system_page(system);
         common::Output out(opt->output);
         out.write(text);

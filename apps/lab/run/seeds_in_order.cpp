@@ -26,9 +26,10 @@ struct Texts {
 }  // namespace
 
 void run_seeds_in_order(const SeedList& seeds, unsigned threads, const SeedWork& work, const SeedEmit& emit,
-                        bool show_progress) {
+                        bool show_progress, const Parameters& parameters) {
     common::ProgressBar bar(seeds.size(), show_progress);
     SeedOrderOptions options;
+    options.parameters = parameters;
     options.threads = std::max(1u, threads);
     // On one thread each seed's text goes out as soon as it is made.
     if (options.threads == 1) options.chunk_seeds = 1;

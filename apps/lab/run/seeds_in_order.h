@@ -29,12 +29,13 @@ using Worker = SeedWorker;
 struct StopSeeds {};
 using SeedWork = std::function<void(Worker& w, std::uint32_t seed, std::string& out)>;
 using SeedEmit = std::function<void(std::uint32_t seed, const std::string& out)>;
+// Every Worker's generator grows its systems with `parameters`.
 void run_seeds_in_order(const SeedList& seeds, unsigned threads, const SeedWork& work, const SeedEmit& emit,
-                        bool show_progress = true);
+                        bool show_progress = true, const Parameters& parameters = Parameters{});
 // The same over one range.
 inline void run_seeds_in_order(SeedRange range, unsigned threads, const SeedWork& work, const SeedEmit& emit,
-                               bool show_progress = true) {
-    run_seeds_in_order(SeedList(range), threads, work, emit, show_progress);
+                               bool show_progress = true, const Parameters& parameters = Parameters{}) {
+    run_seeds_in_order(SeedList(range), threads, work, emit, show_progress, parameters);
 }
 
 }  // namespace orrery::lab
