@@ -24,6 +24,8 @@ body { margin: 0; background: #FFFFFF; color: #1A1A1A;
 main { max-width: 1280px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 1.6em; margin: 0.3em 0 0.2em; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
+@media print { section.differs { display: none; } }
 )";
 
 // Shown on every page that holds a comparison, the browser page too.
@@ -125,7 +127,9 @@ std::string comparison_page(const System& first, const System& second) {
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Seed " + one + " beside seed " + two);
+    write_departures_link(w);
     w.raw(comparison_html(first, second, DiagramOptions{}));
+    w.raw(departures_html(reference_departure_census()));
     return close_html_page(w, "orrery-lab page --seed " + one + " --compare " + two);
 }
 
