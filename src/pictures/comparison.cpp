@@ -25,7 +25,19 @@ main { max-width: 1280px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 1.6em; margin: 0.3em 0 0.2em; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
 h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
-@media print { section.differs { display: none; } }
+/* On paper: one sheet, A4 or Letter, the footer with the rest. */
+@page { margin: 12mm 10mm; }
+@media print {
+  section.differs { display: none; }
+  body { font-size: 10pt; }
+  main { max-width: none; padding: 0; }
+  h1 { font-size: 15pt; margin-top: 0; }
+  footer { margin-top: 0.8em; }
+  section.comparison svg.diagram-view { width: 80%; }
+  section.comparison ul.diagram-legend { font-size: 8pt; margin: 0.2em 0 0.3em; }
+  table.comparison { font-size: 8pt; margin-top: 0.4em; }
+  table.comparison td, table.comparison th { padding: 0.1em 0.6em; }
+}
 )";
 
 // Shown on every page that holds a comparison, the browser page too.
@@ -93,7 +105,7 @@ std::string comparison_html(const System& first, const System& second, const Dia
     w.element("caption", {}, "The two systems side by side");
     w.open("thead");
     w.open("tr");
-    w.element("th", {{"scope", "col"}, {"class", "text"}}, "");
+    w.element("th", {{"scope", "col"}, {"class", "text"}}, "What");
     w.element("th", {{"scope", "col"}}, "Seed " + one);
     w.element("th", {{"scope", "col"}}, "Seed " + two);
     w.close();
