@@ -132,7 +132,7 @@ inline constexpr std::size_t DEPARTURE_KINDS = 6;
 
 struct PlanetDeparture {
     enum class Kind {
-        rocky_above_critical_mass,         // rocky, heavier than the critical mass at its orbit
+        rocky_above_critical_mass,         // rocky, past the critical mass at its orbit and 50 Earth masses
         negative_albedo,                   // albedo below 0
         liquid_above_critical_point,       // an ocean above 374 degrees C
         ocean_in_runaway_greenhouse,       // water on over half the surface of a runaway greenhouse

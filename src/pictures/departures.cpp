@@ -23,7 +23,7 @@ namespace {
 // Seeds 1..2000, as orrery-lab differs counts them.
 constexpr std::uint64_t REFERENCE_PLANETS = 24189;
 constexpr DepartureCount REFERENCE_COUNTS[DEPARTURE_KINDS] = {
-    {590, 542},    // rocky above the critical mass
+    {5, 5},        // rocky above the critical mass and 50 Earth masses
     {2380, 1506},  // albedo below 0
     {3, 3},        // liquid above 374 degrees C
     {421, 376},    // oceans under a runaway greenhouse
@@ -39,6 +39,10 @@ constexpr char MINUS[] = "\xE2\x88\x92";
 // The hottest liquid water can be, at any pressure: its critical point,
 // 647.1 K, 373.9 degrees C.
 constexpr double WATER_CRITICAL_POINT_C = 373.946;
+
+// Heavier than this, in Earth masses, a rocky planet is one no real system
+// is known to hold.
+constexpr double ROCKY_GIANT_EARTH_MASSES = 50.0;
 
 // Degrees C as every page gives them: kelvin less 273.
 double celsius(const Planet& p) { return p.surface_temp - 273.0; }
@@ -60,12 +64,12 @@ struct Kind {
 
 // In the order of PlanetDeparture's kinds.
 const std::array<Kind, DEPARTURE_KINDS> KINDS = {{
-    {"A rocky planet heavier than the critical mass",
+    {"A rocky planet of more than 50 Earth masses",
      "A planet's kind is settled when it first forms: a body heavier than the critical mass takes gas and becomes a "
      "gas giant. When other bodies later run into it, it keeps its kind, so a rocky planet can grow by collisions "
-     "far past the critical mass at its orbit.",
-     "A rocky planet much heavier than about ten Earth masses would pull in the gas of its disc and become a giant; "
-     "none is known."},
+     "far past the critical mass at its orbit, to tens or hundreds of Earth masses.",
+     "A planet that grows far past ten Earth masses while its disc still holds gas pulls the gas in; the known "
+     "planets of more than 50 Earth masses are giants wrapped in gas, not bare rock."},
     {"An albedo below 0",
      "A planet's albedo is drawn at random around the albedos of cloud, rock, water and ice, weighted by how much "
      "of each covers it; the draw can fall below 0.",
@@ -105,14 +109,14 @@ std::vector<PlanetDeparture> planet_departures(const Star& star, const Planet& p
     using K = PlanetDeparture::Kind;
     if (!p.is_gas_giant) {
         const double critical = critical_mass_at_orbit(star, p);
-        if (p.mass > critical)
+        if (p.mass > critical && p.mass * EARTH_MASSES_PER_SOLAR_MASS > ROCKY_GIANT_EARTH_MASSES)
             found.push_back({K::rocky_above_critical_mass,
                              "the model keeps this planet rocky at " +
                                  fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 1, 3) +
                                  " Earth masses, above the critical mass at its orbit (" +
                                  fixed_significant(critical * EARTH_MASSES_PER_SOLAR_MASS, 1, 3) +
-                                 "): it grew by collisions after it formed; a real planet this heavy would be a "
-                                 "gas giant"});
+                                 "): it grew by collisions after it formed; a real planet this heavy would be "
+                                 "wrapped in gas"});
     }
     if (p.albedo < 0)
         found.push_back({K::negative_albedo, "the model gives this planet an albedo of " + signed_text(p.albedo, 3) +

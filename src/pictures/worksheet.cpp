@@ -69,6 +69,13 @@ dl.differs span { display: block; }
 
 constexpr char DAGGER[] = "\xE2\x80\xA0";
 
+// A mass no real rocky planet could have: the table marks it.
+bool departs_in_mass(const Star& star, const Planet& p) {
+    for (const PlanetDeparture& d : planet_departures(star, p))
+        if (d.kind == PlanetDeparture::Kind::rocky_above_critical_mass) return true;
+    return false;
+}
+
 double earth_masses(const Planet& p) { return p.mass * EARTH_MASSES_PER_SOLAR_MASS; }
 
 std::string mass_text(const Planet& p) { return fixed_significant(earth_masses(p), 1, 3); }
@@ -205,7 +212,7 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
                          (rocky_over.size() == 1 ? "its" : "their") +
                          " orbit: " + (rocky_over.size() == 1 ? "it was" : "they were") +
                          " lighter when first formed, and the model keeps a planet's kind when other bodies run "
-                         "into it later. A real planet that heavy would be a gas giant.";
+                         "into it later.";
         items.push_back(it);
     }
     {
@@ -274,11 +281,10 @@ std::string worksheet_page(const System& system) {
             w.element("th", {{"scope", "row"}}, std::to_string(i + 1));
             w.element("td", {}, fixed(p.distance, 3));
             w.element("td", {}, fixed(p.eccentricity, 3));
-            if (!p.is_gas_giant && p.mass > critical_mass_at_orbit(star, p)) {
+            if (departs_in_mass(star, p)) {
                 w.open("td");
                 w.text(mass_text(p));
-                w.element("sup", {{"class", "departs"}, {"title", "heavier than a real rocky planet could be"}},
-                          DAGGER);
+                w.element("sup", {{"class", "departs"}, {"title", "heavier than any real rocky planet"}}, DAGGER);
                 w.close();
             } else {
                 w.element("td", {}, mass_text(p));

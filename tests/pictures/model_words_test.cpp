@@ -267,7 +267,8 @@ TEST(ModelWords, DeparturesAreMarkedWhereTheyHappenAndCountedRightly) {
             const double c = p.surface_temp - 273.0;
             const bool rocky = !p.is_gas_giant;
             std::vector<K> expected;
-            if (rocky && p.mass > critical_mass_at_orbit(s.star, p)) expected.push_back(K::rocky_above_critical_mass);
+            if (rocky && p.mass > critical_mass_at_orbit(s.star, p) && p.mass * EARTH_MASSES_PER_SOLAR_MASS > 50)
+                expected.push_back(K::rocky_above_critical_mass);
             if (p.albedo < 0) expected.push_back(K::negative_albedo);
             if (rocky && p.hydrosphere > 0 && c > 373.946) expected.push_back(K::liquid_above_critical_point);
             if (rocky && p.hydrosphere > 0.5 && has_runaway_greenhouse(p))
@@ -332,7 +333,7 @@ TEST(ModelWords, PagesCarryTheNotesAndTheSectionOnDepartures) {
     for (const std::string& page : {system_page(a), comparison_page(a, b), worksheet_page(a)}) {
         EXPECT_TRUE(mentions(page, "<a href=\"#differs\">Where this model differs from real planets</a>"));
         EXPECT_TRUE(mentions(page, "<section id=\"differs\""));
-        EXPECT_TRUE(mentions(page, "590 of 24189 planets (2.4%)"));
+        EXPECT_TRUE(mentions(page, "5 of 24189 planets (0.02%)"));
         EXPECT_TRUE(mentions(page, "orrery-lab differs --seeds 1..2000"));
     }
     // The page of orrery-lab differs gives the shares of the seeds it counts.
