@@ -36,8 +36,10 @@ th { background: #F2F2F2; vertical-align: bottom; }
 th .unit { display: block; font-weight: normal; color: #555555; font-size: 0.9em; }
 ol.questions { padding-left: 1.6em; margin: 0.3em 0; }
 ol.questions li { margin: 0.5em 0 0; }
-ol.questions .lines { display: block; height: 2.9em; margin-top: 0.1em;
-  background: repeating-linear-gradient(transparent 0 1.4em, #999999 1.4em calc(1.4em + 1px)); }
+/* Writing lines as rules, not a background: a browser prints rules with its
+   default settings, where it leaves backgrounds out. */
+ol.questions .lines { display: block; margin-top: 0.1em; }
+ol.questions .line { display: block; height: 1.4em; border-bottom: 1px solid #999999; }
 ol.answers li { margin: 0.6em 0 0; }
 ol.answers .answer { display: block; margin-top: 0.15em; padding-left: 0.8em; border-left: 4px solid #009E73; }
 p.print { margin: 0.5em 0; }
@@ -313,7 +315,9 @@ std::string worksheet_page(const System& system) {
     for (const WorksheetItem& it : items) {
         w.open("li");
         w.text(it.question);
-        w.element("span", {{"class", "lines"}, {"aria-hidden", "true"}}, "");
+        w.open("span", {{"class", "lines"}, {"aria-hidden", "true"}});
+        for (int line = 0; line < 2; ++line) w.element("span", {{"class", "line"}}, "");
+        w.close();
         w.close();
     }
     w.close();
