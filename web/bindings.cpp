@@ -55,6 +55,10 @@ ShownSystem show_system(std::uint32_t seed) {
             orrery::worksheet_page(system)};
 }
 
+// Where the model differs from real planets, with the shares the library
+// keeps for seeds 1..2000.
+std::string differs_html() { return orrery::departures_html(orrery::reference_departure_census()); }
+
 // Two systems on one distance axis, with or without the Solar System's row.
 std::string compare_systems(std::uint32_t first, std::uint32_t second, bool solar_system) {
     return orrery::comparison_html(orrery::make_system(first), orrery::make_system(second),
@@ -264,6 +268,7 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("valuesSignature", &values_signature_hex);
     function("partsStyle", &orrery::system_parts_style);
     function("glossary", &orrery::glossary_html);
+    function("differs", &differs_html);
     function("compareSystems", &compare_systems);
     function("orbitViewScript", &orrery::orbit_view_script);
 }

@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     orrery::lab::add_draw_and_page_commands(app);
     orrery::lab::add_stats_command(app);
     orrery::lab::add_story_command(app);
+    orrery::lab::add_differs_command(app);
     orrery::lab::add_help_command(app);
     app.footer(
         "Examples:\n"

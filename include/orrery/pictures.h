@@ -7,6 +7,9 @@
 
 #include <orrery/export.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,8 +60,7 @@ ORRERY_API std::string system_diagram_html(const System& system, const DiagramOp
 // a table of what sets them apart (the star, the ecosphere, how many planets
 // and gas giants), so that a class can ask why they differ: a <section
 // class="comparison"> fragment.
-ORRERY_API std::string comparison_html(const System& first, const System& second,
-                                       const DiagramOptions& options = {});
+ORRERY_API std::string comparison_html(const System& first, const System& second, const DiagramOptions& options = {});
 
 // The comparison as a page of its own (orrery-lab page --compare).
 ORRERY_API std::string comparison_page(const System& first, const System& second);
@@ -121,6 +123,68 @@ ORRERY_API std::vector<WorksheetItem> worksheet_items(const System& system);
 // the planets' values to answer them from, then, on a page of its own, the
 // answers.
 ORRERY_API std::string worksheet_page(const System& system);
+
+// Where the model's planets part from real ones: a value that no real planet
+// could have. The pages mark such a value and add the note to the planet's
+// notes; departures_html says what the model does, what real planets do,
+// and how often each happens.
+inline constexpr std::size_t DEPARTURE_KINDS = 6;
+
+struct PlanetDeparture {
+    enum class Kind {
+        rocky_above_critical_mass,         // rocky, past the critical mass at its orbit and 50 Earth masses
+        negative_albedo,                   // albedo below 0
+        liquid_above_critical_point,       // an ocean above 374 degrees C
+        ocean_in_runaway_greenhouse,       // water on over half the surface of a runaway greenhouse
+        liquid_below_freezing,             // an ocean below 0 degrees C
+        water_and_ice_over_whole_surface,  // hydrosphere + ice_cover above 1
+    };
+    Kind kind;
+    // A short note in plain words with the planet's own value, such as "the
+    // model keeps this ocean liquid at 413 °C; real water cannot be liquid
+    // above 374 °C".
+    std::string note;
+};
+
+// The heading of a kind, as departures_html gives it.
+ORRERY_API const char* departure_title(PlanetDeparture::Kind kind);
+
+// The mass (solar masses) above which a body growing on the planet's final
+// orbit around this star would take gas: the accretion's own rule, falling
+// with the periapsis distance and with the star's luminosity.
+ORRERY_API double critical_mass_at_orbit(const Star& star, const Planet& planet);
+
+// The departures of one planet, in the order of Kind; none for most.
+ORRERY_API std::vector<PlanetDeparture> planet_departures(const Star& star, const Planet& planet);
+
+// How many planets, and how many systems, show a kind of departure.
+struct DepartureCount {
+    std::uint64_t planets = 0;
+    std::uint64_t systems = 0;
+};
+
+// The departures over the systems of a run of seeds.
+struct DepartureCensus {
+    std::uint32_t first_seed = 0, last_seed = 0;
+    std::uint64_t systems = 0;
+    std::uint64_t planets = 0;
+    std::array<DepartureCount, DEPARTURE_KINDS> counts{};  // by Kind
+};
+
+// Generates the systems of first_seed..last_seed and counts their
+// departures. Thread safety: safe to call concurrently.
+ORRERY_API DepartureCensus count_departures(std::uint32_t first_seed, std::uint32_t last_seed);
+
+// The counts over seeds 1..2000, kept in the library so that a page shows
+// them without generating 2000 systems (the tests count them again).
+ORRERY_API DepartureCensus reference_departure_census();
+
+// The section "Where this model differs from real planets" (<section
+// id="differs">), every kind with its share of planets and systems.
+ORRERY_API std::string departures_html(const DepartureCensus& census);
+
+// The same section as a page of its own (orrery-lab differs).
+ORRERY_API std::string departures_page(const DepartureCensus& census);
 
 // The story page: how the system formed, played step by step (one step per
 // injected nucleus) over the disc along the diagram's logarithmic distance

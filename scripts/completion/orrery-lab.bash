@@ -4,7 +4,7 @@ _orrery_lab() {
     local cur prev command i
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="show batch find bench draw page stats story help"
+    local commands="show batch find bench draw page stats story differs help"
 
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -62,6 +62,7 @@ _orrery_lab() {
         page) options+=" --seed --at --output -o --worksheet --compare" ;;
         stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q" ;;
         story) options+=" --seed --at --format --output -o" ;;
+        differs) options+=" --seeds --output -o" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 }

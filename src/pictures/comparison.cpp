@@ -24,6 +24,20 @@ body { margin: 0; background: #FFFFFF; color: #1A1A1A;
 main { max-width: 1280px; margin: 0 auto; padding: 16px; }
 h1 { font-size: 1.6em; margin: 0.3em 0 0.2em; }
 footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
+h2 { font-size: 1.25em; margin: 1.4em 0 0.5em; }
+/* On paper: one sheet, A4 or Letter, the footer with the rest. */
+@page { margin: 12mm 10mm; }
+@media print {
+  section.differs { display: none; }
+  body { font-size: 10pt; }
+  main { max-width: none; padding: 0; }
+  h1 { font-size: 15pt; margin-top: 0; }
+  footer { margin-top: 0.8em; }
+  section.comparison svg.diagram-view { width: 80%; }
+  section.comparison ul.diagram-legend { font-size: 8pt; margin: 0.2em 0 0.3em; }
+  table.comparison { font-size: 8pt; margin-top: 0.4em; }
+  table.comparison td, table.comparison th { padding: 0.1em 0.6em; }
+}
 )";
 
 // Shown on every page that holds a comparison, the browser page too.
@@ -91,7 +105,7 @@ std::string comparison_html(const System& first, const System& second, const Dia
     w.element("caption", {}, "The two systems side by side");
     w.open("thead");
     w.open("tr");
-    w.element("th", {{"scope", "col"}, {"class", "text"}}, "");
+    w.element("th", {{"scope", "col"}, {"class", "text"}}, "What");
     w.element("th", {{"scope", "col"}}, "Seed " + one);
     w.element("th", {{"scope", "col"}}, "Seed " + two);
     w.close();
@@ -125,7 +139,9 @@ std::string comparison_page(const System& first, const System& second) {
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Seed " + one + " beside seed " + two);
+    write_departures_link(w);
     w.raw(comparison_html(first, second, DiagramOptions{}));
+    w.raw(departures_html(reference_departure_census()));
     return close_html_page(w, "orrery-lab page --seed " + one + " --compare " + two);
 }
 

@@ -68,6 +68,10 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 // text, which wraps to the screen.
 void write_diagram_views(XmlWriter& w, const System& system, const DiagramOptions& options, AxisRange range,
                          std::string_view ids);
+// A link at the head of a page to its section on where the model differs
+// from real planets (departures_html, id "differs").
+void write_departures_link(XmlWriter& w);
+
 // The legend alone; its pictures' ids start with ids.
 std::string diagram_legend_html(const System& system, std::string_view ids);
 

@@ -25,6 +25,9 @@ namespace orrery {
 namespace {
 
 constexpr char STYLE[] = R"(section.orbit-view { max-width: 46em; }
+/* What the script has not shown stays hidden, whatever display the rules
+   below give it. */
+.orbit-view [hidden] { display: none !important; }
 .orbit-controls { display: flex; flex-wrap: wrap; gap: 0.5em 1.2em; align-items: center; margin: 0.4em 0; }
 .orbit-controls button { font: inherit; padding: 0.35em 0.9em; border: 1px solid #5A5A5A; border-radius: 6px;
   background: #FFFFFF; color: #1A1A1A; cursor: pointer; }

@@ -88,7 +88,7 @@
                                fill: "#1A1A1A", stroke: "#FFFFFF", "stroke-width": 4, "stroke-linejoin": "round",
                                "paint-order": "stroke" }, g);
       label.textContent = String(p.n);
-      return { p: p, g: g, turn: turning(p) };
+      return { p: p, g: g, label: label, turn: turning(p) };
     });
     // Smaller discs in front, so that a giant never hides a small world.
     bodies.slice().sort(function (u, v) { return v.p.r - u.p.r; })
@@ -205,8 +205,27 @@
     if (reduceQuery && reduceQuery.addEventListener)
       reduceQuery.addEventListener("change", function () { if (reduced()) setPlaying(false); });
 
+    // The words keep 11 pixels or more however narrow the view is drawn,
+    // as the diagram's do: a phone's narrow stage gets larger numbers in the
+    // picture's own units.
+    function fitWords() {
+      var width = stage.getBoundingClientRect().width;
+      if (!width) return;
+      // Rounded up, so that the words are never a hair under 11 pixels.
+      var least = Math.ceil(11 * 800 / width * 100) / 100;
+      bodies.forEach(function (body) {
+        var size = Math.max(19, least);
+        body.label.setAttribute("font-size", size);
+        body.label.setAttribute("y", round(-body.p.r - 6 * size / 19));
+      });
+      if (edge) edge.setAttribute("font-size", Math.max(15, least));
+    }
+    if (window.ResizeObserver) new ResizeObserver(fitWords).observe(stage);
+    else window.addEventListener("resize", fitWords);
+
     drawOrbits();
     drawPlanets();
+    fitWords();
     setPlaying(!reduced() && bodies.length > 0);
   }
 

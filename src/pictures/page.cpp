@@ -85,7 +85,14 @@ td.none { color: #777777; text-align: center; }
 .swatch.cold { background: #56B4E9; }
 .swatch.unknown { background: #999999; }
 .notes { color: #444444; font-size: 0.92em; }
+td.notes span.departs { display: block; }
+sup.departs { color: #B3261E; font-weight: bold; }
 dl.glossary { margin: 0; max-width: 56em; }
+dl.differs { margin: 0; max-width: 56em; }
+dl.differs dt { font-weight: bold; margin-top: 0.6em; }
+dl.differs dd { margin: 0.1em 0 0 1.5em; }
+dl.differs span { display: block; }
+@media print { p.differs-link { display: none; } }
 dl.glossary dt { font-weight: bold; margin-top: 0.6em; }
 dl.glossary dd { margin: 0.1em 0 0 1.5em; }
 @media print {
@@ -120,15 +127,51 @@ struct Kind {
     const char* text;
 };
 
+bool airless(const Planet& p) { return !p.is_gas_giant && !(p.surface_pressure > 1e-5); }
+
+// A planet without air has no climate to call temperate, whatever its
+// temperature: the kind says it is airless instead.
 Kind kind_of(const Planet& p) {
+    const bool bare = airless(p);
     switch (planet_look(p)) {
         case PlanetLook::gas_giant: return {"gas-giant", "Gas giant"};
-        case PlanetLook::rocky_hot: return {"hot", "Rocky, hot"};
-        case PlanetLook::rocky_temperate: return {"temperate", "Rocky, temperate"};
-        case PlanetLook::rocky_cold: return {"cold", "Rocky, cold"};
+        case PlanetLook::rocky_hot: return {"hot", bare ? "Rocky, hot, airless" : "Rocky, hot"};
+        case PlanetLook::rocky_temperate: return {"temperate", bare ? "Rocky, airless" : "Rocky, temperate"};
+        case PlanetLook::rocky_cold: return {"cold", bare ? "Rocky, cold, airless" : "Rocky, cold"};
         case PlanetLook::rocky_unknown: break;
     }
     return {"unknown", "Rocky"};
+}
+
+constexpr char DAGGER[] = "\xE2\x80\xA0";
+
+// Which of the table's columns a departure marks.
+enum Column : unsigned { MASS = 1, TEMPERATURE = 2, WATER = 4 };
+
+unsigned marked_columns(const std::vector<PlanetDeparture>& departures) {
+    unsigned columns = 0;
+    for (const PlanetDeparture& d : departures) switch (d.kind) {
+            case PlanetDeparture::Kind::rocky_above_critical_mass: columns |= MASS; break;
+            case PlanetDeparture::Kind::negative_albedo: break;  // the table has no albedo: the note says it
+            case PlanetDeparture::Kind::liquid_above_critical_point:
+            case PlanetDeparture::Kind::liquid_below_freezing: columns |= TEMPERATURE | WATER; break;
+            case PlanetDeparture::Kind::ocean_in_runaway_greenhouse:
+            case PlanetDeparture::Kind::water_and_ice_over_whole_surface: columns |= WATER; break;
+        }
+    return columns;
+}
+
+// A value no real planet could have: the value, then its mark.
+void marked_cell(XmlWriter& w, const std::string& text, bool marked) {
+    if (!marked) {
+        w.element("td", {}, text);
+        return;
+    }
+    w.open("td", {{"class", "departs"}});
+    w.text(text);
+    w.element("sup", {{"class", "departs"}, {"title", "no real planet could have this value: see the notes"}},
+              DAGGER);
+    w.close();
 }
 
 std::string notes_of(const Planet& p) {
@@ -153,8 +196,10 @@ void number_cell(XmlWriter& w, const std::string& text) { w.element("td", {}, te
 
 void none_cell(XmlWriter& w, const char* why) { w.element("td", {{"class", "none"}, {"title", why}}, DASH); }
 
-void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
+void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet& p) {
     const Kind kind = kind_of(p);
+    const std::vector<PlanetDeparture> departures = planet_departures(star, p);
+    const unsigned marks = marked_columns(departures);
     const bool giant = p.is_gas_giant != 0;
     w.open("tr", {{"class", giant ? "gas-giant" : "rocky"}});
     w.element("th", {{"scope", "row"}}, std::to_string(number));
@@ -164,7 +209,7 @@ void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
     w.close();
     number_cell(w, fixed(p.distance, 3));
     number_cell(w, fixed(p.eccentricity, 3));
-    number_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3));
+    marked_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3), marks & MASS);
     number_cell(w, fixed(p.radius, 0));
     if (giant) {
         // A gas giant has no solid surface to stand on: no gravity,
@@ -172,16 +217,20 @@ void planet_row(XmlWriter& w, std::size_t number, const Planet& p) {
         for (int i = 0; i < 4; ++i) none_cell(w, "no solid surface");
     } else {
         number_cell(w, fixed(p.surface_gravity, 2));
-        number_cell(w, fixed(p.surface_temp - 273.0, 1));
+        marked_cell(w, fixed(p.surface_temp - 273.0, 1), marks & TEMPERATURE);
         if (p.surface_pressure > 1e-5)
             number_cell(w, fixed_significant(p.surface_pressure / 1000.0, 3, 3));
         else
             none_cell(w, "no atmosphere");
-        number_cell(w, fixed(p.hydrosphere * 100.0, 1));
+        marked_cell(w, fixed(p.hydrosphere * 100.0, 1), marks & WATER);
     }
     number_cell(w, fixed(p.day_hours, 1));
     number_cell(w, fixed(p.year_days / 365.25, 2));
-    w.element("td", {{"class", "text notes"}}, notes_of(p));
+    w.open("td", {{"class", "text notes"}});
+    w.text(notes_of(p));
+    for (const PlanetDeparture& d : departures)
+        w.element("span", {{"class", "departs"}}, std::string(DAGGER) + " " + d.note);
+    w.close();
     w.close();
 }
 
@@ -221,20 +270,28 @@ const GlossaryEntry GLOSSARY[] = {
      "eccentricity) and times (1 + eccentricity). The bar through each planet in the diagram runs between them."},
     {"Critical mass",
      "The mass at which a growing planet's gravity starts to hold the disc's gas as well as its dust. About four "
-     "Earth masses at 1 AU from a star like the Sun; less farther out and around fainter stars. A planet that "
-     "passes it sweeps up gas and becomes a gas giant."},
+     "Earth masses for a body on a circular orbit at 1 AU from a star like the Sun. In this model it is smaller "
+     "farther from the star and around brighter stars, and larger around fainter ones: it goes with the distance of "
+     "closest approach times the square root of the luminosity, to the power \xE2\x88\x92"
+     "3/4."},
     {"Gas giant",
-     "A planet that grew past the critical mass and gathered the disc's gas as well as its dust: a deep "
-     "atmosphere with no solid surface, so the table gives it no gravity, temperature, pressure or water."},
+     "A planet that was heavier than the critical mass when it first formed, and so gathered the disc's gas as well "
+     "as its dust: a deep atmosphere with no solid surface, so the table gives it no surface gravity, temperature, "
+     "pressure or water. In this model a planet keeps its kind when other bodies run into it later, so a rocky "
+     "planet can end up heavier than the critical mass at its orbit."},
     {"Albedo",
-     "The share of the starlight a planet reflects back into space, from 0 (none) to 1 (all); the rest warms it. "
-     "Clouds and ice raise it, open water lowers it. The report gives each planet's albedo."},
+     "The share of the starlight a planet reflects back into space; the rest warms it. For a real planet it lies "
+     "between 0 (none) and 1 (all). This model draws each planet's albedo at random around the albedos of cloud, "
+     "rock, water and ice, weighted by how much of each covers it, and the draw can fall below 0 (down to about "
+     "\xE2\x88\x92"
+     "0.25). The report gives each planet's albedo."},
     {"Runaway greenhouse",
      "Said of a rocky planet of the inner orbits that lies closer to its star than the runaway-greenhouse radius. "
-     "In this model the planet keeps a hundred times more of its volatile gases, so its air "
-     "is far thicker and traps far more heat. Under that weight water boils only at a much higher temperature, "
-     "so such a planet can be very hot and still be covered in liquid water. The notes say so where the report "
-     "does: on planets with an atmosphere."},
+     "In this model the planet keeps a hundred times more of its volatile gases, so its air is far thicker and "
+     "traps far more heat. Under that weight water boils only at a much higher temperature, so in this model such a "
+     "planet can be "
+     "very hot and still be covered in liquid water. On a real planet a runaway greenhouse boils the oceans away. "
+     "The notes say so where the report does: on planets with an atmosphere."},
 };
 
 }  // namespace
@@ -285,6 +342,12 @@ void solar_system_switch(XmlWriter& w, const System& system) {
 }
 
 }  // namespace
+
+void write_departures_link(XmlWriter& w) {
+    w.open("p", {{"class", "differs-link"}});
+    w.element("a", {{"href", "#differs"}}, "Where this model differs from real planets");
+    w.close();
+}
 
 std::string system_parts_style() { return PARTS_STYLE + comparison_parts_style() + orbit_view_style(); }
 
@@ -337,7 +400,7 @@ std::string planets_html(const System& system) {
                          {"Year", "Earth years"},
                          {"Notes", "", true}});
     w.open("tbody");
-    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, planets[i]);
+    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, system.star, planets[i]);
     w.close();
     w.close();
     w.close();
@@ -345,6 +408,17 @@ std::string planets_html(const System& system) {
               std::string("Temperatures in ") + DEGREES_C +
                   " are the kelvin value less 273; pressure in atmospheres is millibars / 1000, as in the "
                   "report.");
+    bool any_marked = false;
+    for (const Planet& p : planets) any_marked = any_marked || !planet_departures(system.star, p).empty();
+    if (any_marked) {
+        w.open("p", {{"class", "notes"}});
+        w.text(std::string(DAGGER) +
+               " marks a value that no real planet could have; the planet's notes say why, "
+               "and ");
+        w.element("a", {{"href", "#differs"}}, "where this model differs from real planets");
+        w.text(" says how often it happens.");
+        w.close();
+    }
     return w.finish();
 }
 
@@ -358,6 +432,7 @@ std::string system_page(const System& system) {
     w.open("body");
     w.open("main");
     w.element("h1", {}, "Planetary system of seed " + seed_text);
+    write_departures_link(w);
     solar_system_switch(w, system);
     w.element("h2", {}, "The star");
     w.raw(star_html(system));
@@ -367,6 +442,7 @@ std::string system_page(const System& system) {
     w.raw(orbits_html(system));
     w.element("h2", {}, "Glossary");
     w.raw(glossary_html());
+    w.raw(departures_html(reference_departure_census()));
     w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
     w.close();
     w.open("script");

@@ -36,13 +36,22 @@ th { background: #F2F2F2; vertical-align: bottom; }
 th .unit { display: block; font-weight: normal; color: #555555; font-size: 0.9em; }
 ol.questions { padding-left: 1.6em; margin: 0.3em 0; }
 ol.questions li { margin: 0.5em 0 0; }
-ol.questions .lines { display: block; height: 2.9em; margin-top: 0.1em;
-  background: repeating-linear-gradient(transparent 0 1.4em, #999999 1.4em calc(1.4em + 1px)); }
+/* Writing lines as rules, not a background: a browser prints rules with its
+   default settings, where it leaves backgrounds out. */
+ol.questions .lines { display: block; margin-top: 0.1em; }
+ol.questions .line { display: block; height: 1.4em; border-bottom: 1px solid #999999; }
 ol.answers li { margin: 0.6em 0 0; }
 ol.answers .answer { display: block; margin-top: 0.15em; padding-left: 0.8em; border-left: 4px solid #009E73; }
 p.print { margin: 0.5em 0; }
 p.print button { font: inherit; padding: 0.35em 0.9em; }
 footer { margin-top: 1em; color: #666666; font-size: 0.8em; }
+sup.departs { color: #B3261E; font-weight: bold; }
+p.departs { font-size: 0.85em; color: #444444; margin: 0.2em 0; }
+section.differs { max-width: 48em; margin: 2em auto 0; padding: 16px; border-top: 2px dashed #BBBBBB; }
+section.differs h2 { font-size: 1.2em; }
+dl.differs dt { font-weight: bold; margin-top: 0.6em; }
+dl.differs dd { margin: 0.1em 0 0 1.2em; }
+dl.differs span { display: block; }
 @page { margin: 14mm; }
 @media print {
   body { font-size: 10.5pt; line-height: 1.3; }
@@ -54,11 +63,20 @@ footer { margin-top: 1em; color: #666666; font-size: 0.8em; }
   ol.questions li { margin-top: 0.35em; }
   .sheet { max-width: none; padding: 0; }
   .sheet + .sheet { border-top: none; margin-top: 0; break-before: page; page-break-before: always; }
-  p.print { display: none; }
+  p.print, p.differs-link, section.differs { display: none; }
   ol.questions li { break-inside: avoid; page-break-inside: avoid; }
   table { break-inside: avoid; page-break-inside: avoid; }
 }
 )";
+
+constexpr char DAGGER[] = "\xE2\x80\xA0";
+
+// A mass no real rocky planet could have: the table marks it.
+bool departs_in_mass(const Star& star, const Planet& p) {
+    for (const PlanetDeparture& d : planet_departures(star, p))
+        if (d.kind == PlanetDeparture::Kind::rocky_above_critical_mass) return true;
+    return false;
+}
 
 double earth_masses(const Planet& p) { return p.mass * EARTH_MASSES_PER_SOLAR_MASS; }
 
@@ -84,8 +102,7 @@ std::string list_text(const std::vector<std::string>& parts) {
 }
 
 std::string ecosphere_range(const Star& star) {
-    return fixed(star.greenhouse_radius, 2) + " to " + fixed(star.ecosphere_radius * ECOSPHERE_OUTER_EDGE, 2) +
-           " AU";
+    return fixed(star.greenhouse_radius, 2) + " to " + fixed(star.ecosphere_radius * ECOSPHERE_OUTER_EDGE, 2) + " AU";
 }
 
 }  // namespace
@@ -96,7 +113,8 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
     std::vector<WorksheetItem> items;
     if (planets.empty()) {
         items.push_back({"How many planets formed around this star?",
-                         "None: the disc's dust was swept up without leaving a planet.", {}});
+                         "None: the disc's dust was swept up without leaving a planet.",
+                         {}});
         return items;
     }
 
@@ -147,11 +165,10 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
                       ", in Earth days and in Earth years? Is it longer or shorter than ours, and why?";
         it.planets = {static_cast<int>(n + 1)};
         it.answer = fixed(p.year_days, 1) + " days, or " + fixed(p.year_days / 365.25, 2) + " Earth years (of " +
-                    "365.25 days). It is " + (p.year_days > 365.25 ? "longer" : "shorter") +
-                    " than ours. Planet " + std::to_string(n + 1) + " is " + fixed(p.distance, 2) +
-                    " AU from its star, " + (p.distance > 1.0 ? "farther" : "nearer") +
-                    " than the Earth is from the Sun, and its star has " + fixed(star.mass_ratio, 2) +
-                    " solar masses, " + (star.mass_ratio > 1.0 ? "heavier" : "lighter") +
+                    "365.25 days). It is " + (p.year_days > 365.25 ? "longer" : "shorter") + " than ours. Planet " +
+                    std::to_string(n + 1) + " is " + fixed(p.distance, 2) + " AU from its star, " +
+                    (p.distance > 1.0 ? "farther" : "nearer") + " than the Earth is from the Sun, and its star has " +
+                    fixed(star.mass_ratio, 2) + " solar masses, " + (star.mass_ratio > 1.0 ? "heavier" : "lighter") +
                     " than the Sun. A planet goes round more slowly the farther it is from its star and the "
                     "lighter the star.";
         items.push_back(it);
@@ -170,11 +187,12 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
             }
         }
         const std::string rule =
-            "A growing planet that becomes heavier than the critical mass holds on to the disc's gas as well as "
-            "its dust, and gathers a deep atmosphere of it. The critical mass is smaller farther from the star, "
-            "where its light is weaker.";
+            "A planet that was heavier than the critical mass when it first formed held on to the disc's gas as well "
+            "as its dust, and gathered a deep atmosphere of it. In this model the critical mass is smaller farther "
+            "from the star and around a brighter star (this one's luminosity is " +
+            fixed(star.luminosity_ratio, 3) + ", the Sun's 1).";
         if (it.planets.empty()) {
-            it.answer = "None. No planet grew past the critical mass; the heaviest has " +
+            it.answer = "None. No planet was heavier than the critical mass when it formed; the heaviest now has " +
                         fixed_significant(heaviest_rock, 1, 3) + " Earth masses. " + rule;
         } else {
             it.answer = planets_text(it.planets) + ". " + rule + " Here the lightest gas giant has " +
@@ -183,6 +201,20 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
                              ? ", the heaviest rocky planet " + fixed_significant(heaviest_rock, 1, 3) + "."
                              : std::string(", and there is no rocky planet."));
         }
+        // A rocky planet past the critical mass at its orbit: the model keeps
+        // a planet's kind through collisions, which the answer says rather
+        // than leaving the rule contradicted.
+        std::vector<int> rocky_over;
+        for (std::size_t i = 0; i < planets.size(); ++i)
+            if (!planets[i].is_gas_giant && planets[i].mass > critical_mass_at_orbit(star, planets[i]))
+                rocky_over.push_back(static_cast<int>(i + 1));
+        if (!rocky_over.empty())
+            it.answer += " " + planets_text(rocky_over) + (rocky_over.size() == 1 ? " is" : " are") +
+                         " rocky but heavier than the critical mass at " +
+                         (rocky_over.size() == 1 ? "its" : "their") +
+                         " orbit: " + (rocky_over.size() == 1 ? "it was" : "they were") +
+                         " lighter when first formed, and the model keeps a planet's kind when other bodies run "
+                         "into it later.";
         items.push_back(it);
     }
     {
@@ -190,8 +222,9 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
         for (std::size_t i = 1; i < planets.size(); ++i)
             if (planets[i].distance < planets[nearest].distance) nearest = i;
         WorksheetItem it;
-        it.question = "Which planet is nearest to the star? How far is it from the star, in AU and in "
-                      "kilometres (1 AU is about 150 million km)?";
+        it.question =
+            "Which planet is nearest to the star? How far is it from the star, in AU and in "
+            "kilometres (1 AU is about 150 million km)?";
         it.planets = {static_cast<int>(nearest + 1)};
         it.answer = "Planet " + std::to_string(nearest + 1) + ", at " + fixed(planets[nearest].distance, 3) +
                     " AU, about " + fixed_significant(planets[nearest].distance * 149.6, 0, 3) + " million km.";
@@ -212,6 +245,7 @@ std::string worksheet_page(const System& system) {
 
     w.open("section", {{"class", "sheet"}, {"id", "questions"}});
     w.element("h1", {}, "The planets of seed " + seed_text);
+    write_departures_link(w);
     w.open("p", {{"class", "print"}});
     w.element("button", {{"type", "button"}, {"onclick", "window.print()"}}, "Print the worksheet");
     w.close();
@@ -224,11 +258,15 @@ std::string worksheet_page(const System& system) {
               "questions.");
     w.open("dl", {{"class", "star"}});
     w.element("dt", {}, "The star");
-    w.element("dd", {}, fixed(star.mass_ratio, 3) + " solar masses, luminosity " + fixed(star.luminosity_ratio, 3) +
-                            " (Sun = 1)");
+    w.element("dd", {},
+              fixed(star.mass_ratio, 3) + " solar masses, luminosity " + fixed(star.luminosity_ratio, 3) +
+                  " (Sun = 1)");
     w.element("dt", {}, "Ecosphere");
-    w.element("dd", {}, "from " + ecosphere_range(star) +
-                            ", where a planet could keep liquid water (the habitable zone)");
+    w.element("dd", {},
+              "from " + ecosphere_range(star) +
+                  ", where the star warms a planet about as much as the Sun warms the Earth (often called the "
+                  "habitable "
+                  "zone)");
     w.close();
     if (!system.planets.empty()) {
         w.open("table", {{"class", "values"}});
@@ -245,7 +283,14 @@ std::string worksheet_page(const System& system) {
             w.element("th", {{"scope", "row"}}, std::to_string(i + 1));
             w.element("td", {}, fixed(p.distance, 3));
             w.element("td", {}, fixed(p.eccentricity, 3));
-            w.element("td", {}, mass_text(p));
+            if (departs_in_mass(star, p)) {
+                w.open("td");
+                w.text(mass_text(p));
+                w.element("sup", {{"class", "departs"}, {"title", "heavier than any real rocky planet"}}, DAGGER);
+                w.close();
+            } else {
+                w.element("td", {}, mass_text(p));
+            }
             w.element("td", {}, fixed(p.radius, 0));
             w.element("td", {}, fixed(p.year_days, 1));
             w.close();
@@ -253,12 +298,26 @@ std::string worksheet_page(const System& system) {
         w.close();
         w.close();
     }
+    {
+        std::vector<std::string> notes;
+        for (std::size_t i = 0; i < system.planets.size(); ++i)
+            for (const PlanetDeparture& d : planet_departures(star, system.planets[i]))
+                if (d.kind == PlanetDeparture::Kind::rocky_above_critical_mass)
+                    notes.push_back("planet " + std::to_string(i + 1) + ": " + d.note);
+        if (!notes.empty()) {
+            std::string text = std::string(DAGGER) + " ";
+            for (std::size_t i = 0; i < notes.size(); ++i) text += (i ? "; " : "") + notes[i];
+            w.element("p", {{"class", "departs"}}, text + ".");
+        }
+    }
     w.element("h2", {}, "Questions");
     w.open("ol", {{"class", "questions"}});
     for (const WorksheetItem& it : items) {
         w.open("li");
         w.text(it.question);
-        w.element("span", {{"class", "lines"}, {"aria-hidden", "true"}}, "");
+        w.open("span", {{"class", "lines"}, {"aria-hidden", "true"}});
+        for (int line = 0; line < 2; ++line) w.element("span", {{"class", "line"}}, "");
+        w.close();
         w.close();
     }
     w.close();
@@ -266,8 +325,9 @@ std::string worksheet_page(const System& system) {
 
     w.open("section", {{"class", "sheet"}, {"id", "answers"}});
     w.element("h1", {}, "Answers: the planets of seed " + seed_text);
-    w.element("p", {}, "For the teacher. Every answer comes from the values of seed " + seed_text +
-                           "; orrery-lab page --seed " + seed_text + " shows them all.");
+    w.element("p", {},
+              "For the teacher. Every answer comes from the values of seed " + seed_text +
+                  "; orrery-lab page --seed " + seed_text + " shows them all.");
     w.open("ol", {{"class", "answers"}});
     for (const WorksheetItem& it : items) {
         w.open("li");
@@ -276,6 +336,8 @@ std::string worksheet_page(const System& system) {
         w.close();
     }
     w.close();
+    w.close();
+    w.raw(departures_html(reference_departure_census()));
     return close_html_page(w, "orrery-lab page --worksheet --seed " + seed_text);
 }
 

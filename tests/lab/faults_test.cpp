@@ -48,7 +48,7 @@ struct BadArguments {
 // own help when it names none.
 std::string help_hint_for(const std::vector<std::string>& args) {
     // help sends its reader to the list of commands.
-    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats", "story"};
+    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats", "story", "differs"};
     for (const char* c : commands)
         if (!args.empty() && args[0] == c) return std::string("Run 'orrery-lab ") + c + " --help' for usage.\n";
     return "Run 'orrery-lab --help' for usage.\n";
@@ -56,9 +56,9 @@ std::string help_hint_for(const std::vector<std::string>& args) {
 
 TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
     const std::vector<BadArguments> cases = {
-        {{}, "no command given; choose one of show, batch, find, bench, draw, page, stats, story, help"},
+        {{}, "no command given; choose one of show, batch, find, bench, draw, page, stats, story, differs, help"},
         {{"shwo", "--seed", "1"}, "unknown command 'shwo'; did you mean 'show'?"},
-        {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, help"},
+        {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, differs, help"},
         {{"show"}, "give --seed, --at, --seeds, --seeds-from or --from"},
         {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed, --at, --seeds, --seeds-from and --from"},
         {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},
@@ -72,6 +72,7 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"story", "--seed", "1", "--output="}, "option '--output' needs a value (FILE)"},
         {{"story", "--seed", "1", "--format", "pdf"}, "--format: 'pdf' is not one of html, jsonl"},
         {{"story", "--seed", "1", "--format"}, "option '--format' needs a value (html|jsonl)"},
+        {{"differs", "--seeds", "9..3", "-o", "d.html"}, "seed range '9..3' starts after it ends"},
         {{"show", "--seed", "1", "--bogus"}, "unknown option '--bogus'"},
         {{"show", "--seed", "1", "extra"}, "unexpected argument 'extra'"},
         {{"show", "--seed", "-1"}, "--seed: '-1' is not a seed (a whole number from 0 to 4294967295)"},

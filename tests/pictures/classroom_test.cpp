@@ -195,6 +195,14 @@ TEST(Worksheet, PrintsAsTwoSheetsOnA4AndOnLetter) {
     }
     b.call("Emulation.setEmulatedMedia", {{"media", "print"}});
     EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('p.print')).display"), "none");
+    // The writing lines are rules, which print with a browser's default
+    // settings (backgrounds do not): two under every question.
+    EXPECT_EQ(b.evaluate("Array.prototype.every.call(document.querySelectorAll('ol.questions li'), function (li) {"
+                         " var rules = li.querySelectorAll('.line'); return rules.length === 2 &&"
+                         " Array.prototype.every.call(rules, function (r) { var s = getComputedStyle(r);"
+                         " return s.borderBottomStyle === 'solid' && s.backgroundImage === 'none' &&"
+                         " r.getBoundingClientRect().height > 10; }); })"),
+              true);
     EXPECT_EQ(b.evaluate("getComputedStyle(document.getElementById('answers')).breakBefore"), "page");
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }

@@ -52,8 +52,10 @@ TEST_P(PicturesPageGolden, PageOpensInABrowserWithOneRowPerPlanet) {
 
     // Self-contained: nothing to fetch. Its one link is its icon, inline, so
     // that a web server is not asked for favicon.ico; its one script (the
-    // orbit view's) is inline, and the page reads without it.
-    const std::string rest = without_inline_icon(html);
+    // orbit view's) is inline, and the page reads without it. Its other
+    // links lead within the page.
+    std::string rest = without_inline_icon(html);
+    for (std::size_t at; (at = rest.find("href=\"#")) != std::string::npos;) rest.erase(at, 7);
     for (const char* outside : {"src=", "href=", "<link", "@import", "url(http", "//fonts."})
         EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
     EXPECT_EQ(count_of(rest, "<script>"), 1u);

@@ -73,7 +73,7 @@ async function showsSeed(page, seed) {
 test('a link to seed 42 shows its report as orrery writes it, and its 13 planets', async () => {
   const { page, problems } = await open('#seed=42');
   assert.equal(await shownReport(page), golden(42));
-  assert.equal(await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length), 13);
+  assert.equal(await page.$$eval('#planets-part table#planets tbody tr', (rows) => rows.length), 13);
   assert.equal(await text(page, '#system-title'), 'Planetary system of seed 42');
   // One drawing of the diagram on the screen, of the three made for widths.
   assert.equal(await page.$$eval('#diagram svg.diagram-view', (s) => s.filter((v) => v.getClientRects().length).length), 1);
@@ -260,7 +260,7 @@ test('dark and light colours follow the reader\'s setting', async () => {
     await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
     const [ground, ink, header] = await page.evaluate(() => [
       getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color,
-      getComputedStyle(document.querySelector('#planets thead th')).backgroundColor]);
+      getComputedStyle(document.querySelector('#planets-part thead th')).backgroundColor]);
     assert.equal(luminance(ground) < 0.2, dark, `${scheme}: ground ${ground}`);
     assert.equal(luminance(ink) > 0.7, dark, `${scheme}: text ${ink}`);
     assert.equal(luminance(header) < 0.3, dark, `${scheme}: table heading ${header}`);
@@ -315,7 +315,7 @@ const played = (frame) => frame.evaluate(() => ({
 test('the keyboard opens how seed 42 formed and steps it to the end, where the report\'s planets stand', async () => {
   const { page, problems } = await open('#seed=42');
   await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
-  const planets = await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length);
+  const planets = await page.$$eval('#planets-part table#planets tbody tr', (rows) => rows.length);
   const entries = await page.evaluate(() => history.length);
   assert.equal(await page.$eval('#formation', (e) => e.hidden), true);
 
@@ -386,7 +386,7 @@ test('the formation view follows the system shown, the address, back and forward
   await frame.click('#to-end');
   await frame.waitForFunction(() => document.getElementById('stage').classList.contains('at-end'));
   assert.equal((await played(frame)).finished,
-    await page.$$eval('#planets table#planets tbody tr', (rows) => rows.length));
+    await page.$$eval('#planets-part table#planets tbody tr', (rows) => rows.length));
   assert.equal(await page.evaluate(() => location.hash),
     `#seed=1546&view=formation&step=${(await played(frame)).step}`);
 
@@ -445,7 +445,7 @@ test('at 360 pixels the formation view fits the screen', async () => {
   assert.ok(stage.legend >= 14, `the legend's words ${stage.legend} px high`);
   assert.ok(stage.legendRight <= 0, `the legend reaches ${stage.legendRight} px past the stage`);
   // A value and its unit on one line, in the star's table and the planets'.
-  const broken = await page.evaluate(() => [...document.querySelectorAll('dl.star dd, #planets td')]
+  const broken = await page.evaluate(() => [...document.querySelectorAll('dl.star dd, #planets-part td')]
     .filter((cell) => {
       const range = document.createRange();
       range.selectNodeContents(cell);
@@ -490,6 +490,11 @@ test('any address opens the system, view and step it names, and notes what it ig
     ['#VIEW=Orbits&seed=42', 42, null, null, '#seed=42&view=orbits'],
     ['?compare=7&seed=42', 42, null, null, '#seed=42&compare=7'],
     ['#seed=42&compare=seven', 42, null, null, '#seed=42'],
+    // What the page once followed without a word.
+    ['#compare=7', NOW, null, /compare '7' needs a seed to compare with/, 'now'],
+    ['#seed=7&seed=42', 42, null, /seed is given more than once; the last, '42', is followed/, '#seed=42'],
+    ['#seed=42&' + 'k'.repeat(20000) + '=1', 42, null, new RegExp(`^Ignored in the address: '${'k'.repeat(40)}\u2026' is not a key`),
+      '#seed=42'],
   ];
   // The entries of a page opened at an address the page keeps as it is.
   const { page: control } = await open('#seed=42');
@@ -515,13 +520,14 @@ test('any address opens the system, view and step it names, and notes what it ig
       const at = step === 'end' ? last : step;
       await frame.waitForFunction((k) => document.getElementById('hud-step').textContent === k, {}, String(at));
     }
-    const expected = written ?? (step === 'end' ? `#seed=${shown}&view=formation&step=${last}`
+    const expected = written === 'now' ? `#seed=${shown}` : written ?? (step === 'end' ? `#seed=${shown}&view=formation&step=${last}`
       : `#seed=${shown}&view=formation`);
     await page.waitForFunction((a) => location.hash === a && location.search === '', {}, expected)
       .catch(() => {});
     assert.equal(await page.evaluate(() => location.search + location.hash), expected, address);
     const shownNote = await page.$eval('#address-note', (e) => (e.hidden ? null : e.textContent));
     if (note) assert.match(shownNote ?? '', note, address);
+    if (note) assert.ok(shownNote.length < 300, `${address}: a note of ${shownNote.length} characters`);
     else assert.equal(shownNote, null, address);
     assert.equal(await page.evaluate(() => history.length), entries, `${address}: no entry added to the history`);
     assert.deepEqual(problems, [], address);
@@ -541,17 +547,19 @@ async function madePages(dir) {
   const { page } = await open('#seed=42');
   const made = await page.evaluate(async () => {
     const m = await createOrrery();
-    return { system: m.systemPage(42), story: m.showFormation(42).page };
+    return { system: m.systemPage(42), story: m.showFormation(42).page, worksheet: m.showSystem(42).worksheet };
   });
   await page.close();
   const file = (name, text) => {
     writeFileSync(path.join(dir, name), text);
     return pathToFileURL(path.join(dir, name)).href;
   };
-  return { system: file('system-42.html', made.system), story: file('story-42.html', made.story) };
+  return { system: file('system-42.html', made.system), story: file('story-42.html', made.story),
+    worksheet: file('worksheet-42.html', made.worksheet) };
 }
 
-// What axe-core finds serious or critical on the page as it stands.
+// What axe-core finds on the page as it stands, at every level of impact
+// (minor, moderate, serious, critical).
 async function serious(page) {
   if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({ path: AXE });
   const violations = await page.evaluate(async () =>
@@ -559,10 +567,10 @@ async function serious(page) {
       id: v.id, impact: v.impact, help: v.help,
       nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')),
     })));
-  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  return violations;
 }
 
-test('axe-core finds no serious or critical fault on the pages, light or dark', async () => {
+test('axe-core finds no fault at any level on the pages, light or dark', async () => {
   // The system page and the story, made by the module in the browser page
   // itself, as files beside each other.
   const dir = mkdtempSync(path.join(os.tmpdir(), 'orrery-axe-'));
@@ -575,6 +583,7 @@ test('axe-core finds no serious or critical fault on the pages, light or dark', 
       ['two seeds side by side', PAGE + '#seed=42&compare=7'],
       ['the system page', made.system],
       ['the story', made.story],
+      ['the worksheet', made.worksheet],
     ];
     const found = [];
     for (const [name, url] of PAGES) {
@@ -620,7 +629,7 @@ test('printed on A4 or Letter, the pages show no controls and fit the paper', as
     const made = await madePages(dir);
     const finished = ['#finished h2', '#finished-diagram', '#planet-list', '#every-step h2'];
     const PAGES = [
-      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets table', '#glossary dl'], []],
+      ['the browser page', PAGE + '#seed=42&view=formation', ['#diagram svg', '#planets-part table', '#glossary dl'], []],
       ['the system page', made.system, ['svg', 'table', 'dl.glossary'], []],
       ['the story', made.story, ['#finished-diagram svg', '#steps'], finished],
       ['the story at its end', made.story + '#end', ['#finished-diagram svg', '#steps'], finished],
@@ -745,9 +754,23 @@ test('two seeds side by side: a link, the form, the Solar System row and stop co
   assert.equal(await shownSolar('#diagram .solar-planet'), 8);
   assert.equal(await shownSolar('#comparison-parts .solar-planet'), 16);
 
+  // Compare again with the same seed: nothing new to go back to.
+  const before = await page.evaluate(() => history.length);
+  await page.$eval('#compare-seed', (e) => { e.value = '7'; e.form.requestSubmit(); });
+  assert.equal(await page.evaluate(() => history.length), before, 'the same comparison again added an entry');
   await page.click('#compare-off');
   assert.equal(await page.$eval('#comparison', (e) => e.hidden), true);
   assert.equal(await page.evaluate(() => location.hash), '#seed=42');
+  // Stopped, the button is gone: not shown, not reached by Tab, and a
+  // click that could still land on it adds nothing to the history.
+  const stopped = await page.evaluate(() => history.length);
+  assert.equal(await page.$eval('#compare-off', (e) => e.getClientRects().length), 0, 'Stop comparing still shown');
+  await page.$eval('#compare-off', (e) => e.click());
+  assert.equal(await page.evaluate(() => history.length), stopped, 'a second Stop comparing added an entry');
+  await page.focus('#compare-seed');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), 'compare-off', 'Tab reached Stop comparing');
   await page.$eval('#compare-seed', (e) => { e.value = '1546'; e.form.requestSubmit(); });
   assert.equal(await page.evaluate(() => location.hash), '#seed=42&compare=1546');
   assert.equal(await text(page, '#comparison-title'), 'Seed 42 beside seed 1546');
@@ -779,4 +802,28 @@ test('the worksheet button opens the worksheet of the system shown, ready to pri
   assert.match(next, /<h1>The planets of seed 21<\/h1>/);
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+// A seed written with a plus is shown as written, and no id is twice on the
+// page (the planets' table and the part that holds it once shared one).
+test('a seed with a plus sign is shown as written, and every id is the page\'s once', async () => {
+  const { page, problems } = await open('#seed=+42');
+  await page.waitForFunction(() => document.getElementById('seed-message').textContent !== '');
+  assert.match(await text(page, '#seed-message'), /^'\+42' is not a seed/);
+  assert.equal(await page.$eval('#seed', (e) => e.value), '+42');
+  await page.close();
+  const { page: shown } = await open('#seed=42&compare=7&view=orbits');
+  const twice = await shown.evaluate(() => {
+    const seen = new Map();
+    for (const e of document.querySelectorAll('[id]')) seen.set(e.id, (seen.get(e.id) || 0) + 1);
+    return [...seen].filter(([, n]) => n > 1).map(([id]) => id);
+  });
+  assert.deepEqual(twice, []);
+  // The link to where the model differs goes there and leaves the address be.
+  await shown.click('.differs-link a');
+  assert.equal(await shown.evaluate(() => document.activeElement.id), 'differs');
+  assert.equal(await shown.evaluate(() => location.hash), '#seed=42&view=orbits&compare=7');
+  assert.match(await text(shown, '#differs'), /of 24189 planets/);
+  assert.deepEqual(problems, []);
+  await shown.close();
 });

@@ -9,7 +9,7 @@
 // The library's calls that give text, as the module names them (web/bindings.cpp).
 const CALLS = [
   'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
-  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'systemPage', 'compareSystems',
+  'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'differs', 'systemPage', 'compareSystems',
   'orbitViewScript', 'readSystem', 'readSystems', 'savedJsonOf',
 ];
 

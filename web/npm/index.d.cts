@@ -137,6 +137,8 @@ export interface Orrery {
   partsStyle(): string;
   /** The glossary of the words a newcomer meets on the page: a <dl class="glossary">. */
   glossary(): string;
+  /** Where this model differs from real planets, with how often over seeds 1..2000: a <section id="differs">. */
+  differs(): string;
   /** The page of orrery-lab page for the seed's system: a whole HTML document. */
   systemPage(seed: number): string;
   /** Two systems on one distance axis and a table of what sets them apart: a <section> fragment;

@@ -24,6 +24,7 @@ export declare const rangeSignature: Orrery['rangeSignature'];
 export declare const valuesSignature: Orrery['valuesSignature'];
 export declare const partsStyle: Orrery['partsStyle'];
 export declare const glossary: Orrery['glossary'];
+export declare const differs: Orrery['differs'];
 export declare const systemPage: Orrery['systemPage'];
 export declare const compareSystems: Orrery['compareSystems'];
 export declare const orbitViewScript: Orrery['orbitViewScript'];

@@ -13,6 +13,6 @@ const orrery = await load();
 export default orrery;
 export const {
   system, showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
-  seedAt, rangeSignature, valuesSignature, partsStyle, glossary, systemPage, compareSystems,
+  seedAt, rangeSignature, valuesSignature, partsStyle, glossary, differs, systemPage, compareSystems,
   orbitViewScript, readSystem, readSystems, savedJsonOf, orbitsOf, orbitStates,
 } = orrery;

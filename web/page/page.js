@@ -46,19 +46,31 @@
     orbits: { story: false, orbits: true },
   };
 
+  // What an address said, repeated in a note: short enough that a long one
+  // does not push the system down the page.
+  function quoted(text) {
+    const chars = Array.from(text);
+    return "'" + (chars.length > 40 ? chars.slice(0, 40).join('') + '\u2026' : text) + "'";
+  }
+
   // The keys an address may hold, in the order the page writes them. Each
   // reads its text into `into`, or gives the note that says why it is
   // ignored. Keys and view names are read whatever their case.
   const KEYS = {
-    seed: (text, into) => { into.seedText = text; },
+    seed: (text, into) => {
+      if (into.seedText !== null && into.seedPart === into.part)
+        into.notes.push(`seed is given more than once; the last, ${quoted(text)}, is followed`);
+      into.seedText = text;
+      into.seedPart = into.part;
+    },
     view: (text, into) => {
       const name = text.toLowerCase();
       if (!Object.hasOwn(VIEWS, name))
-        return `view '${text}' is not one of ${Object.keys(VIEWS).join(', ')}; the system alone is shown`;
+        return `view ${quoted(text)} is not one of ${Object.keys(VIEWS).join(', ')}; the system alone is shown`;
       into.view = name;
     },
     step: (text, into) => {
-      if (!/^\d{1,9}$/.test(text)) return `step '${text}' is not a step of the story (a whole number)`;
+      if (!/^\d{1,9}$/.test(text)) return `step ${quoted(text)} is not a step of the story (a whole number)`;
       into.step = Number(text);
     },
     // The seed shown beside the system; read, and its message given, where
@@ -106,7 +118,7 @@
     byId('orbits-view').innerHTML = s.orbits;
     window.orreryOrbits(byId('orbits-view'));
     byId('star').innerHTML = s.star;
-    byId('planets').innerHTML = s.planets;
+    byId('planets-part').innerHTML = s.planets;
     byId('report').textContent = s.report;
     for (const url of fileUrls) URL.revokeObjectURL(url);
     fileUrls = [];
@@ -226,6 +238,12 @@
     if (open && shownSeed !== null && formationSeed !== shownSeed) showFormation(shownSeed, step);
   }
 
+  // A new entry in the history for what is shown now, unless the address
+  // says it already (a second click on the same button adds nothing).
+  function newEntry() {
+    if (location.hash !== addressOf(shownSeed)) history.pushState(null, '', addressOf(shownSeed));
+  }
+
   // A new system the reader chose: a new entry in the history.
   function choose(seed) {
     formationStep = 0;
@@ -238,23 +256,27 @@
   // (which win), as key=value pairs joined by & in any order. A bare whole
   // number is taken for the seed. What cannot be read is noted and ignored.
   function readAddress() {
-    const address = { seedText: null, view: null, step: 0, compareText: null, notes: [] };
-    const pairs = [location.search.slice(1), location.hash.slice(1)].join('&').split(/[&;]/);
-    for (const pair of pairs) {
+    const address = { seedText: null, seedPart: null, part: null, view: null, step: 0, compareText: null, notes: [] };
+    const pairs = [];
+    for (const part of ['search', 'hash'])
+      for (const pair of location[part].slice(1).split(/[&;]/)) pairs.push([part, pair]);
+    for (const [part, pair] of pairs) {
       if (pair === '') continue;
+      address.part = part;
       const equals = pair.indexOf('=');
       let key = equals < 0 ? '' : pair.slice(0, equals);
       let text = equals < 0 ? pair : pair.slice(equals + 1);
       try {
         key = decodeURIComponent(key);
-        text = decodeURIComponent(text.replace(/\+/g, ' '));
+        // A plus stays a plus: '+42' is shown as it was written.
+        text = decodeURIComponent(text);
       } catch (e) {
         // read as it stands: a seed's message then shows it
       }
       if (equals < 0 && /^\d+$/.test(text)) key = 'seed';
       const read = KEYS[key.toLowerCase()];
       if (!Object.hasOwn(KEYS, key.toLowerCase())) {
-        address.notes.push(`'${equals < 0 ? text : key}' is not a key of this page's addresses (` +
+        address.notes.push(`${quoted(equals < 0 ? text : key)} is not a key of this page's addresses (` +
           Object.keys(KEYS).join(', ') + ')');
         continue;
       }
@@ -284,6 +306,11 @@
     const view = VIEWS[address.view ?? 'system'];
     const open = view.story;
     if (address.seedText === null) {
+      if (address.compareText !== null) {
+        address.notes.push(`compare ${quoted(address.compareText)} needs a seed to compare with ` +
+          '(#seed=42&compare=7)');
+        noteAddress(address.notes);
+      }
       if (shownSeed === null) {
         formationOpen = open;
         chooseNow(true, address.step);
@@ -352,6 +379,18 @@
     orrery = module;
     byId('parts-style').textContent = orrery.partsStyle();
     byId('glossary').innerHTML = orrery.glossary();
+    byId('differs-part').innerHTML = orrery.differs();
+    // Links within the page (to where the model differs from real planets)
+    // go there without touching the address, which names the system.
+    document.addEventListener('click', (event) => {
+      const link = event.target.closest && event.target.closest('a[href="#differs"]');
+      if (!link) return;
+      event.preventDefault();
+      const place = byId('differs');
+      place.tabIndex = -1;
+      place.scrollIntoView();
+      place.focus({ preventScroll: true });
+    });
     // The orbit view's script, once: it brings each orbit view shown to life.
     const orbitScript = document.createElement('script');
     orbitScript.textContent = orrery.orbitViewScript();
@@ -397,13 +436,13 @@
       }
       compareSeed = read.first;
       showComparison();
-      history.pushState(null, '', addressOf(shownSeed));
+      newEntry();
     });
     byId('compare-off').addEventListener('click', () => {
       compareSeed = null;
       compareField.value = '';
       showComparison();
-      history.pushState(null, '', addressOf(shownSeed));
+      newEntry();
     });
     window.addEventListener('popstate', followAddress);
     window.addEventListener('hashchange', followAddress);

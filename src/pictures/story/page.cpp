@@ -413,6 +413,8 @@ std::string story_page(const Formation& formation) {
     w.raw(stage_legend());
     w.close();
     w.element("p", {{"class", "caption"}, {"id", "caption"}, {"aria-live", "polite"}}, story::opening_caption(s, system.star));
+    // Where a link names a step the story does not have.
+    w.element("p", {{"class", "step-note"}, {"id", "step-note"}, {"role", "status"}, {"hidden", "hidden"}}, "");
     w.open("div", {{"class", "controls"}, {"role", "group"}, {"aria-label", "Player controls"}});
     control(w, "to-start", "Start", "Home", "M2 2h2v12H2zM14 2v12L5 8z");
     control(w, "back", "Back", "Left arrow", "M13 2v12L4 8zM2 2h2v12H2z");

@@ -37,6 +37,9 @@ html.js .stage #finished-diagram { display: block; }
 .stage #finished-diagram figcaption { padding: 0 0.8em 0.6em; }
 .caption { font-size: 1.2em; line-height: 1.5; min-height: 4.6em; margin: 0.6em 0; padding: 0.55em 0.9em;
   background: #F2F6FA; border-left: 6px solid #0072B2; }
+.step-note { margin: 0.4em 0; padding: 0.4em 0.8em; border-left: 4px solid #D55E00; background: #F4F4F4;
+  overflow-wrap: anywhere; }
+.step-note[hidden] { display: none; }
 .controls { display: flex; flex-wrap: wrap; gap: 0.5em; align-items: center; }
 .controls button { font: inherit; display: inline-flex; align-items: center; gap: 0.45em; padding: 0.4em 0.9em;
   border: 1px solid #5A5A5A; border-radius: 6px; background: #FFFFFF; color: #1A1A1A; cursor: pointer; }
@@ -73,7 +76,7 @@ footer { margin-top: 2em; color: #666666; font-size: 0.85em; }
   @page { margin: 14mm 12mm; }
   body { font-size: 10.5pt; }
   main { max-width: none; padding: 0; }
-  .hud, .caption, .controls, .timeline, .keys, .note { display: none !important; }
+  .hud, .caption, .step-note, .controls, .timeline, .keys, .note { display: none !important; }
   .stage { border: 0; overflow: visible; }
   .stage #disc-view, #stage-legend { display: none; }
   html.js #finished-diagram { display: block; }

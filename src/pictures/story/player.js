@@ -392,11 +392,25 @@
     if (handled) e.preventDefault();
   });
 
-  // A link to a step (#step-12, #end) opens the page there.
+  // A link to a step (#step-12, #end) opens the page there; a link to a
+  // step the story does not have says so under the caption (its words cut
+  // short), and opens the nearest there is.
+  var stepNote = document.getElementById("step-note");
   function fromHash() {
-    var h = location.hash, m = /^#step-(\d+)$/.exec(h);
-    if (h === "#end") return LAST;
-    return m ? clamp(Number(m[1]), 0, LAST) : null;
+    var h = location.hash, m = /^#step-(\d+)$/.exec(h), k = null, note = "";
+    if (h === "#end") k = LAST;
+    else if (m) {
+      k = clamp(Number(m[1]), 0, LAST);
+      if (Number(m[1]) > LAST)
+        note = "There is no step " + (m[1].length > 12 ? m[1].slice(0, 12) + "\u2026" : m[1]) +
+          ": the story has steps 0 to " + LAST + ". Its end is shown.";
+    } else if (/^#step/.test(h)) {
+      var said = h.slice(1);
+      note = "'" + (said.length > 40 ? said.slice(0, 40) + "\u2026" : said) +
+        "' is not a step: a link names one as #step-0 to #step-" + LAST + ", or #end.";
+    }
+    if (stepNote) { stepNote.textContent = note; stepNote.hidden = note === ""; }
+    return k;
   }
   window.addEventListener("hashchange", function () {
     var k = fromHash();
