@@ -104,8 +104,10 @@ ORRERY_API const char* breath_name(Breath breath);
 
 // A rocky planet's air.
 struct Air {
-    // Partial pressures in millibars, indexed by Gas. Added in index order,
-    // starting from 0.0, they give the planet's surface_pressure exactly.
+    // Partial pressures in millibars, indexed by Gas. Each is a whole
+    // number of units in the last place of the planet's surface_pressure,
+    // so that added in any order, starting from 0.0, they give
+    // surface_pressure exactly.
     std::array<double, GAS_COUNT> partial_pressure{};
     // The published mixture the air starts from: "solar", "venus", "earth",
     // "archean", "mars", "titan"; "" when there is no air.

@@ -61,7 +61,7 @@ const Mixture& choose_mixture(const Star& star, const Planet& p) {
     return MARS;
 }
 
-// Adds the partial pressures of `air` in Gas order from 0.0.
+// Adds the partial pressures in Gas order from 0.0.
 double sum_in_order(const std::array<double, GAS_COUNT>& parts) {
     double sum = 0.0;
     for (double part : parts) sum += part;
@@ -105,26 +105,21 @@ Air make_air(const System& system, std::uint32_t planet_number) {
         total = 1.0;
     }
 
+    // Each gas's share is rounded to a whole number of units in the last
+    // place of the surface pressure. Every sum of such shares, up to the
+    // pressure, is then exact whatever the order of adding; the rounding
+    // residue, a whole number of units too, goes to the largest gas.
     const double pressure = p.surface_pressure;
+    const double unit = std::nextafter(pressure, INFINITY) - pressure;
     int largest = 0;
     for (int g = 0; g < GAS_COUNT; ++g) {
-        air.partial_pressure[g] = pressure * (weight[g] / total);
+        air.partial_pressure[g] = std::round(pressure * (weight[g] / total) / unit) * unit;
         if (air.partial_pressure[g] > air.partial_pressure[largest]) largest = g;
     }
-    // The rounding residue goes to the largest gas, where it is smallest
-    // relative to the gas, until the sum in Gas order is the surface
-    // pressure itself; a step of one unit in the last place settles a sum
-    // that rounds past it.
-    for (int step = 0; step < 256; ++step) {
-        const double sum = sum_in_order(air.partial_pressure);
-        if (sum == pressure) break;
-        double& big = air.partial_pressure[largest];
-        const double corrected = big + (pressure - sum);
-        if (step < 2 && corrected != big)
-            big = corrected;
-        else
-            big = std::nextafter(big, sum < pressure ? INFINITY : -INFINITY);
-    }
+    double others = 0.0;
+    for (int g = 0; g < GAS_COUNT; ++g)
+        if (g != largest) others += air.partial_pressure[g];
+    air.partial_pressure[largest] = pressure - others;
 
     judge_air(air, pressure);
     return air;
