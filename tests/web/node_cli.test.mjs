@@ -113,6 +113,14 @@ test('the values signature of seeds 1 to 20000 is the reference one', () => {
   assert.equal(lines.length, 4);
 });
 
+test('the worlds signature of seeds 1 to 20000 is the reference one', () => {
+  const r = run('bench', '--seeds', '1..20000', '--worlds');
+  assert.equal(r.status, 0, r.stderr);
+  const lines = r.stdout.split('\n');
+  assert.equal(lines[2], 'worlds signature ' + referenceSignature('worlds 1..20000'));
+  assert.equal(lines.length, 4);
+});
+
 test('bad seeds, moments and commands are refused with what is accepted', () => {
   const cases = [
     [['show', '--seed', '4294967296'], '0 to 4294967295'],
@@ -128,6 +136,7 @@ test('bad seeds, moments and commands are refused with what is accepted', () => 
     [['bench'], 'bench needs --seeds'],
     [['bench', '--values'], 'bench needs --seeds'],
     [['bench', '--seeds', '1..2', '--values', '--values'], '--values given twice'],
+    [['bench', '--seeds', '1..2', '--values', '--worlds'], 'give one of --values and --worlds'],
     [['draw', '--seed', '1'], "unknown command 'draw'"],
     [[], 'no command'],
   ];

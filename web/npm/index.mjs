@@ -14,5 +14,5 @@ export default orrery;
 export const {
   system, showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
   seedAt, rangeSignature, valuesSignature, partsStyle, glossary, systemPage, compareSystems,
-  orbitViewScript, readSystem, readSystems, savedJsonOf,
+  orbitViewScript, readSystem, readSystems, savedJsonOf, worldsSignature,
 } = orrery;
