@@ -102,6 +102,26 @@ enum class Breath : int {
 // The verdict's word: "no air", "breathable", "unbreathable", "toxic".
 ORRERY_API const char* breath_name(Breath breath);
 
+// One limit of breath that the air passes: a gas above its limit of harm,
+// the total pressure below the Armstrong limit, or too little oxygen.
+struct AirReason {
+    enum Kind : int {
+        gas_above = 0,       // gas's partial pressure above `limit`: toxic
+        pressure_below = 1,  // the surface pressure below `limit`: unbreathable
+        gas_below = 2,       // gas's partial pressure below `limit`: unbreathable
+    };
+    Kind kind = gas_above;
+    Gas gas = Gas::O2;  // the gas; for pressure_below, unused (O2)
+    double value = 0;   // millibars: the partial or the total pressure
+    double limit = 0;   // millibars
+};
+
+// The reason as a person reads it, numbers to at most three significant
+// digits: "CO2 21 mb > 5.07 mb", "N2 4000 mb > 3160 mb (nitrogen
+// narcosis)", "pressure 6.4 mb < 62.7 mb (Armstrong limit)", "O2 0 mb <
+// 158 mb".
+ORRERY_API std::string reason_text(const AirReason& reason);
+
 // A rocky planet's air.
 struct Air {
     // Partial pressures in millibars, indexed by Gas. Each is a whole
@@ -113,9 +133,11 @@ struct Air {
     // "archean", "mars", "titan"; "" when there is no air.
     const char* mixture = "";
     Breath verdict = Breath::no_air;
-    // Why the verdict is not "breathable", each a limit passed:
-    // "CO2 21 mb > 5.07 mb". Empty when breathable or without air.
-    std::vector<std::string> reasons;
+    // Why the verdict is not "breathable", each a limit passed, gases
+    // above their limits first (in the order O2, N2, CO2, NH3, CO, SO2),
+    // then the total pressure, then too little oxygen. Empty when
+    // breathable or without air. reason_text gives each as words.
+    std::vector<AirReason> reasons;
 };
 
 // One planet's world, in the system's list order.
@@ -156,7 +178,8 @@ ORRERY_API Worlds make_worlds(const System& system);
 // Appends every value of worlds to out as text, for the worlds signature:
 // "worlds S <star name>\n", then per planet a line "world", its name, class
 // number, colour channels and doubles, then its ring's line, each moon's
-// line and its air's line; then each belt's line. A double is written as the
+// line, its air's line and a line for each of the air's reasons; then each
+// belt's line. A double is written as the
 // 16 lower-case hexadecimal digits of its IEEE 754 bits, an int as its
 // decimal digits, each after one space.
 ORRERY_API void append_worlds_text(std::string& out, const Worlds& worlds);

@@ -113,7 +113,9 @@ Air make_air(const System& system, std::uint32_t planet_number) {
     const double unit = std::nextafter(pressure, INFINITY) - pressure;
     int largest = 0;
     for (int g = 0; g < GAS_COUNT; ++g) {
-        air.partial_pressure[g] = std::round(pressure * (weight[g] / total) / unit) * unit;
+        // Shares are below 2^53 units: rounded half up through a whole number.
+        const double units = pressure * (weight[g] / total) / unit;
+        air.partial_pressure[g] = static_cast<double>(static_cast<std::int64_t>(units + 0.5)) * unit;
         if (air.partial_pressure[g] > air.partial_pressure[largest]) largest = g;
     }
     double others = 0.0;
@@ -127,21 +129,33 @@ Air make_air(const System& system, std::uint32_t planet_number) {
 
 std::string reason_number(double value) {
     if (!(value < 1e15)) return value > 0 ? "huge" : "0";
-    if (value >= 100.0) return std::to_string(static_cast<long long>(std::llround(value)));
-    // Three significant digits: scale by ten until the value has three
-    // digits before the point, round, and put the point back.
+    // Three significant digits (whole numbers from 100 up): scale by ten
+    // until the value has three digits before the point, round, and put the
+    // point back.
     int decimals = 0;
     double scaled = value;
     while (scaled < 99.5 && decimals < 12) {
         scaled *= 10.0;
         ++decimals;
     }
-    std::string digits = std::to_string(static_cast<long long>(std::llround(scaled)));
-    while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
-    std::string text = digits.substr(0, digits.size() - decimals);
-    std::string fraction = digits.substr(digits.size() - decimals);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
+    unsigned long long n = static_cast<unsigned long long>(scaled + 0.5);
+    char digits[32];
+    int len = 0;
+    do {
+        digits[len++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len <= decimals) digits[len++] = '0';
+    // digits holds the number backwards; the point falls `decimals` from
+    // its start, and trailing zeros of the fraction are dropped.
+    int first_kept = 0;
+    while (first_kept < decimals && digits[first_kept] == '0') ++first_kept;
+    std::string text;
+    for (int i = len - 1; i >= decimals; --i) text += digits[i];
+    if (first_kept < decimals) {
+        text += '.';
+        for (int i = decimals - 1; i >= first_kept; --i) text += digits[i];
+    }
     return text;
 }
 
@@ -153,28 +167,26 @@ void judge_air(Air& air, double surface_pressure) {
     }
     const auto& pp = air.partial_pressure;
     bool toxic = false, thin = false;
-    const auto above = [&](Gas gas, double limit, const char* why) {
+    const auto above = [&](Gas gas, double limit) {
         const double v = pp[static_cast<int>(gas)];
         if (v > limit) {
-            air.reasons.push_back(std::string(gas_formula(gas)) + " " + reason_number(v) + " mb > " +
-                                  reason_number(limit) + " mb" + why);
+            air.reasons.push_back({AirReason::gas_above, gas, v, limit});
             toxic = true;
         }
     };
-    above(Gas::O2, OXYGEN_MAXIMUM, " (oxygen toxicity)");
-    above(Gas::N2, NITROGEN_NARCOSIS, " (nitrogen narcosis)");
-    above(Gas::CO2, CO2_LIMIT, "");
-    above(Gas::NH3, NH3_LIMIT, "");
-    above(Gas::CO, CO_LIMIT, "");
-    above(Gas::SO2, SO2_LIMIT, "");
+    above(Gas::O2, OXYGEN_MAXIMUM);
+    above(Gas::N2, NITROGEN_NARCOSIS);
+    above(Gas::CO2, CO2_LIMIT);
+    above(Gas::NH3, NH3_LIMIT);
+    above(Gas::CO, CO_LIMIT);
+    above(Gas::SO2, SO2_LIMIT);
     if (surface_pressure < ARMSTRONG_LIMIT) {
-        air.reasons.push_back("pressure " + reason_number(surface_pressure) + " mb < " +
-                              reason_number(ARMSTRONG_LIMIT) + " mb (Armstrong limit)");
+        air.reasons.push_back({AirReason::pressure_below, Gas::O2, surface_pressure, ARMSTRONG_LIMIT});
         thin = true;
     }
     const double o2 = pp[static_cast<int>(Gas::O2)];
     if (o2 < OXYGEN_MINIMUM) {
-        air.reasons.push_back("O2 " + reason_number(o2) + " mb < " + reason_number(OXYGEN_MINIMUM) + " mb");
+        air.reasons.push_back({AirReason::gas_below, Gas::O2, o2, OXYGEN_MINIMUM});
         thin = true;
     }
     air.verdict = toxic ? Breath::toxic : thin ? Breath::unbreathable : Breath::breathable;
@@ -187,6 +199,26 @@ namespace orrery {
 const char* gas_formula(Gas gas) {
     const int g = static_cast<int>(gas);
     return g >= 0 && g < GAS_COUNT ? worlds::GASES[g].formula : "?";
+}
+
+std::string reason_text(const AirReason& reason) {
+    using worlds::reason_number;
+    switch (reason.kind) {
+    case AirReason::gas_above: {
+        std::string text = std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb > " +
+                           reason_number(reason.limit) + " mb";
+        if (reason.gas == Gas::O2) text += " (oxygen toxicity)";
+        if (reason.gas == Gas::N2) text += " (nitrogen narcosis)";
+        return text;
+    }
+    case AirReason::pressure_below:
+        return "pressure " + reason_number(reason.value) + " mb < " + reason_number(reason.limit) +
+               " mb (Armstrong limit)";
+    case AirReason::gas_below:
+        return std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb < " +
+               reason_number(reason.limit) + " mb";
+    }
+    return "?";
 }
 
 const char* breath_name(Breath breath) {

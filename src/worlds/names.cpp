@@ -3,7 +3,9 @@
 // exoplanets are, and moons after their planet with Roman numerals.
 #include "worlds/names.h"
 
+#include <array>
 #include <cstddef>
+#include <iterator>
 
 #include "worlds/stream.h"
 
@@ -23,6 +25,21 @@ constexpr std::string_view BLOCKED[] = {
     "porn", "rape", "sex",  "shit", "slut",  "spic", "tit",  "twat", "vagina", "wank", "whore",
 };
 
+// Where the blocked words starting with each letter begin in BLOCKED, which
+// is in alphabetical order; FIRST_WITH[c + 1] is where they end.
+constexpr std::array<std::size_t, 27> first_with() {
+    std::array<std::size_t, 27> at{};
+    std::size_t w = 0;
+    for (std::size_t c = 0; c < 26; ++c) {
+        at[c] = w;
+        while (w < std::size(BLOCKED) && static_cast<std::size_t>(BLOCKED[w][0] - 'a') == c) ++w;
+    }
+    at[26] = w;
+    return at;
+}
+constexpr std::array<std::size_t, 27> FIRST_WITH = first_with();
+static_assert(FIRST_WITH[26] == std::size(BLOCKED), "BLOCKED is in alphabetical order, lower case");
+
 template <std::size_t N>
 const char* pick(Stream& stream, const char* const (&list)[N]) {
     return list[stream.below(N)];
@@ -31,11 +48,29 @@ const char* pick(Stream& stream, const char* const (&list)[N]) {
 }  // namespace
 
 bool holds_blocked_word(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    for (std::string_view word : BLOCKED)
-        if (lower.find(word) != std::string::npos) return true;
+    char lower[64];
+    const std::size_t n = text.size();
+    if (n > sizeof lower) {
+        // Longer than any name made here: the plain way.
+        std::string copy(text);
+        for (char& c : copy)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (std::string_view word : BLOCKED)
+            if (copy.find(word) != std::string::npos) return true;
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        lower[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (lower[i] < 'a' || lower[i] > 'z') continue;
+        const std::size_t c = static_cast<std::size_t>(lower[i] - 'a');
+        for (std::size_t w = FIRST_WITH[c]; w < FIRST_WITH[c + 1]; ++w) {
+            const std::string_view word = BLOCKED[w];
+            if (word.size() <= n - i && std::string_view(lower + i, word.size()) == word) return true;
+        }
+    }
     return false;
 }
 
@@ -57,6 +92,7 @@ std::string star_name(std::uint32_t seed) {
 }
 
 std::string planet_letter(std::size_t number) {
+    if (number >= 1 && number <= 25) return std::string(1, static_cast<char>('a' + number));
     // Twenty-five letters, b to z; past z, two letters, bb to zz, and so on.
     std::string letters;
     std::size_t n = number - 1;
@@ -69,6 +105,10 @@ std::string planet_letter(std::size_t number) {
 }
 
 std::string roman_numeral(std::size_t n) {
+    // The numerals a moon takes, written out; the rule below for the rest.
+    static constexpr const char* SMALL[] = {"",   "I",   "II",   "III",  "IV", "V",   "VI",   "VII",
+                                            "VIII", "IX", "X",    "XI",   "XII", "XIII", "XIV", "XV"};
+    if (n < 16) return SMALL[n];
     static constexpr std::size_t VALUES[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
     static constexpr const char* SYMBOLS[] = {"M", "CM", "D", "CD", "C", "XC", "L", "XL", "X", "IX", "V", "IV", "I"};
     std::string out;

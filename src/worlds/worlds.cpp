@@ -82,18 +82,6 @@ Colour make_colour(WorldClass c, Stream& stream) {
 // The temperature below which water ice condenses in a disc (the snow line).
 constexpr double ICE_CONDENSES = 170.0;
 
-// Densities, g/cm3: icy moons as Ganymede, Callisto and Titan (1.94, 1.83,
-// 1.88); rocky moons as the Moon, Io and Europa (3.34, 3.53, 3.01); ring
-// particles of water ice and of dust.
-constexpr double ICY_MOON_DENSITY = 1.9;
-constexpr double ROCKY_MOON_DENSITY = 3.3;
-constexpr double ICY_RING_DENSITY = 0.9;
-constexpr double DUSTY_RING_DENSITY = 2.0;
-
-// Bond albedos for a moon's equilibrium temperature.
-constexpr double ICY_MOON_ALBEDO = 0.4;
-constexpr double ROCKY_MOON_ALBEDO = 0.12;
-
 // Prograde moons are stable within this fraction of the Hill radius.
 constexpr double STABLE_FRACTION_OF_HILL = 0.49;
 
@@ -122,7 +110,8 @@ constexpr double RING_INNER_RADII = 1.11;
 
 // Fills the moon's size, period, spin and temperature from its mass,
 // density and orbit.
-void complete_moon(Moon& m, const Planet& planet, const Star& star) {
+void complete_moon(Moon& m, const Planet& planet, const Star& star, double equilibrium_temp) {
+    m.equilibrium_temp = equilibrium_temp;
     const double mass_g = m.mass * GRAMS_PER_SOLAR_MASS;
     const double planet_g = planet.mass * GRAMS_PER_SOLAR_MASS;
     const double radius_cm = math::cr_pow(mass_g * 3 / (FOUR_PI * m.density), 0.3333333333333333);
@@ -141,19 +130,17 @@ void complete_moon(Moon& m, const Planet& planet, const Star& star) {
     const double seconds = spin * (a3 * a3) * inertia * TIDAL_Q / (3.0 * GRAVITATION * (planet_g * planet_g) * k2 * r5);
     m.despin_time = seconds / SECONDS_PER_YEAR;
     m.tidally_locked = m.despin_time < star.age ? 1 : 0;
-    m.equilibrium_temp = equilibrium_temperature(star.luminosity_ratio, m.icy ? ICY_MOON_ALBEDO : ROCKY_MOON_ALBEDO,
-                                                 planet.distance);
 }
 
 // Rings of a giant: inside the Roche limit of their particles.
-Rings make_rings(const Planet& p, bool cold, Stream& stream) {
+Rings make_rings(const Planet& p, double density_cube_root, bool cold, Stream& stream) {
     Rings r;
     if (!p.is_gas_giant) return r;
     const bool bright = stream.chance(BRIGHT_RING_CHANCE);
     const double spread = stream.uniform(0.5, 2.0);
     r.icy = cold ? 1 : 0;
     r.inner = RING_INNER_RADII * p.radius;
-    r.outer = roche_limit(p.radius, p.density, cold ? ICY_RING_DENSITY : DUSTY_RING_DENSITY);
+    r.outer = roche_limit(p.radius, density_cube_root, cold ? ICY_RING_DENSITY_CUBE_ROOT : DUSTY_RING_DENSITY_CUBE_ROOT);
     if (!(r.outer > r.inner)) return Rings{};
     r.present = 1;
     r.mass = p.mass * (bright ? BRIGHT_RING_MASS_RATIO : FAINT_RING_MASS_RATIO) * spread;
@@ -163,7 +150,7 @@ Rings make_rings(const Planet& p, bool cold, Stream& stream) {
 // The regular moons of a giant, formed in its disc: two to six, together
 // 1e-4 of its mass, each next one 1.4 to 2 times farther out, stopping at
 // the first that would reach past the stable limit.
-void make_regular_moons(World& w, const Planet& p, const Star& star, bool cold, double inner_limit,
+void make_regular_moons(World& w, const Planet& p, const Star& star, double light, bool cold, double inner_limit,
                         double outer_limit, Stream& stream) {
     const std::size_t count = 2 + stream.below(5);
     double weights[6];
@@ -173,6 +160,10 @@ void make_regular_moons(World& w, const Planet& p, const Star& star, bool cold, 
         total += weights[k];
     }
     const double moons_mass = p.mass * REGULAR_MOONS_MASS_RATIO * stream.uniform(0.5, 1.5);
+    // The moons share their planet's distance from the star and their albedo.
+    const double temp = equilibrium_temperature(
+        cold ? ICY_MOON_ABSORBED_FOURTH_ROOT : ROCKY_MOON_ABSORBED_FOURTH_ROOT, light, p.distance);
+    w.moons.reserve(count);
     double distance = p.radius * stream.uniform(4.0, 7.0);
     double previous_apoapsis = 0.0;
     for (std::size_t k = 0; k < count; ++k) {
@@ -190,15 +181,15 @@ void make_regular_moons(World& w, const Planet& p, const Star& star, bool cold, 
         if (!(m.distance * (1.0 + m.eccentricity) < outer_limit)) break;
         if (!(m.distance * (1.0 - m.eccentricity) > previous_apoapsis)) break;
         previous_apoapsis = m.distance * (1.0 + m.eccentricity);
-        complete_moon(m, p, star);
+        complete_moon(m, p, star, temp);
         w.moons.push_back(std::move(m));
     }
 }
 
 // A rocky planet's moon from a giant impact, with the chance Elser et al.
 // found for an Earth-Moon system.
-void make_impact_moon(World& w, const Planet& p, const Star& star, double inner_limit, double outer_limit,
-                      Stream& stream) {
+void make_impact_moon(World& w, const Planet& p, const Star& star, double light, double inner_limit,
+                      double outer_limit, Stream& stream) {
     if (!stream.chance(IMPACT_MOON_CHANCE)) return;
     Moon m;
     m.mass = p.mass * stream.uniform(0.004, 0.025);
@@ -212,32 +203,36 @@ void make_impact_moon(World& w, const Planet& p, const Star& star, double inner_
     if (!(distance * (1.0 - m.eccentricity) > inner_limit)) distance = inner_limit * 1.1 / (1.0 - m.eccentricity);
     if (!(distance * (1.0 + m.eccentricity) < outer_limit)) return;  // no room between the limits
     m.distance = distance;
-    complete_moon(m, p, star);
+    complete_moon(m, p, star, equilibrium_temperature(ROCKY_MOON_ABSORBED_FOURTH_ROOT, light, p.distance));
     w.moons.push_back(std::move(m));
 }
 
-World make_world(const System& system, std::uint32_t number, const std::string& star_name) {
+// light: the fourth root of the star's luminosity.
+void make_world(World& w, const System& system, std::uint32_t number, const std::string& star_name, double light) {
     const Planet& p = system.planets[number - 1];
     const Star& star = system.star;
-    World w;
-    w.name = star_name + " " + planet_letter(number);
+    w.name.reserve(star_name.size() + 3);
+    w.name += star_name;
+    w.name += ' ';
+    w.name += planet_letter(number);
 
-    w.equilibrium_temp = equilibrium_temperature(star.luminosity_ratio, p.albedo, p.distance);
+    w.equilibrium_temp = equilibrium_temperature(absorbed_fourth_root(p.albedo), light, p.distance);
     Stream look(system.seed, number, Purpose::look);
     w.world_class = classify(p, w.equilibrium_temp);
     w.colour = make_colour(w.world_class, look);
 
     // Water ice is stable where a black body would be colder than the snow
     // line's temperature.
-    const bool cold = equilibrium_temperature(star.luminosity_ratio, 0.0, p.distance) < ICE_CONDENSES;
+    const bool cold = equilibrium_temperature(1.0, light, p.distance) < ICE_CONDENSES;
     const bool icy_moons = p.is_gas_giant && cold;
-    const double moon_density = icy_moons ? ICY_MOON_DENSITY : ROCKY_MOON_DENSITY;
+    const double density_cube_root = math::cr_pow(p.density, 0.3333333333333333);
     w.hill_radius = p.distance * (1.0 - p.eccentricity) *
                     math::cr_pow(p.mass / (3.0 * star.mass_ratio), 0.3333333333333333) * KM_PER_AU;
-    w.roche_limit = roche_limit(p.radius, p.density, moon_density);
+    w.roche_limit = roche_limit(p.radius, density_cube_root,
+                                icy_moons ? ICY_MOON_DENSITY_CUBE_ROOT : ROCKY_MOON_DENSITY_CUBE_ROOT);
 
     Stream rings(system.seed, number, Purpose::rings);
-    w.rings = make_rings(p, cold, rings);
+    w.rings = make_rings(p, density_cube_root, cold, rings);
 
     // Moons keep their periapses outside the Roche limit, the rings and the
     // planet itself.
@@ -245,13 +240,18 @@ World make_world(const System& system, std::uint32_t number, const std::string& 
     const double outer_limit = STABLE_FRACTION_OF_HILL * w.hill_radius;
     Stream moons(system.seed, number, Purpose::moons);
     if (p.is_gas_giant)
-        make_regular_moons(w, p, star, icy_moons, inner_limit, outer_limit, moons);
+        make_regular_moons(w, p, star, light, icy_moons, inner_limit, outer_limit, moons);
     else
-        make_impact_moon(w, p, star, inner_limit, outer_limit, moons);
-    for (std::size_t k = 0; k < w.moons.size(); ++k) w.moons[k].name = w.name + " " + roman_numeral(k + 1);
+        make_impact_moon(w, p, star, light, inner_limit, outer_limit, moons);
+    for (std::size_t k = 0; k < w.moons.size(); ++k) {
+        std::string& name = w.moons[k].name;
+        name.reserve(w.name.size() + 5);
+        name += w.name;
+        name += ' ';
+        name += roman_numeral(k + 1);
+    }
 
     w.air = make_air(system, number);
-    return w;
 }
 
 // --- Belts -----------------------------------------------------------------
@@ -283,16 +283,26 @@ std::vector<Belt> make_belts(const System& system) {
     Stream stream(system.seed, 0, Purpose::belts);
     const double outer_spread = stream.uniform(0.5, 2.0);
 
-    std::vector<std::size_t> order(planets.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t x, std::size_t y) { return planets[x].distance < planets[y].distance; });
-    std::vector<double> zone(planets.size()), inside(planets.size()), outside(planets.size());
+    // The planets by distance: an insertion sort, stable, for a handful.
+    const std::size_t n = planets.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = i;
+        while (k > 0 && planets[order[k - 1]].distance > planets[i].distance) {
+            order[k] = order[k - 1];
+            --k;
+        }
+        order[k] = i;
+    }
+    // Each planet's reach: from inside[i] to outside[i], AU.
+    std::vector<double> reach(2 * n);
+    double* inside = reach.data();
+    double* outside = reach.data() + n;
     double farthest_reach = 0.0;
-    for (std::size_t i = 0; i < planets.size(); ++i) {
-        zone[i] = chaotic_zone(planets[i], system.star);
-        inside[i] = planets[i].distance * (1.0 - planets[i].eccentricity) - zone[i];
-        outside[i] = planets[i].distance * (1.0 + planets[i].eccentricity) + zone[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const double zone = chaotic_zone(planets[i], system.star);
+        inside[i] = planets[i].distance * (1.0 - planets[i].eccentricity) - zone;
+        outside[i] = planets[i].distance * (1.0 + planets[i].eccentricity) + zone;
         farthest_reach = std::max(farthest_reach, outside[i]);
     }
 
@@ -339,9 +349,10 @@ Worlds make_worlds(const System& system) {
     Worlds out;
     out.seed = system.seed;
     out.star_name = worlds::star_name(system.seed);
-    out.planets.reserve(system.planets.size());
+    out.planets.resize(system.planets.size());
+    const double light = math::cr_pow(system.star.luminosity_ratio, 0.25);
     for (std::size_t i = 0; i < system.planets.size(); ++i)
-        out.planets.push_back(worlds::make_world(system, static_cast<std::uint32_t>(i + 1), out.star_name));
+        worlds::make_world(out.planets[i], system, static_cast<std::uint32_t>(i + 1), out.star_name, light);
     out.belts = worlds::make_belts(system);
     return out;
 }

@@ -71,9 +71,12 @@ void append_worlds_text(std::string& out, const Worlds& worlds) {
         put(out, static_cast<int>(w.air.verdict));
         for (double v : w.air.partial_pressure) put(out, v);
         out += '\n';
-        for (const std::string& reason : w.air.reasons) {
-            out += "reason ";
-            out += reason;
+        for (const AirReason& reason : w.air.reasons) {
+            out += "reason";
+            put(out, static_cast<int>(reason.kind));
+            put(out, static_cast<int>(reason.gas));
+            put(out, reason.value);
+            put(out, reason.limit);
             out += '\n';
         }
     }

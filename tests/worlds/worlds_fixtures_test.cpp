@@ -8,8 +8,10 @@
 
 #include <string>
 
+#include "math/correctly_rounded.h"
 #include "worlds/air.h"
 #include "worlds/names.h"
+#include "worlds/physics.h"
 
 namespace orrery {
 namespace {
@@ -89,7 +91,9 @@ TEST(WorldsFixtures, AirlessRockHasNoAirNoRingsAndAtMostAnImpactMoon) {
         EXPECT_TRUE(world.air.reasons.empty());
         EXPECT_EQ(world.rings.present, 0);
         ASSERT_LE(world.moons.size(), 1u);
-        if (!world.moons.empty()) EXPECT_EQ(world.moons[0].impact, 1);
+        if (!world.moons.empty()) {
+            EXPECT_EQ(world.moons[0].impact, 1);
+        }
     }
 }
 
@@ -216,8 +220,8 @@ TEST(WorldsFixtures, VenusIsToxicAndSaysWhy) {
     EXPECT_EQ(air.verdict, Breath::toxic);
     ASSERT_FALSE(air.reasons.empty());
     bool co2 = false;
-    for (const std::string& r : air.reasons) co2 = co2 || r.rfind("CO2 ", 0) == 0;
-    EXPECT_TRUE(co2) << air.reasons[0];
+    for (const AirReason& r : air.reasons) co2 = co2 || reason_text(r).rfind("CO2 ", 0) == 0;
+    EXPECT_TRUE(co2) << reason_text(air.reasons[0]);
     EXPECT_GT(pp(air, Gas::CO2), 80000.0);
 }
 
@@ -282,6 +286,24 @@ TEST(WorldsFixtures, OnePlanetsChangeLeavesTheOthersWorlds) {
     append_worlds_text(a, before);
     append_worlds_text(b, after);
     EXPECT_NE(a, b);
+}
+
+// The roots kept as constants are the library's pow's own, to the bit.
+TEST(WorldsPhysics, ConstantRootsAreThePowsOwn) {
+    using namespace worlds;
+    const struct {
+        double value, root, exponent;
+    } roots[] = {
+        {ICY_MOON_DENSITY, ICY_MOON_DENSITY_CUBE_ROOT, 0.3333333333333333},
+        {ROCKY_MOON_DENSITY, ROCKY_MOON_DENSITY_CUBE_ROOT, 0.3333333333333333},
+        {ICY_RING_DENSITY, ICY_RING_DENSITY_CUBE_ROOT, 0.3333333333333333},
+        {DUSTY_RING_DENSITY, DUSTY_RING_DENSITY_CUBE_ROOT, 0.3333333333333333},
+        {1.0 - ICY_MOON_ALBEDO, ICY_MOON_ABSORBED_FOURTH_ROOT, 0.25},
+        {1.0 - ROCKY_MOON_ALBEDO, ROCKY_MOON_ABSORBED_FOURTH_ROOT, 0.25},
+    };
+    for (const auto& r : roots) EXPECT_EQ(math::cr_pow(r.value, r.exponent), r.root) << r.value;
+    EXPECT_EQ(absorbed_fourth_root(ICY_MOON_ALBEDO), ICY_MOON_ABSORBED_FOURTH_ROOT);
+    EXPECT_EQ(absorbed_fourth_root(1.5), 0.0);  // an albedo above 1 absorbs nothing
 }
 
 TEST(WorldsNames, PiecesOfNames) {
@@ -359,7 +381,20 @@ TEST(WorldsAir, VerdictsAtTheirLimits) {
     air.partial_pressure[static_cast<int>(Gas::N2)] = 800.0;
     worlds::judge_air(air, 1021.0);
     ASSERT_EQ(air.reasons.size(), 1u);
-    EXPECT_EQ(air.reasons[0], "CO2 21 mb > 5.07 mb");
+    EXPECT_EQ(reason_text(air.reasons[0]), "CO2 21 mb > 5.07 mb");
+
+    // Every kind of reason, as words.
+    const struct {
+        AirReason reason;
+        const char* text;
+    } texts[] = {
+        {{AirReason::gas_above, Gas::O2, 610.4, 506.6}, "O2 610 mb > 507 mb (oxygen toxicity)"},
+        {{AirReason::gas_above, Gas::N2, 4000, 3160}, "N2 4000 mb > 3160 mb (nitrogen narcosis)"},
+        {{AirReason::gas_above, Gas::SO2, 0.0123, 0.00506625}, "SO2 0.0123 mb > 0.00507 mb"},
+        {{AirReason::pressure_below, Gas::O2, 6.36, 62.7}, "pressure 6.36 mb < 62.7 mb (Armstrong limit)"},
+        {{AirReason::gas_below, Gas::O2, 0, 157.7}, "O2 0 mb < 158 mb"},
+    };
+    for (const auto& t : texts) EXPECT_EQ(reason_text(t.reason), t.text);
 }
 
 TEST(WorldsNames, TextsOfClassesGasesAndVerdicts) {

@@ -95,7 +95,7 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
             if (m.name != world.name + " " + worlds::roman_numeral(k + 1)) fault(at, "not numbered after its planet");
             const double periapsis = m.distance * (1 - m.eccentricity);
             const double apoapsis = m.distance * (1 + m.eccentricity);
-            const double roche = 2.44 * p.radius * cube_root(p.density / m.density);
+            const double roche = 2.44 * p.radius * cube_root(p.density) / cube_root(m.density);
             if (!(periapsis > roche)) fault(at, "inside the Roche limit");
             if (!(periapsis > p.radius)) fault(at, "inside its planet");
             if (world.rings.present && !(periapsis > world.rings.outer)) fault(at, "inside the rings");
@@ -122,7 +122,7 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
         if (world.rings.present) {
             if (!p.is_gas_giant) fault(where, "rings on a rocky planet");
             const double particles = world.rings.icy ? 0.9 : 2.0;
-            const double limit = 2.44 * p.radius * cube_root(p.density / particles);
+            const double limit = 2.44 * p.radius * cube_root(p.density) / cube_root(particles);
             if (!(world.rings.inner >= p.radius && world.rings.inner < world.rings.outer && world.rings.outer <= limit))
                 fault(where, "rings not between the planet and their Roche limit");
             if (!(world.rings.mass > 0)) fault(where, "rings without mass");

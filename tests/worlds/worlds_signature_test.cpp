@@ -100,9 +100,20 @@ TEST(WorldsSignature, TextSeesEveryValue) {
     w = worlds;
     w.planets[aired].air.mixture = "venus-like";
     changed(w, "mixture");
+    for (int field = 0; field < 4; ++field) {
+        w = worlds;
+        AirReason& r = w.planets[aired].air.reasons.back();
+        switch (field) {
+        case 0: r.kind = r.kind == AirReason::gas_above ? AirReason::gas_below : AirReason::gas_above; break;
+        case 1: r.gas = r.gas == Gas::CO2 ? Gas::NH3 : Gas::CO2; break;
+        case 2: nudge(r.value); break;
+        case 3: nudge(r.limit); break;
+        }
+        changed(w, "reason field " + std::to_string(field));
+    }
     w = worlds;
-    w.planets[aired].air.reasons[0] += ".";
-    changed(w, "reason");
+    w.planets[aired].air.reasons.pop_back();
+    changed(w, "a reason fewer");
     for (int field = 0; field < 6; ++field) {
         w = worlds;
         Belt& b = w.belts.back();
