@@ -78,10 +78,10 @@ struct Moon {
 // other value is then 0.
 struct Rings {
     int present = 0;
-    int icy = 0;          // 1: bright water ice; 0: dark dust
-    double inner = 0;     // inner edge, km from the planet's centre
-    double outer = 0;     // outer edge, km, inside the Roche limit of the ring's particles
-    double mass = 0;      // solar masses
+    int icy = 0;       // 1: bright water ice; 0: dark dust
+    double inner = 0;  // inner edge, km from the planet's centre
+    double outer = 0;  // outer edge, km, inside the Roche limit of the ring's particles
+    double mass = 0;   // solar masses
 };
 
 // The gases of the air, in the order of the partial pressures' array.
@@ -142,25 +142,25 @@ struct Air {
 
 // One planet's world, in the system's list order.
 struct World {
-    std::string name;             // the star's name and a letter: "Avelo b"
+    std::string name;  // the star's name and a letter: "Avelo b"
     WorldClass world_class = WorldClass::rocky;
     Colour colour;
     double equilibrium_temp = 0;  // kelvin, from the star's light and the planet's albedo
     double hill_radius = 0;       // km, at periapsis: a(1 - e)(m / 3M)^(1/3)
     double roche_limit = 0;       // km, for a moon of the density its moons have (icy or rocky)
     Rings rings;
-    std::vector<Moon> moons;      // by distance from the planet, orbits never crossing
+    std::vector<Moon> moons;  // by distance from the planet, orbits never crossing
     Air air;
 };
 
 // A belt of small bodies about the star.
 struct Belt {
-    int outer = 0;           // 0: an asteroid belt between two planets; 1: the belt beyond the last planet
-    double inner_edge = 0;   // AU
-    double outer_edge = 0;   // AU
-    double mass = 0;         // solar masses
-    int inner_planet = 0;    // the planet inside it, numbered from 1 in list order
-    int outer_planet = 0;    // the planet outside it, from 1; 0 for the outer belt
+    int outer = 0;          // 0: an asteroid belt between two planets; 1: the belt beyond the last planet
+    double inner_edge = 0;  // AU
+    double outer_edge = 0;  // AU
+    double mass = 0;        // solar masses
+    int inner_planet = 0;   // the planet inside it, numbered from 1 in list order
+    int outer_planet = 0;   // the planet outside it, from 1; 0 for the outer belt
 };
 
 // Everything the worlds add to a system.

@@ -23,10 +23,10 @@ struct GasData {
 };
 
 constexpr GasData GASES[GAS_COUNT] = {
-    {"N2", 28.013, 63.15, 77.36},   {"O2", 31.999, 54.36, 90.19},   {"CO2", 44.009, 194.7, 194.7},
+    {"N2", 28.013, 63.15, 77.36},    {"O2", 31.999, 54.36, 90.19},  {"CO2", 44.009, 194.7, 194.7},
     {"H2O", 18.015, 273.15, 373.12}, {"CH4", 16.043, 90.7, 111.67}, {"NH3", 17.031, 195.4, 239.82},
-    {"Ar", 39.948, 83.8, 87.3},     {"He", 4.0026, 0.0, 4.22},      {"H2", 2.016, 13.99, 20.27},
-    {"Ne", 20.18, 24.56, 27.1},     {"CO", 28.01, 68.13, 81.6},     {"SO2", 64.066, 197.6, 263.1},
+    {"Ar", 39.948, 83.8, 87.3},      {"He", 4.0026, 0.0, 4.22},     {"H2", 2.016, 13.99, 20.27},
+    {"Ne", 20.18, 24.56, 27.1},      {"CO", 28.01, 68.13, 81.6},    {"SO2", 64.066, 197.6, 263.1},
 };
 
 struct Mixture {
@@ -204,29 +204,29 @@ const char* gas_formula(Gas gas) {
 std::string reason_text(const AirReason& reason) {
     using worlds::reason_number;
     switch (reason.kind) {
-    case AirReason::gas_above: {
-        std::string text = std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb > " +
-                           reason_number(reason.limit) + " mb";
-        if (reason.gas == Gas::O2) text += " (oxygen toxicity)";
-        if (reason.gas == Gas::N2) text += " (nitrogen narcosis)";
-        return text;
-    }
-    case AirReason::pressure_below:
-        return "pressure " + reason_number(reason.value) + " mb < " + reason_number(reason.limit) +
-               " mb (Armstrong limit)";
-    case AirReason::gas_below:
-        return std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb < " +
-               reason_number(reason.limit) + " mb";
+        case AirReason::gas_above: {
+            std::string text = std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb > " +
+                               reason_number(reason.limit) + " mb";
+            if (reason.gas == Gas::O2) text += " (oxygen toxicity)";
+            if (reason.gas == Gas::N2) text += " (nitrogen narcosis)";
+            return text;
+        }
+        case AirReason::pressure_below:
+            return "pressure " + reason_number(reason.value) + " mb < " + reason_number(reason.limit) +
+                   " mb (Armstrong limit)";
+        case AirReason::gas_below:
+            return std::string(gas_formula(reason.gas)) + " " + reason_number(reason.value) + " mb < " +
+                   reason_number(reason.limit) + " mb";
     }
     return "?";
 }
 
 const char* breath_name(Breath breath) {
     switch (breath) {
-    case Breath::no_air: return "no air";
-    case Breath::breathable: return "breathable";
-    case Breath::unbreathable: return "unbreathable";
-    case Breath::toxic: return "toxic";
+        case Breath::no_air: return "no air";
+        case Breath::breathable: return "breathable";
+        case Breath::unbreathable: return "unbreathable";
+        case Breath::toxic: return "toxic";
     }
     return "?";
 }

@@ -13,15 +13,15 @@ namespace orrery::worlds {
 
 namespace {
 
-constexpr const char* ONSETS[] = {"b", "c", "d", "f",  "g",  "h",  "j",  "k",  "l",  "m",  "n",  "p",  "r",
-                                  "s", "t", "v", "z",  "th", "sh", "ch", "br", "dr", "kr", "tr", "st", "gl"};
+constexpr const char* ONSETS[] = {"b", "c", "d", "f", "g",  "h",  "j",  "k",  "l",  "m",  "n",  "p",  "r",
+                                  "s", "t", "v", "z", "th", "sh", "ch", "br", "dr", "kr", "tr", "st", "gl"};
 constexpr const char* VOWELS[] = {"a", "e", "i", "o", "u", "ae", "ai", "ei", "ia", "io", "ou"};
 constexpr const char* CODAS[] = {"n", "r", "s", "l", "th", "x", "m"};
 
 // Words a name never holds, anywhere in it, in lower case.
 constexpr std::string_view BLOCKED[] = {
-    "anal", "anus", "arse", "ass",  "bitch", "butt", "cock", "coon", "crap", "cum",  "cunt", "dick",
-    "dyke", "fag",  "fuck", "fuk",  "gook",  "jap",  "kike", "kkk",  "nazi", "nig",  "penis", "piss",
+    "anal", "anus", "arse", "ass",  "bitch", "butt", "cock", "coon", "crap",   "cum",  "cunt",  "dick",
+    "dyke", "fag",  "fuck", "fuk",  "gook",  "jap",  "kike", "kkk",  "nazi",   "nig",  "penis", "piss",
     "porn", "rape", "sex",  "shit", "slut",  "spic", "tit",  "twat", "vagina", "wank", "whore",
 };
 
@@ -106,8 +106,8 @@ std::string planet_letter(std::size_t number) {
 
 std::string roman_numeral(std::size_t n) {
     // The numerals a moon takes, written out; the rule below for the rest.
-    static constexpr const char* SMALL[] = {"",   "I",   "II",   "III",  "IV", "V",   "VI",   "VII",
-                                            "VIII", "IX", "X",    "XI",   "XII", "XIII", "XIV", "XV"};
+    static constexpr const char* SMALL[] = {"",     "I",  "II", "III", "IV",  "V",    "VI",  "VII",
+                                            "VIII", "IX", "X",  "XI",  "XII", "XIII", "XIV", "XV"};
     if (n < 16) return SMALL[n];
     static constexpr std::size_t VALUES[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
     static constexpr const char* SYMBOLS[] = {"M", "CM", "D", "CD", "C", "XC", "L", "XL", "X", "IX", "V", "IV", "I"};

@@ -127,7 +127,8 @@ void complete_moon(Moon& m, const Planet& planet, const Star& star, double equil
     const double spin = RADIANS_PER_ROTATION / (INITIAL_SPIN_HOURS * 3600.0);
     const double inertia = INERTIA_FACTOR * mass_g * radius_cm * radius_cm;
     const double r5 = radius_cm * radius_cm * radius_cm * radius_cm * radius_cm;
-    const double seconds = spin * (a3 * a3) * inertia * TIDAL_Q / (3.0 * GRAVITATION * (planet_g * planet_g) * k2 * r5);
+    const double seconds = spin * (a3 * a3) * inertia * TIDAL_Q /
+                           (3.0 * GRAVITATION * (planet_g * planet_g) * k2 * r5);
     m.despin_time = seconds / SECONDS_PER_YEAR;
     m.tidally_locked = m.despin_time < star.age ? 1 : 0;
 }
@@ -140,7 +141,8 @@ Rings make_rings(const Planet& p, double density_cube_root, bool cold, Stream& s
     const double spread = stream.uniform(0.5, 2.0);
     r.icy = cold ? 1 : 0;
     r.inner = RING_INNER_RADII * p.radius;
-    r.outer = roche_limit(p.radius, density_cube_root, cold ? ICY_RING_DENSITY_CUBE_ROOT : DUSTY_RING_DENSITY_CUBE_ROOT);
+    r.outer = roche_limit(p.radius, density_cube_root,
+                          cold ? ICY_RING_DENSITY_CUBE_ROOT : DUSTY_RING_DENSITY_CUBE_ROOT);
     if (!(r.outer > r.inner)) return Rings{};
     r.present = 1;
     r.mass = p.mass * (bright ? BRIGHT_RING_MASS_RATIO : FAINT_RING_MASS_RATIO) * spread;
@@ -161,8 +163,9 @@ void make_regular_moons(World& w, const Planet& p, const Star& star, double ligh
     }
     const double moons_mass = p.mass * REGULAR_MOONS_MASS_RATIO * stream.uniform(0.5, 1.5);
     // The moons share their planet's distance from the star and their albedo.
-    const double temp = equilibrium_temperature(
-        cold ? ICY_MOON_ABSORBED_FOURTH_ROOT : ROCKY_MOON_ABSORBED_FOURTH_ROOT, light, p.distance);
+    const double temp = equilibrium_temperature(cold ? ICY_MOON_ABSORBED_FOURTH_ROOT
+                                                     : ROCKY_MOON_ABSORBED_FOURTH_ROOT,
+                                                light, p.distance);
     w.moons.reserve(count);
     double distance = p.radius * stream.uniform(4.0, 7.0);
     double previous_apoapsis = 0.0;
@@ -175,8 +178,7 @@ void make_regular_moons(World& w, const Planet& p, const Star& star, double ligh
         m.icy = cold ? 1 : 0;
         m.density = cold ? ICY_MOON_DENSITY : ROCKY_MOON_DENSITY;
         // A moon that would form inside the limit is found just outside it.
-        if (!(distance * (1.0 - m.eccentricity) > inner_limit))
-            distance = inner_limit * 1.1 / (1.0 - m.eccentricity);
+        if (!(distance * (1.0 - m.eccentricity) > inner_limit)) distance = inner_limit * 1.1 / (1.0 - m.eccentricity);
         m.distance = distance;
         if (!(m.distance * (1.0 + m.eccentricity) < outer_limit)) break;
         if (!(m.distance * (1.0 - m.eccentricity) > previous_apoapsis)) break;
@@ -338,9 +340,10 @@ std::vector<Belt> make_belts(const System& system) {
 }  // namespace worlds
 
 const char* world_class_name(WorldClass world_class) {
-    static constexpr const char* NAMES[] = {"rocky",         "desert",          "ocean",        "ice",
-                                            "lava",          "greenhouse",      "ammonia_giant", "water_giant",
-                                            "cloudless_giant", "alkali_giant", "silicate_giant"};
+    static constexpr const char* NAMES[] = {"rocky",         "desert",        "ocean",
+                                            "ice",           "lava",          "greenhouse",
+                                            "ammonia_giant", "water_giant",   "cloudless_giant",
+                                            "alkali_giant",  "silicate_giant"};
     const int c = static_cast<int>(world_class);
     return c >= 0 && c < 11 ? NAMES[c] : "?";
 }

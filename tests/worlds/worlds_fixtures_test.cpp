@@ -311,9 +311,8 @@ TEST(WorldsNames, PiecesOfNames) {
         std::size_t n;
         const char* letter;
         const char* roman;
-    } cases[] = {{1, "b", "I"},     {4, "e", "IV"},    {9, "j", "IX"},     {14, "o", "XIV"},
-                 {25, "z", "XXV"},  {26, "bb", "XXVI"}, {50, "bz", "L"},   {51, "cb", "LI"},
-                 {49, "by", "XLIX"}, {1994, "det", "MCMXCIV"}};
+    } cases[] = {{1, "b", "I"},      {4, "e", "IV"},  {9, "j", "IX"},   {14, "o", "XIV"},   {25, "z", "XXV"},
+                 {26, "bb", "XXVI"}, {50, "bz", "L"}, {51, "cb", "LI"}, {49, "by", "XLIX"}, {1994, "det", "MCMXCIV"}};
     for (const auto& c : cases) {
         EXPECT_EQ(worlds::planet_letter(c.n), c.letter) << c.n;
         EXPECT_EQ(worlds::roman_numeral(c.n), c.roman) << c.n;
@@ -342,9 +341,9 @@ TEST(WorldsAir, ReasonNumbers) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{21.3, "21.3"},  {5.06625, "5.07"}, {0.0506625, "0.0507"}, {1234.6, "1235"},
-                 {0, "0"},        {62.7, "62.7"},    {157.7, "158"},        {99.96, "100"},
-                 {100, "100"},    {3160, "3160"},    {1e-20, "0"},          {0.5, "0.5"}};
+    } cases[] = {{21.3, "21.3"}, {5.06625, "5.07"}, {0.0506625, "0.0507"}, {1234.6, "1235"},
+                 {0, "0"},       {62.7, "62.7"},    {157.7, "158"},        {99.96, "100"},
+                 {100, "100"},   {3160, "3160"},    {1e-20, "0"},          {0.5, "0.5"}};
     for (const auto& c : cases) EXPECT_EQ(worlds::reason_number(c.value), c.text) << c.value;
 }
 

@@ -33,12 +33,12 @@ struct Limit {
     double most;
 };
 constexpr Limit POISONS[] = {
-    {Gas::O2, 506.6},       // 0.5 atm of oxygen
-    {Gas::N2, 3160.0},      // air at 30 m of sea water
-    {Gas::CO2, 5.06625},    // 5000 ppm of 1 atm
-    {Gas::NH3, 0.0506625},  // 50 ppm
-    {Gas::CO, 0.0506625},   // 50 ppm
-    {Gas::SO2, 0.00506625}, // 5 ppm
+    {Gas::O2, 506.6},        // 0.5 atm of oxygen
+    {Gas::N2, 3160.0},       // air at 30 m of sea water
+    {Gas::CO2, 5.06625},     // 5000 ppm of 1 atm
+    {Gas::NH3, 0.0506625},   // 50 ppm
+    {Gas::CO, 0.0506625},    // 50 ppm
+    {Gas::SO2, 0.00506625},  // 5 ppm
 };
 constexpr double ARMSTRONG = 62.7;
 constexpr double LEAST_OXYGEN = 157.7;
@@ -47,9 +47,9 @@ struct Molecule {
     Gas gas;
     double weight;
 };
-constexpr Molecule WEIGHTS[] = {{Gas::N2, 28.013}, {Gas::O2, 31.999}, {Gas::CO2, 44.009}, {Gas::H2O, 18.015},
-                                {Gas::CH4, 16.043}, {Gas::NH3, 17.031}, {Gas::Ar, 39.948}, {Gas::He, 4.0026},
-                                {Gas::H2, 2.016},  {Gas::Ne, 20.18},  {Gas::CO, 28.01},  {Gas::SO2, 64.066}};
+constexpr Molecule WEIGHTS[] = {{Gas::N2, 28.013},  {Gas::O2, 31.999},  {Gas::CO2, 44.009}, {Gas::H2O, 18.015},
+                                {Gas::CH4, 16.043}, {Gas::NH3, 17.031}, {Gas::Ar, 39.948},  {Gas::He, 4.0026},
+                                {Gas::H2, 2.016},   {Gas::Ne, 20.18},   {Gas::CO, 28.01},   {Gas::SO2, 64.066}};
 
 constexpr const char* NEVER[] = {"fuck", "shit", "cunt", "nazi", "rape", "ass", "sex", "tit", "nig", "fag"};
 
@@ -85,7 +85,8 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
         if (giant_class != (p.is_gas_giant == 1)) fault(where, "class disagrees with the planet's kind");
 
         // Moons.
-        const double hill = p.distance * (1 - p.eccentricity) * cube_root(p.mass / (3 * s.star.mass_ratio)) * KM_PER_AU;
+        const double hill = p.distance * (1 - p.eccentricity) * cube_root(p.mass / (3 * s.star.mass_ratio)) *
+                            KM_PER_AU;
         double previous_apoapsis = 0;
         double regular_mass = 0;
         for (std::size_t k = 0; k < world.moons.size(); ++k) {
@@ -108,7 +109,8 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
             const double volume = 4.0 / 3.0 * 3.141592653589793 * std::pow(m.radius * 1e5, 3);
             if (std::abs(m.mass * 1.989e33 / volume / m.density - 1) > 1e-9) fault(at, "radius and density disagree");
             const double a = m.distance * 1e5;
-            const double kepler = 2 * 3.141592653589793 * std::sqrt(a * a * a / (6.6743e-8 * (p.mass + m.mass) * 1.989e33)) / 86400;
+            const double kepler = 2 * 3.141592653589793 *
+                                  std::sqrt(a * a * a / (6.6743e-8 * (p.mass + m.mass) * 1.989e33)) / 86400;
             if (std::abs(m.period / kepler - 1) > 1e-9) fault(at, "period disagrees with Kepler's law");
             if (m.tidally_locked != (m.despin_time < s.star.age ? 1 : 0)) fault(at, "locking disagrees with the age");
             if (!(m.despin_time > 0 && m.equilibrium_temp > 0 && m.mass > 0)) fault(at, "a value not positive");
@@ -123,7 +125,8 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
             if (!p.is_gas_giant) fault(where, "rings on a rocky planet");
             const double particles = world.rings.icy ? 0.9 : 2.0;
             const double limit = 2.44 * p.radius * cube_root(p.density) / cube_root(particles);
-            if (!(world.rings.inner >= p.radius && world.rings.inner < world.rings.outer && world.rings.outer <= limit))
+            if (!(world.rings.inner >= p.radius && world.rings.inner < world.rings.outer &&
+                  world.rings.outer <= limit))
                 fault(where, "rings not between the planet and their Roche limit");
             if (!(world.rings.mass > 0)) fault(where, "rings without mass");
         }
@@ -131,7 +134,8 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
         // Air.
         const Air& air = world.air;
         const bool has_air = !p.is_gas_giant && p.surface_pressure > 1e-5;
-        if (has_air != (air.verdict != Breath::no_air)) fault(where, "air where there is none, or none where there is");
+        if (has_air != (air.verdict != Breath::no_air))
+            fault(where, "air where there is none, or none where there is");
         double sum = 0;
         for (double v : air.partial_pressure) {
             if (!(v >= 0 && std::isfinite(v))) fault(where, "a partial pressure not finite and non-negative");
@@ -160,11 +164,14 @@ void check_rules(const System& s, const Worlds& w, std::vector<std::string>& fau
         bool poisoned = false;
         for (const Limit& l : POISONS)
             if (air.partial_pressure[static_cast<int>(l.gas)] > l.most) poisoned = true;
-        const bool thin = p.surface_pressure < ARMSTRONG || air.partial_pressure[static_cast<int>(Gas::O2)] < LEAST_OXYGEN;
+        const bool thin = p.surface_pressure < ARMSTRONG ||
+                          air.partial_pressure[static_cast<int>(Gas::O2)] < LEAST_OXYGEN;
         const Breath expected = poisoned ? Breath::toxic : thin ? Breath::unbreathable : Breath::breathable;
         if (air.verdict != expected)
-            fault(where, std::string("verdict ") + breath_name(air.verdict) + ", limits say " + breath_name(expected));
-        if (air.reasons.empty() != (air.verdict == Breath::breathable)) fault(where, "reasons disagree with the verdict");
+            fault(where,
+                  std::string("verdict ") + breath_name(air.verdict) + ", limits say " + breath_name(expected));
+        if (air.reasons.empty() != (air.verdict == Breath::breathable))
+            fault(where, "reasons disagree with the verdict");
     }
 
     // Belts: in order, clear of every planet's orbit, one outer belt last.
@@ -210,10 +217,10 @@ TEST(WorldsRules, HoldOverSeedsOneToHundredThousand) {
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const std::string& f : faults) ADD_FAILURE() << f;
-    std::printf("seeds 1..100000 in %.1f s: %lld regular moons, %lld impact moons, %lld ringed giants, %lld asteroid "
-                "belts, %lld airs (%lld breathable, %lld unbreathable, %lld toxic), %zu mixtures\n",
-                seconds, moons, impact, rings, asteroid_belts, airs, verdicts[1], verdicts[2], verdicts[3],
-                mixtures.size());
+    std::printf(
+        "seeds 1..100000 in %.1f s: %lld regular moons, %lld impact moons, %lld ringed giants, %lld asteroid "
+        "belts, %lld airs (%lld breathable, %lld unbreathable, %lld toxic), %zu mixtures\n",
+        seconds, moons, impact, rings, asteroid_belts, airs, verdicts[1], verdicts[2], verdicts[3], mixtures.size());
     // The rules above were exercised, not passed for want of cases.
     EXPECT_GT(impact, 0);
     EXPECT_GT(moons, 0);

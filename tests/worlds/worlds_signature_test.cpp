@@ -49,14 +49,14 @@ TEST(WorldsSignature, TextSeesEveryValue) {
         w = worlds;
         World& world = w.planets[0];
         switch (field) {
-        case 0: world.name[0] = 'Q'; break;
-        case 1: world.world_class = WorldClass::lava; break;
-        case 2: world.colour.r ^= 1; break;
-        case 3: world.colour.g ^= 1; break;
-        case 4: world.colour.b ^= 1; break;
-        case 5: nudge(world.equilibrium_temp); break;
-        case 6: nudge(world.hill_radius); break;
-        case 7: nudge(world.roche_limit); break;
+            case 0: world.name[0] = 'Q'; break;
+            case 1: world.world_class = WorldClass::lava; break;
+            case 2: world.colour.r ^= 1; break;
+            case 3: world.colour.g ^= 1; break;
+            case 4: world.colour.b ^= 1; break;
+            case 5: nudge(world.equilibrium_temp); break;
+            case 6: nudge(world.hill_radius); break;
+            case 7: nudge(world.roche_limit); break;
         }
         changed(w, "world field " + std::to_string(field));
     }
@@ -64,11 +64,11 @@ TEST(WorldsSignature, TextSeesEveryValue) {
         w = worlds;
         Rings& r = w.planets[giant].rings;
         switch (field) {
-        case 0: r.present = 0; break;
-        case 1: r.icy ^= 1; break;
-        case 2: nudge(r.inner); break;
-        case 3: nudge(r.outer); break;
-        case 4: nudge(r.mass); break;
+            case 0: r.present = 0; break;
+            case 1: r.icy ^= 1; break;
+            case 2: nudge(r.inner); break;
+            case 3: nudge(r.outer); break;
+            case 4: nudge(r.mass); break;
         }
         changed(w, "rings field " + std::to_string(field));
     }
@@ -104,10 +104,10 @@ TEST(WorldsSignature, TextSeesEveryValue) {
         w = worlds;
         AirReason& r = w.planets[aired].air.reasons.back();
         switch (field) {
-        case 0: r.kind = r.kind == AirReason::gas_above ? AirReason::gas_below : AirReason::gas_above; break;
-        case 1: r.gas = r.gas == Gas::CO2 ? Gas::NH3 : Gas::CO2; break;
-        case 2: nudge(r.value); break;
-        case 3: nudge(r.limit); break;
+            case 0: r.kind = r.kind == AirReason::gas_above ? AirReason::gas_below : AirReason::gas_above; break;
+            case 1: r.gas = r.gas == Gas::CO2 ? Gas::NH3 : Gas::CO2; break;
+            case 2: nudge(r.value); break;
+            case 3: nudge(r.limit); break;
         }
         changed(w, "reason field " + std::to_string(field));
     }
@@ -118,12 +118,12 @@ TEST(WorldsSignature, TextSeesEveryValue) {
         w = worlds;
         Belt& b = w.belts.back();
         switch (field) {
-        case 0: b.outer ^= 1; break;
-        case 1: nudge(b.inner_edge); break;
-        case 2: nudge(b.outer_edge); break;
-        case 3: nudge(b.mass); break;
-        case 4: b.inner_planet += 1; break;
-        case 5: b.outer_planet += 1; break;
+            case 0: b.outer ^= 1; break;
+            case 1: nudge(b.inner_edge); break;
+            case 2: nudge(b.outer_edge); break;
+            case 3: nudge(b.mass); break;
+            case 4: b.inner_planet += 1; break;
+            case 5: b.outer_planet += 1; break;
         }
         changed(w, "belt field " + std::to_string(field));
     }
