@@ -175,6 +175,31 @@ struct Worlds {
 // same worlds, to the last bit, on every platform.
 ORRERY_API Worlds make_worlds(const System& system);
 
+// The worlds as one line of JSON (no newline): {"seed", "star_name",
+// "planets": [{"number", "name", "class", "colour" ("#rrggbb"),
+// "equilibrium_temp", "hill_radius", "roche_limit", "rings" (null or
+// {"icy", "inner", "outer", "mass"}), "moons": [{"name", "mass", "radius",
+// "density", "distance", "eccentricity", "inclination", "period",
+// "despin_time", "equilibrium_temp", "icy", "tidally_locked", "impact"}],
+// "air" (null or {"mixture", "verdict", "partial_pressures": {"N2": ...},
+// "reasons": [words]})}], "belts": [{"kind" ("asteroid" or "outer"),
+// "inner_edge", "outer_edge", "mass", "inner_planet", "outer_planet"}]}.
+// Each number is the shortest text that reads back as the same double; the
+// units are the structs' above.
+ORRERY_API std::string worlds_to_json(const Worlds& worlds);
+
+// The same as an indented document, ending in a newline.
+ORRERY_API std::string worlds_to_json_document(const Worlds& worlds);
+
+// CSV, two tables: one row per planet (its world, air and gases, the
+// reasons joined by "; ") and one row per moon, each row starting with the
+// seed so that many systems share a table. The headers end in a newline, as
+// does each row; texts are quoted.
+ORRERY_API std::string worlds_csv_header();
+ORRERY_API void append_worlds_csv(std::string& out, const Worlds& worlds);
+ORRERY_API std::string moons_csv_header();
+ORRERY_API void append_moons_csv(std::string& out, const Worlds& worlds);
+
 // Appends every value of worlds to out as text, for the worlds signature:
 // "worlds S <star name>\n", then per planet a line "world", its name, class
 // number, colour channels and doubles, then its ring's line, each moon's
