@@ -152,8 +152,11 @@ TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
         const char* choices;
     };
     const Case cases[] = {
-        {"show", "text|json|save"}, {"batch", "jsonl|csv|save"}, {"find", "text|jsonl|csv"},
-        {"stats", "text|json"},     {"story", "html|jsonl"},
+        {"show", "text|json|save|worlds|worlds-csv|moons-csv"},
+        {"batch", "jsonl|csv|save"},
+        {"find", "text|jsonl|csv"},
+        {"stats", "text|json"},
+        {"story", "html|jsonl"},
     };
     std::string output_line;
     for (const Case& c : cases) {
