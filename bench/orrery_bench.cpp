@@ -8,6 +8,12 @@
 //                                           callgrind for instructions per
 //                                           system (an empty range, e.g.
 //                                           --count 1 0, gives the start-up)
+//   orrery_bench --count-worlds FIRST LAST  generates the seeds FIRST..LAST
+//                                           and makes each one's worlds; run
+//                                           under callgrind with
+//                                           --toggle-collect on make_worlds for
+//                                           the worlds' instructions alone
+//                                           (docs/performance.md)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -242,9 +248,56 @@ int count_seeds(const char* first_text, const char* last_text) {
     return 0;
 }
 
+// Every system's worlds, so that a run under callgrind can count make_worlds
+// alone; the moons are summed so that nothing is left unused.
+int count_worlds(const char* first_text, const char* last_text) {
+    char* end = nullptr;
+    unsigned long first = std::strtoul(first_text, &end, 10);
+    bool bad = *end != '\0';
+    unsigned long last = std::strtoul(last_text, &end, 10);
+    bad = bad || *end != '\0' || first > 0xffffffffu || last > 0xffffffffu;
+    if (bad) {
+        std::fprintf(stderr, "orrery_bench: --count-worlds takes two seeds, FIRST LAST\n");
+        return 2;
+    }
+    Generator generator;
+    System system;
+    unsigned long n = 0, moons = 0;
+    for (unsigned long s = first; s <= last; ++s) {
+        generator.generate(static_cast<std::uint32_t>(s), system);
+        const Worlds worlds = make_worlds(system);
+        for (const World& w : worlds.planets) moons += w.moons.size();
+        ++n;
+    }
+    std::printf("%lu systems, %lu moons\n", n, moons);
+    return 0;
+}
+
+// Worlds of a finished system (the generation not timed).
+void BM_MakeWorlds(benchmark::State& state) {
+    Generator generator;
+    std::vector<System> systems;
+    for (std::uint32_t seed = 1; seed <= 64; ++seed) systems.push_back(generator.generate(seed));
+    std::size_t k = 0;
+    for (auto _ : state) {
+        Worlds w = make_worlds(systems[k++ % systems.size()]);
+        benchmark::DoNotOptimize(w);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("systems");
+}
+BENCHMARK(BM_MakeWorlds);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--count-worlds") == 0) {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: orrery_bench --count-worlds FIRST LAST\n");
+            return 2;
+        }
+        return count_worlds(argv[2], argv[3]);
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--count") == 0) {
         if (argc != 4) {
             std::fprintf(stderr, "usage: orrery_bench --count FIRST LAST\n");

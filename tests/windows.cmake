@@ -37,3 +37,11 @@ if(TARGET orrery AND TARGET orrery-lab AND TARGET orrery_shared)
       ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(Install.WindowsZipServesCAndCxxConsumers PROPERTIES TIMEOUT 600)
 endif()
+
+# The worlds: their signature against the reference, and the small fixtures.
+orrery_test_binary(orrery_worlds_tests worlds
+  SOURCES
+    worlds/stream_test.cpp
+    worlds/worlds_fixtures_test.cpp
+    worlds/worlds_signature_test.cpp
+  LIBRARIES orrery_internal)

@@ -26,6 +26,7 @@
 #include <orrery/seed.h>
 #include <orrery/signature.h>
 #include <orrery/version.h>
+#include <orrery/worlds.h>
 
 namespace {
 
@@ -176,6 +177,10 @@ ParametersSignature values_signature_with(std::uint32_t first, std::uint32_t las
     return result;
 }
 
+std::string worlds_signature_hex(std::uint32_t first, std::uint32_t last) {
+    return orrery::signature_hex(orrery::worlds_signature({first, last}));
+}
+
 // Systems read back from their JSON (a game's save, a shared catalogue): the
 // systems as the library writes them again, or the reader's message with the
 // field and place of the fault. Never throws.
@@ -266,6 +271,7 @@ EMSCRIPTEN_BINDINGS(orrery) {
     function("seedAt", &seed_at);
     function("rangeSignature", &range_signature_hex);
     function("valuesSignature", &values_signature_hex);
+    function("worldsSignature", &worlds_signature_hex);
     function("partsStyle", &orrery::system_parts_style);
     function("glossary", &orrery::glossary_html);
     function("differs", &differs_html);

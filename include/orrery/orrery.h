@@ -29,3 +29,4 @@
 #include <orrery/stats.h>
 #include <orrery/system.h>
 #include <orrery/version.h>
+#include <orrery/worlds.h>

@@ -152,8 +152,11 @@ TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
         const char* choices;
     };
     const Case cases[] = {
-        {"show", "text|json|save"}, {"batch", "jsonl|csv|save"}, {"find", "text|jsonl|csv"},
-        {"stats", "text|json"},     {"story", "html|jsonl"},
+        {"show", "text|json|save|worlds|worlds-csv|moons-csv"},
+        {"batch", "jsonl|csv|save"},
+        {"find", "text|jsonl|csv"},
+        {"stats", "text|json"},
+        {"story", "html|jsonl"},
     };
     std::string output_line;
     for (const Case& c : cases) {
@@ -164,7 +167,10 @@ TEST(LabBadInput, FormatAndOutputAreDescribedAlikeInEveryCommandsHelp) {
             if (line.rfind("  --format ", 0) == 0) format = line;
             if (line.rfind("  -o,--output ", 0) == 0) output = line;
         }
-        EXPECT_NE(format.find("--format " + std::string(c.choices) + " "), std::string::npos) << format;
+        // The choices end the option's name: a space and the description
+        // follow, or, for a long list, the line ends there.
+        const std::string named = "  --format " + std::string(c.choices);
+        EXPECT_TRUE(format.rfind(named + " ", 0) == 0 || format == named) << format;
         const std::string first_choice = std::string(c.choices).substr(0, std::string(c.choices).find('|'));
         // The description may wrap onto the next line; the default ends it.
         const std::size_t at = help.find(format);

@@ -80,7 +80,7 @@ TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
         {{"show", "--seed", "12ab"}, "--seed: '12ab' is not a seed (a whole number from 0 to 4294967295)"},
         {{"show", "--at", "2025-02-30 00:00:00"}, "--at: '2025-02-30 00:00:00' is not a date and time that exists"},
         {{"show", "--at", "yesterday"}, "--at: 'yesterday' is not a moment of the form \"YYYY-MM-DD HH:MM:SS\" (UTC)"},
-        {{"show", "--seed", "1", "--format", "xml", "-o", "out.txt"}, "--format: 'xml' is not one of text, json, save"},
+        {{"show", "--seed", "1", "--format", "xml", "-o", "out.txt"}, "--format: 'xml' is not one of text, json, save, worlds, worlds-csv, moons-csv"},
         {{"batch", "-o", "out.jsonl"}, "give --seeds or --seeds-from"},
         {{"batch", "--seeds", "10..5", "-o", "out.jsonl"}, "seed range '10..5' starts after it ends"},
         {{"batch", "--seeds", "0..3", "--threads", "0", "-o", "out.jsonl"},

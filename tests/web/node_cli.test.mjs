@@ -127,6 +127,14 @@ test('the parameters signature of every reference point is the native one', () =
   }
 });
 
+test('the worlds signature of seeds 1 to 20000 is the reference one', () => {
+  const r = run('bench', '--seeds', '1..20000', '--worlds');
+  assert.equal(r.status, 0, r.stderr);
+  const lines = r.stdout.split('\n');
+  assert.equal(lines[2], 'worlds signature ' + referenceSignature('worlds 1..20000'));
+  assert.equal(lines.length, 4);
+});
+
 test('bad seeds, moments and commands are refused with what is accepted', () => {
   const cases = [
     [['show', '--seed', '4294967296'], '0 to 4294967295'],
@@ -146,6 +154,7 @@ test('bad seeds, moments and commands are refused with what is accepted', () => 
       'gas_to_dust 0 is out of range: it must be from 1 to 500'],
     [['bench', '--seeds', '1..2', '--values', '--param', 'gas=1'], "'gas' is not a parameter"],
     [['bench', '--seeds', '1..2', '--param', 'gas_to_dust=80'], '--param signs values only'],
+    [['bench', '--seeds', '1..2', '--values', '--worlds'], 'give one of --values and --worlds'],
     [['draw', '--seed', '1'], "unknown command 'draw'"],
     [[], 'no command'],
   ];

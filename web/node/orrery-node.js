@@ -4,12 +4,13 @@
 //
 //   node orrery-node.js show --seed N [--format text|json]
 //   node orrery-node.js show --at "YYYY-MM-DD HH:MM:SS" [--format text|json]
-//   node orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]...]
+//   node orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]... | --worlds]
 //
 // show prints what orrery-lab show prints; bench prints what orrery-lab bench
-// --threads 1 prints, the signature (with --values, the values signature)
-// made by the same library function; with --param, the values signature of
-// systems grown with those parameters of the model, as orrery-lab's. The
+// --threads 1 prints, the signature (with --values, the values signature;
+// with --worlds, the worlds signature) made by the same library function;
+// with --param, the values signature of systems grown with those parameters
+// of the model, as orrery-lab's. The
 // module is the page's own, byte for byte, so that what is checked here is
 // what the page runs.
 'use strict';
@@ -17,7 +18,7 @@
 //@ORRERY_MODULE@
 
 const USAGE = `usage: orrery-node.js show (--seed N | --at "YYYY-MM-DD HH:MM:SS") [--format text|json]
-       orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]...]
+       orrery-node.js bench --seeds A..B [--values [--param NAME=VALUE]... | --worlds]
 `;
 
 class UsageError extends Error {}
@@ -53,14 +54,16 @@ function show(orrery, args) {
 }
 
 function bench(orrery, args) {
-  // --values is a flag; the other options each take a value.
-  let values = false;
+  // --values and --worlds are flags, one at most; the other options each
+  // take a value.
+  let flag = null;
   const pairs = [];
   const assignments = [];
   for (let i = 0; i < args.length; ) {
-    if (args[i] === '--values') {
-      if (values) throw new UsageError('--values given twice');
-      values = true;
+    if (args[i] === '--values' || args[i] === '--worlds') {
+      if (flag === args[i]) throw new UsageError(`${flag} given twice`);
+      if (flag !== null) throw new UsageError('give one of --values and --worlds');
+      flag = args[i];
       i += 1;
     } else if (args[i] === '--param') {
       if (i + 1 >= args.length) throw new UsageError('--param needs a value');
@@ -75,7 +78,7 @@ function bench(orrery, args) {
   const options = readOptions(pairs, ['--seeds']);
   if (!('--seeds' in options)) throw new UsageError('bench needs --seeds A..B');
   const range = read(orrery.readSeedRange(options['--seeds']), '--seeds');
-  if (assignments.length > 0 && !values) throw new UsageError('--param signs values only: add --values');
+  if (assignments.length > 0 && flag !== '--values') throw new UsageError('--param signs values only: add --values');
   const start = performance.now();
   let signature;
   if (assignments.length > 0) {
@@ -83,15 +86,16 @@ function bench(orrery, args) {
     if (!r.ok) throw new UsageError(r.message);
     signature = r.signature;
   } else {
-    signature = values
-      ? orrery.valuesSignature(range.first, range.last)
+    signature = flag === '--values' ? orrery.valuesSignature(range.first, range.last)
+      : flag === '--worlds' ? orrery.worldsSignature(range.first, range.last)
       : orrery.rangeSignature(range.first, range.last);
   }
   const seconds = (performance.now() - start) / 1000;
   const count = range.last - range.first + 1;
   return `seeds ${range.first}..${range.last} on 1 thread: ${seconds.toFixed(3)} s\n` +
     `${(seconds > 0 ? count / seconds : 0).toFixed(0)} systems/s\n` +
-    `${values ? 'values signature' : 'signature'} ${signature}\n`;
+    `${flag === '--values' ? 'values signature' : flag === '--worlds' ? 'worlds signature' : 'signature'} ` +
+    `${signature}\n`;
 }
 
 function main(orrery) {

@@ -133,6 +133,8 @@ export interface Orrery {
   rangeSignature(first: number, last: number): string;
   /** The signature of every value of those systems (orrery-lab bench --values), in hexadecimal. */
   valuesSignature(first: number, last: number): string;
+  /** The signature of every value of those systems' worlds (moons, rings, air, belts, names), in hexadecimal. */
+  worldsSignature(first: number, last: number): string;
   /** The style sheet the page's parts (diagram, star, planets, comparison, orbit view) need. */
   partsStyle(): string;
   /** The glossary of the words a newcomer meets on the page: a <dl class="glossary">. */

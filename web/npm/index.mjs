@@ -14,5 +14,5 @@ export default orrery;
 export const {
   system, showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
   seedAt, rangeSignature, valuesSignature, partsStyle, glossary, differs, systemPage, compareSystems,
-  orbitViewScript, readSystem, readSystems, savedJsonOf, orbitsOf, orbitStates,
+  orbitViewScript, readSystem, readSystems, savedJsonOf, orbitsOf, orbitStates, worldsSignature,
 } = orrery;

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <orrery/signature.h>
+#include <orrery/worlds.h>
 
 #include "common/errors.h"
 #include "lab/cli/options.h"
@@ -29,6 +30,7 @@ void add_bench_command(CLI::App& app) {
         std::optional<std::uint64_t> expect;
         bool quiet = false;
         bool values = false;
+        bool worlds = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -48,15 +50,20 @@ void add_bench_command(CLI::App& app) {
            },
            "The signature the range must give; exit status 1, saying so, when it differs")
         ->type_name("SIGNATURE");
-    cmd->add_flag("--values", opt->values,
+    CLI::Option* values = cmd->add_flag("--values", opt->values,
                   "Sign every value at full precision instead: each seed's star and planet fields, every "
                   "double by its IEEE 754 bits, in seed order (the values signature)");
+    cmd->add_flag("--worlds", opt->worlds,
+                  "Sign every value of each seed's worlds instead (moons, rings, belts, air, names; "
+                  "docs/worlds.md), in seed order (the worlds signature)")
+        ->excludes(values);
     add_quiet_option(*cmd, &opt->quiet);
     cmd->footer("Examples:\n"
                 "  orrery-lab bench\n"
                 "  orrery-lab bench --threads 1\n"
                 "  orrery-lab bench --seeds 0..999 --expect 0123456789abcdef\n"
-                "  orrery-lab bench --values --seeds 1..20000");
+                "  orrery-lab bench --values --seeds 1..20000\n"
+                "  orrery-lab bench --worlds --seeds 1..20000");
     cmd->callback([opt] {
         const Parameters parameters = opt->params.parameters();
         std::fputs(common::star_mass_note(parameters).c_str(), stderr);
@@ -64,8 +71,11 @@ void add_bench_command(CLI::App& app) {
         const auto start = std::chrono::steady_clock::now();
         run_seeds_in_order(
             opt->range, opt->threads,
-            [values = opt->values](Worker& w, std::uint32_t seed, std::string& text) {
-                if (values) {
+            [values = opt->values, worlds = opt->worlds](Worker& w, std::uint32_t seed, std::string& text) {
+                if (worlds) {
+                    w.generator.generate(seed, w.system, nullptr);
+                    append_worlds_text(text, make_worlds(w.system));
+                } else if (values) {
                     w.generator.generate(seed, w.system, nullptr);
                     append_values_text(text, w.system);
                 } else {
@@ -82,9 +92,11 @@ void add_bench_command(CLI::App& app) {
         text += buf;
         std::snprintf(buf, sizeof buf, "%.0f systems/s\n", seconds > 0.0 ? double(n) / seconds : 0.0);
         text += buf;
-        text += std::string(opt->values ? "values signature " : "signature ") + signature_hex(hash) + "\n";
+        text += std::string(opt->values ? "values signature " : opt->worlds ? "worlds signature " : "signature ") +
+                signature_hex(hash) + "\n";
         // The published signature of the default range is the report's.
-        const bool default_range = !opt->values && is_model_default(parameters) && opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
+        const bool default_range = !opt->values && !opt->worlds && is_model_default(parameters) &&
+                                   opt->range.first == BENCH_FIRST_SEED && opt->range.last == BENCH_LAST_SEED;
         if (opt->expect) {
             text += std::string(*opt->expect == hash ? "matches" : "DIFFERS from") + " the expected signature " +
                     signature_hex(*opt->expect) + "\n";

@@ -18,6 +18,7 @@
 #include <orrery/progress.h>
 #include <orrery/read.h>
 #include <orrery/report.h>
+#include <orrery/worlds.h>
 
 #include "lab/cli/options.h"
 #include "common/parameter_options.h"
@@ -85,10 +86,12 @@ void add_show_command(CLI::App& app) {
                      "Systems read back from a file of their JSON (show --format json or save, batch's lines); "
                      "- reads standard input")
         ->type_name("FILE");
-    add_choice_option(*cmd, "--format", &opt->format, {"text", "json", "save"},
+    add_choice_option(*cmd, "--format", &opt->format, {"text", "json", "save", "worlds", "worlds-csv", "moons-csv"},
                       "text: the New.System report; json: every value of star and planets (for several "
                       "seeds, a JSON array of them); save: the save form, which names its format and version "
-                      "(for several, the save form of the list)");
+                      "(for several, the save form of the list); worlds: the worlds as JSON (moons, rings, "
+                      "belts, air, names, classes; docs/worlds.md); worlds-csv, moons-csv: the worlds' table "
+                      "of planets, or of moons, as CSV");
     add_output_option(*cmd, &opt->output);
     cmd->add_flag("--progress", opt->progress, "Print the generation's progress lines on standard error");
     common::add_parameter_options(*cmd, &opt->params);
@@ -98,7 +101,9 @@ void add_show_command(CLI::App& app) {
         "  orrery-lab show --at \"2024-06-01 12:00:00\" --format json -o system.json\n"
         "  orrery-lab show --seeds 3,17,42\n"
         "  orrery-lab show --seed 42 --format save -o saved.json\n"
-        "  orrery-lab show --from saved.json");
+        "  orrery-lab show --from saved.json\n"
+        "  orrery-lab show --seed 42 --format worlds\n"
+        "  orrery-lab show --seeds 1..100 --format moons-csv -o moons.csv");
     cmd->callback([opt] {
         StreamProgress sink(stderr);
         const Parameters parameters = opt->params.parameters();
@@ -116,6 +121,43 @@ void add_show_command(CLI::App& app) {
             return text_of_system(system);
         };
         common::Output out(opt->output);
+        if (opt->format == "worlds" || opt->format == "worlds-csv" || opt->format == "moons-csv") {
+            // The worlds of each system, read back or made.
+            std::vector<System> systems;
+            if (!opt->from.empty()) {
+                systems = systems_from_file(opt->from);
+            } else if (opt->list.seeds.empty()) {
+                systems.push_back(generator.generate(opt->seed, opt->progress ? &sink : nullptr));
+            } else {
+                for (std::uint64_t i = 0; i < opt->list.seeds.size(); ++i)
+                    systems.push_back(generator.generate(opt->list.seeds[i], opt->progress ? &sink : nullptr));
+            }
+            std::fflush(stderr);
+            if (opt->format == "worlds") {
+                if (systems.size() == 1) {
+                    out.write(worlds_to_json_document(make_worlds(systems[0])));
+                } else {
+                    out.write("[\n");
+                    for (std::size_t i = 0; i < systems.size(); ++i)
+                        out.write(
+                            array_item(worlds_to_json_document(make_worlds(systems[i])), i + 1 == systems.size()));
+                    out.write("]\n");
+                }
+            } else {
+                const bool moons = opt->format == "moons-csv";
+                std::string text = moons ? moons_csv_header() : worlds_csv_header();
+                for (const System& system : systems) {
+                    const Worlds worlds = make_worlds(system);
+                    if (moons)
+                        append_moons_csv(text, worlds);
+                    else
+                        append_worlds_csv(text, worlds);
+                }
+                out.write(text);
+            }
+            out.commit();
+            return;
+        }
         if (!opt->from.empty() || opt->format == "save") {
             // Systems as values: read back, or made, then written.
             std::vector<System> systems;
