@@ -586,6 +586,8 @@ static void check_orbits(const char *golden_dir) {
         CHECK(orrery_orbit_states(&o, NULL, 0, NULL) == 0);
         orrery_system_free(seven);
     }
+}
+
 /* Parameters: the defaults give orrery_system_new's systems, a changed one
  * changes them, and refusals carry their reason. */
 static void check_parameters(void) {
