@@ -101,7 +101,15 @@ struct Parameters {
     // can say so.
     bool allow_star_mass_outside_model = false;
 
-    bool operator==(const Parameters&) const = default;
+    // Every value the same (C++17 has no defaulted comparison; the header
+    // asks no more of its users).
+    bool operator==(const Parameters& o) const {
+#define ORRERY_PARAMETER_SAME(name, unit, lowest, highest, model_value, help) name == o.name&&
+        return ORRERY_PARAMETER_LIST(ORRERY_PARAMETER_SAME)
+                   allow_star_mass_outside_model == o.allow_star_mass_outside_model;
+#undef ORRERY_PARAMETER_SAME
+    }
+    bool operator!=(const Parameters& o) const { return !(*this == o); }
 };
 
 // One parameter as the list describes it, with its member, for code that

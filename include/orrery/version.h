@@ -9,7 +9,7 @@
 #define ORRERY_VERSION_MAJOR 3
 #define ORRERY_VERSION_MINOR 2
 #define ORRERY_VERSION_PATCH 0
-#define ORRERY_VERSION_STRING "3.2.0"
+#define ORRERY_VERSION_STRING "4.0.0"
 
 namespace orrery {
 

@@ -21,11 +21,14 @@ _orrery_census() {
         -o|--output)
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
-        --seeds|--threads|--chunk|--top|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
+        --params)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return ;;
+        --seeds|--threads|--chunk|--top|--param|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
             return ;;
     esac
 
     local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
-    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --param --params --help --version" -- "$cur"))
 }
 complete -F _orrery_census orrery-census

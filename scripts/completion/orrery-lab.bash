@@ -21,7 +21,7 @@ _orrery_lab() {
     case $prev in
         --format)
             case $command in
-                show) COMPREPLY=($(compgen -W "text json save" -- "$cur")) ;;
+                show) COMPREPLY=($(compgen -W "text json save worlds worlds-csv moons-csv" -- "$cur")) ;;
                 batch) COMPREPLY=($(compgen -W "jsonl csv save" -- "$cur")) ;;
                 find) COMPREPLY=($(compgen -W "text jsonl csv" -- "$cur")) ;;
                 stats) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
@@ -31,7 +31,7 @@ _orrery_lab() {
         --kind)
             COMPREPLY=($(compgen -W "rocky gas-giant any" -- "$cur"))
             return ;;
-        --seeds-from|--from)
+        --seeds-from|--from|--params)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -o|--output)
@@ -41,7 +41,7 @@ _orrery_lab() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi
             return ;;
-        --seed|--seeds|--at|--compare|--threads|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
+        --seed|--seeds|--at|--compare|--threads|--param|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
             return ;;
     esac
 
@@ -53,14 +53,15 @@ _orrery_lab() {
     local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
 
     local options="--help"
+    local parameters="--param --params"
     case $command in
-        show) options+=" --seed --at --seeds --seeds-from --from --format --output -o --progress" ;;
-        batch) options+=" --seeds --seeds-from --format --threads --output -o --quiet -q" ;;
-        find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q" ;;
-        bench) options+=" --seeds --threads --expect --values --quiet -q" ;;
-        draw) options+=" --seed --at --output -o" ;;
-        page) options+=" --seed --at --output -o --worksheet --compare" ;;
-        stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q" ;;
+        show) options+=" --seed --at --seeds --seeds-from --from --format --output -o --progress $parameters" ;;
+        batch) options+=" --seeds --seeds-from --format --threads --output -o --quiet -q $parameters" ;;
+        find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q $parameters" ;;
+        bench) options+=" --seeds --threads --expect --values --worlds --quiet -q $parameters" ;;
+        draw) options+=" --seed --at --output -o $parameters" ;;
+        page) options+=" --seed --at --output -o --worksheet --compare $parameters" ;;
+        stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q $parameters" ;;
         story) options+=" --seed --at --format --output -o" ;;
         differs) options+=" --seeds --output -o" ;;
     esac

@@ -18,7 +18,7 @@ mv "$work/first" "$work/moved"
 p=$work/moved
 
 for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
-         lib/liborrery.so.3 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
+         lib/liborrery.so.4 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
          lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/bash-completion/completions/orrery-census \
          share/doc/orrery/system.schema.json share/doc/orrery/summary.schema.json share/doc/orrery/stats.schema.json \
@@ -29,11 +29,11 @@ done
 if grep -rlF -e "$build" -e "$source" "$p"; then
     fail "the files above hold a path of the build or source tree"
 fi
-[ "$(readelf -d "$p/lib/liborrery.so.3" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.3 ] \
-    || fail "liborrery.so.3 has no SONAME liborrery.so.3"
+[ "$(readelf -d "$p/lib/liborrery.so.4" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.4 ] \
+    || fail "liborrery.so.4 has no SONAME liborrery.so.4"
 # Only the public interface is exported: no model internals such as the
 # accretion steps.
-if nm -DC --defined-only "$p/lib/liborrery.so.3" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
+if nm -DC --defined-only "$p/lib/liborrery.so.4" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
     fail "the shared library exports internal functions"
 fi
 
@@ -105,7 +105,7 @@ ROWS
 
 # Python's ctypes.
 if command -v python3 >/dev/null; then
-    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.3" 42 "$golden/seed-42/dump.json"
+    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.4" 42 "$golden/seed-42/dump.json"
 fi
 
 # The Python package, imported from the moved tree and from nowhere else.
@@ -177,7 +177,7 @@ offered_by() {
 complete_words() { offered_by "$completion" _orrery_lab "$@"; }
 [ "$(complete_words orrery-lab ba)" = "batch" ] || fail "completion of 'ba': $(complete_words orrery-lab ba)"
 [ "$(complete_words orrery-lab batch --format '')" = "jsonl csv save" ] || fail "completion of batch --format"
-[ "$(complete_words orrery-lab show --format '')" = "text json save" ] || fail "completion of show --format"
+[ "$(complete_words orrery-lab show --format '')" = "text json save worlds worlds-csv moons-csv" ] || fail "completion of show --format"
 [ "$(complete_words orrery-lab find --format '')" = "text jsonl csv" ] || fail "completion of find --format"
 [ "$(complete_words orrery-lab find --kind '')" = "rocky gas-giant any" ] || fail "completion of find --kind"
 [ "$(complete_words orrery-lab help fi)" = "find" ] || fail "completion of help fi"

@@ -187,7 +187,8 @@ def test_find_finds_the_planets_the_frame_says_meet_the_criteria(frame_0_1999, k
 
 def test_find_takes_every_criterion_of_the_lab(lab):
     """Each option of orrery-lab find that is a criterion is a keyword of find, listed in its help."""
-    not_criteria = {"help", "seeds", "seeds-from", "limit", "format", "threads", "output", "quiet"}
+    # --param and --params set the model's parameters, not criteria.
+    not_criteria = {"help", "seeds", "seeds-from", "limit", "format", "threads", "output", "quiet", "param", "params"}
     options = set(re.findall(r"--([a-z][a-z-]*)", lab("find", "--help"))) - not_criteria
     assert options
     listed = set(re.findall(r"^    ([a-z_]+): .*\(default", orrery.find.__doc__, re.M))
