@@ -11,12 +11,13 @@ const CALLS = [
   'showSystem', 'showFormation', 'reportOf', 'jsonOf', 'readSeed', 'readMoment', 'readSeedRange',
   'seedAt', 'rangeSignature', 'valuesSignature', 'partsStyle', 'glossary', 'differs', 'systemPage', 'compareSystems',
   'orbitViewScript', 'readSystem', 'readSystems', 'savedJsonOf', 'worldsSignature',
+  'valuesSignatureWith',
 ];
 
 // How many of each call's first arguments are seeds.
 const SEED_ARGUMENTS = {
   showSystem: 1, showFormation: 1, reportOf: 1, jsonOf: 1, systemPage: 1, compareSystems: 2,
-  rangeSignature: 2, valuesSignature: 2, worldsSignature: 2, savedJsonOf: 1,
+  rangeSignature: 2, valuesSignature: 2, worldsSignature: 2, valuesSignatureWith: 2, savedJsonOf: 1,
 };
 
 // The readers' systems as objects too: each line of their JSON parsed, every

@@ -135,6 +135,12 @@ export interface Orrery {
   valuesSignature(first: number, last: number): string;
   /** The signature of every value of those systems' worlds (moons, rings, air, belts, names), in hexadecimal. */
   worldsSignature(first: number, last: number): string;
+  /**
+   * The values signature of seeds first to last grown with other parameters of the model: each
+   * "NAME=VALUE" of `assignments` (separated by spaces) set in turn, as orrery-lab's --param sets them
+   * (docs/parameters.md). Never throws: `ok` false with the `message` of the value or range refused.
+   */
+  valuesSignatureWith(first: number, last: number, assignments: string): { ok: boolean; signature: string; message: string };
   /** The style sheet the page's parts (diagram, star, planets, comparison, orbit view) need. */
   partsStyle(): string;
   /** The glossary of the words a newcomer meets on the page: a <dl class="glossary">. */

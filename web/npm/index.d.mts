@@ -23,6 +23,7 @@ export declare const seedAt: Orrery['seedAt'];
 export declare const rangeSignature: Orrery['rangeSignature'];
 export declare const valuesSignature: Orrery['valuesSignature'];
 export declare const worldsSignature: Orrery['worldsSignature'];
+export declare const valuesSignatureWith: Orrery['valuesSignatureWith'];
 export declare const partsStyle: Orrery['partsStyle'];
 export declare const glossary: Orrery['glossary'];
 export declare const differs: Orrery['differs'];
