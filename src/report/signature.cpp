@@ -3,12 +3,13 @@
 #include <orrery/signature.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include <orrery/fields.h>
 
 #include <orrery/progress.h>
 #include <orrery/report.h>
+
+#include "report/signed_text.h"
 
 
 namespace orrery {
@@ -27,45 +28,11 @@ void append_signed_text(std::string& out, Generator& generator, std::uint32_t se
     append_report(out, system);
 }
 
-namespace {
-
-// FNV-1a 64 over the text `append_text` writes for each seed of the range,
-// in seed order, on the calling thread.
-template <typename AppendText>
-std::uint64_t sign_range(SeedRange range, AppendText append_text, const Parameters& parameters = Parameters{}) {
-    Generator generator(parameters);
-    System system;
-    std::string text;
-    std::uint64_t hash = FNV1A64_OFFSET;
-    // Counted rather than compared with range.last, which may be the last
-    // seed of all.
-    std::uint32_t seed = range.first;
-    for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
-        text.clear();
-        append_text(text, generator, seed, system);
-        hash = fnv1a64(hash, text);
-    }
-    return hash;
-}
-
-}  // namespace
-
 std::uint64_t range_signature(SeedRange range) { return sign_range(range, append_signed_text); }
 
 namespace {
 
-// A double as the 16 hexadecimal digits of its IEEE 754 bits: every bit
-// counts, and the text depends on nothing but the value (not on a C
-// library's number formatting, nor on the machine's byte order).
-void append_value(std::string& out, double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    char buf[17];
-    buf[0] = ' ';
-    for (int i = 0; i < 16; ++i) buf[1 + i] = DIGITS[(bits >> (60 - 4 * i)) & 0xf];
-    out.append(buf, sizeof buf);
-}
+void append_value(std::string& out, double value) { append_bits_text(out, value); }
 
 void append_value(std::string& out, int value) {
     out += ' ';

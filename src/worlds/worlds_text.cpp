@@ -5,21 +5,15 @@
 #include <orrery/signature.h>
 #include <orrery/worlds.h>
 
-#include <cstring>
+#include <string>
+
+#include "report/signed_text.h"
 
 namespace orrery {
 
 namespace {
 
-void put(std::string& out, double value) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    static constexpr char DIGITS[] = "0123456789abcdef";
-    char buf[17];
-    buf[0] = ' ';
-    for (int i = 0; i < 16; ++i) buf[1 + i] = DIGITS[(bits >> (60 - 4 * i)) & 0xf];
-    out.append(buf, sizeof buf);
-}
+void put(std::string& out, double value) { append_bits_text(out, value); }
 
 void put(std::string& out, int value) {
     out += ' ';
@@ -93,20 +87,10 @@ void append_worlds_text(std::string& out, const Worlds& worlds) {
 }
 
 std::uint64_t worlds_signature(SeedRange range) {
-    Generator generator;
-    System system;
-    std::string text;
-    std::uint64_t hash = FNV1A64_OFFSET;
-    std::uint32_t seed = range.first;
-    // Counted rather than compared with range.last, which may be the last
-    // seed of all.
-    for (std::uint64_t n = range.size(); n > 0; --n, ++seed) {
+    return sign_range(range, [](std::string& text, Generator& generator, std::uint32_t seed, System& system) {
         generator.generate(seed, system, nullptr);
-        text.clear();
         append_worlds_text(text, make_worlds(system));
-        hash = fnv1a64(hash, text);
-    }
-    return hash;
+    });
 }
 
 }  // namespace orrery
