@@ -221,16 +221,22 @@ void BM_RandomUniformDraws(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomUniformDraws);
 
-int count_seeds(const char* first_text, const char* last_text) {
+// FIRST and LAST of --count and --count-worlds, each a whole seed; false
+// (after saying so) otherwise.
+bool read_seed_pair(const char* first_text, const char* last_text, const char* option, unsigned long& first,
+                    unsigned long& last) {
     char* end = nullptr;
-    unsigned long first = std::strtoul(first_text, &end, 10);
+    first = std::strtoul(first_text, &end, 10);
     bool bad = *end != '\0';
-    unsigned long last = std::strtoul(last_text, &end, 10);
+    last = std::strtoul(last_text, &end, 10);
     bad = bad || *end != '\0' || first > 0xffffffffu || last > 0xffffffffu;
-    if (bad) {
-        std::fprintf(stderr, "orrery_bench: --count takes two seeds, FIRST LAST\n");
-        return 2;
-    }
+    if (bad) std::fprintf(stderr, "orrery_bench: %s takes two seeds, FIRST LAST\n", option);
+    return !bad;
+}
+
+int count_seeds(const char* first_text, const char* last_text) {
+    unsigned long first = 0, last = 0;
+    if (!read_seed_pair(first_text, last_text, "--count", first, last)) return 2;
     Generator generator;
     System system;
     std::string text;
@@ -251,15 +257,8 @@ int count_seeds(const char* first_text, const char* last_text) {
 // Every system's worlds, so that a run under callgrind can count make_worlds
 // alone; the moons are summed so that nothing is left unused.
 int count_worlds(const char* first_text, const char* last_text) {
-    char* end = nullptr;
-    unsigned long first = std::strtoul(first_text, &end, 10);
-    bool bad = *end != '\0';
-    unsigned long last = std::strtoul(last_text, &end, 10);
-    bad = bad || *end != '\0' || first > 0xffffffffu || last > 0xffffffffu;
-    if (bad) {
-        std::fprintf(stderr, "orrery_bench: --count-worlds takes two seeds, FIRST LAST\n");
-        return 2;
-    }
+    unsigned long first = 0, last = 0;
+    if (!read_seed_pair(first_text, last_text, "--count-worlds", first, last)) return 2;
     Generator generator;
     System system;
     unsigned long n = 0, moons = 0;

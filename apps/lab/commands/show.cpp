@@ -121,8 +121,9 @@ void add_show_command(CLI::App& app) {
             return text_of_system(system);
         };
         common::Output out(opt->output);
-        if (opt->format == "worlds" || opt->format == "worlds-csv" || opt->format == "moons-csv") {
-            // The worlds of each system, read back or made.
+        // The systems asked for: read back from --from, or made from the
+        // seed or the list of seeds (their progress lines on standard error).
+        auto systems_asked = [&] {
             std::vector<System> systems;
             if (!opt->from.empty()) {
                 systems = systems_from_file(opt->from);
@@ -133,6 +134,11 @@ void add_show_command(CLI::App& app) {
                     systems.push_back(generator.generate(opt->list.seeds[i], opt->progress ? &sink : nullptr));
             }
             std::fflush(stderr);
+            return systems;
+        };
+        if (opt->format == "worlds" || opt->format == "worlds-csv" || opt->format == "moons-csv") {
+            // The worlds of each system, read back or made.
+            const std::vector<System> systems = systems_asked();
             if (opt->format == "worlds") {
                 if (systems.size() == 1) {
                     out.write(worlds_to_json_document(make_worlds(systems[0])));
@@ -160,16 +166,7 @@ void add_show_command(CLI::App& app) {
         }
         if (!opt->from.empty() || opt->format == "save") {
             // Systems as values: read back, or made, then written.
-            std::vector<System> systems;
-            if (!opt->from.empty()) {
-                systems = systems_from_file(opt->from);
-            } else if (opt->list.seeds.empty()) {
-                systems.push_back(generator.generate(opt->seed, opt->progress ? &sink : nullptr));
-            } else {
-                for (std::uint64_t i = 0; i < opt->list.seeds.size(); ++i)
-                    systems.push_back(generator.generate(opt->list.seeds[i], opt->progress ? &sink : nullptr));
-            }
-            std::fflush(stderr);
+            const std::vector<System> systems = systems_asked();
             if (opt->format == "save") {
                 out.write(systems.size() == 1 ? to_saved_json(systems[0]) : to_saved_json(systems));
             } else if (json && systems.size() > 1) {
