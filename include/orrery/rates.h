@@ -51,7 +51,8 @@ struct Estimate {
 };
 
 // The share `hits` of `trials` (a fraction from 0 to 1) with its Wilson
-// score interval. hits must not exceed trials.
+// score interval. With no trials every value is NaN; hits above trials are
+// not a share, and throw std::invalid_argument naming both counts.
 ORRERY_API Estimate share_with_interval(std::uint64_t hits, std::uint64_t trials);
 
 // `events` per unit of `exposure` (matching planets per system) with the

@@ -171,6 +171,7 @@ SystemStats SystemStats::deserialise(std::string_view in) {
     s.earth_like_ = r.varint();
     s.matching_planets_ = r.varint();
     s.matching_squares_ = r.varint();
+    if (s.earth_like_ > s.systems_) r.fail("count more systems with a matching planet than systems");
     // A system's square is at least its count (and 0 with 0), and no more
     // than the square of the total: sums that say otherwise were not made by
     // add.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace orrery {
 
@@ -19,6 +21,11 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 Estimate share_with_interval(std::uint64_t hits, std::uint64_t trials) {
     if (trials == 0) return {NOT_A_NUMBER, NOT_A_NUMBER, NOT_A_NUMBER};
+    // More hits than trials would give a "share" above 1 and an interval
+    // that no count can have: a caller's mistake, said as such.
+    if (hits > trials)
+        throw std::invalid_argument("share_with_interval: " + std::to_string(hits) + " hits of " +
+                                    std::to_string(trials) + " trials; hits cannot exceed trials");
     const double n = double(trials);
     const double p = double(hits) / n;
     const double z2 = Z_95 * Z_95;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -148,6 +149,9 @@ TEST(Rates, IntervalsAreThePublishedOnes) {
     }
     for (const Estimate& e : {share_with_interval(0, 0), rate_with_interval(0, 0)})
         EXPECT_TRUE(std::isnan(e.value) && std::isnan(e.low) && std::isnan(e.high));
+    // More hits than trials is refused, not turned into a share above 1.
+    for (const auto& [hits, trials] : {std::pair<std::uint64_t, std::uint64_t>{11, 10}, {2, 1}, {UINT64_MAX, 1}})
+        EXPECT_THROW(share_with_interval(hits, trials), std::invalid_argument) << hits << " of " << trials;
 }
 
 // The rates count what the systems hold: overall and per band of star mass,
