@@ -7,6 +7,8 @@
  *   orrery_worlds_c_test GOLDEN_DIR */
 #include <orrery/orrery_c.h>
 
+#include <limits.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -206,6 +208,71 @@ static void check_record(void) {
     }
 }
 
+/* A record a program made up or damaged, every planet field and every star
+ * value in turn at a value outside the model (zero, negative, NaN,
+ * infinite, huge, tiny): the worlds are made or refused, never a crash or a
+ * hang, and every part made is copied out whole. */
+static void check_records_outside_the_model(void) {
+    const double weird_double[] = {0.0, -1.0, 1e300, 1e-300, 5e-324, NAN, INFINITY, -INFINITY};
+    static const int weird_int[] = {0, -1, 2, 3, 4, 99, INT_MAX, INT_MIN};
+    orrery_system* s = orrery_system_new(42);
+    size_t count = orrery_system_planet_count(s), field, w, p, k, made = 0, tried = 0;
+    orrery_star star;
+    orrery_planet *planets = malloc(count * sizeof *planets), *copy = malloc(count * sizeof *copy);
+    int found = 1;
+    CHECK(count > 7 && planets && copy && orrery_system_star(s, &star) == 0);
+    for (p = 0; p < count; ++p) CHECK(orrery_system_planet(s, p, &planets[p]) == 0);
+        /* Value number `field` of the star's values then the planet's fields,
+     * set on planet 5 (rocky) and planet 8 (a giant). */
+#define WEIRD_double(w) weird_double[w]
+#define WEIRD_int(w) weird_int[w]
+#define SET_STAR(name, type, kind, unit, surface_only, help) \
+    if (at++ == field) st.name = WEIRD_##type(w), found = 1;
+#define SET_PLANET(name, type, kind, unit, surface_only, help) \
+    if (at++ == field) copy[4].name = copy[7].name = WEIRD_##type(w), found = 1;
+    for (field = 0; found; ++field)
+        for (w = 0; w < 8; ++w) {
+            orrery_star st = star;
+            orrery_worlds* worlds;
+            size_t at = 0;
+            memcpy(copy, planets, count * sizeof *copy);
+            found = 0;
+            ORRERY_STAR_FIELDS(SET_STAR)
+            ORRERY_PLANET_FIELDS(SET_PLANET)
+            if (!found) break;
+            ++tried;
+            worlds = orrery_worlds_of_record(42, &st, sizeof st, copy, count, sizeof *copy);
+            if (!worlds) continue;
+            ++made;
+            CHECK(orrery_worlds_planet_count(worlds) == count);
+            for (p = 0; p < count; ++p) {
+                orrery_world world;
+                orrery_air air;
+                orrery_rings rings;
+                if (orrery_worlds_world(worlds, p, &world, sizeof world) != 0) continue;
+                CHECK(orrery_worlds_rings(worlds, p, &rings, sizeof rings) == 0);
+                CHECK(orrery_worlds_air(worlds, p, &air, sizeof air) == 0);
+                for (k = 0; k < (size_t)world.moon_count; ++k) {
+                    orrery_moon moon;
+                    CHECK(orrery_worlds_moon(worlds, p, k, &moon, sizeof moon) == 0);
+                }
+                for (k = 0; k < (size_t)air.reason_count; ++k) {
+                    orrery_air_reason reason;
+                    CHECK(orrery_worlds_reason(worlds, p, k, &reason, sizeof reason) == 0);
+                }
+            }
+            orrery_worlds_free(worlds);
+        }
+#undef SET_STAR
+#undef SET_PLANET
+#undef WEIRD_double
+#undef WEIRD_int
+    CHECK(tried > 100 && made > 0);
+    free(planets);
+    free(copy);
+    orrery_system_free(s);
+}
+
 /* The sizes this program was built with are the library's, and a copy into
  * a struct of another size, or past a count, leaves it untouched. */
 static void check_layout_and_misuse(void) {
@@ -329,6 +396,7 @@ int main(int argc, char** argv) {
     }
     check_signature(argv[1]);
     check_record();
+    check_records_outside_the_model();
     check_layout_and_misuse();
     check_words();
     if (failures) fprintf(stderr, "%d check(s) failed\n", failures);
