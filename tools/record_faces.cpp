@@ -25,6 +25,8 @@
 #include <orrery/fields.h>
 #include <orrery/parameters.h>
 
+#include "worlds_faces.h"
+
 namespace {
 
 using orrery::ValueKind;
@@ -579,12 +581,13 @@ int main(int argc, char** argv) {
     faces.push_back({"bindings/csharp/OrreryRecord.g.cs", csharp()});
     faces.push_back({"web/npm/record.d.ts", typescript()});
     faces.push_back({"docs/system.schema.json", schema()});
+    for (const orrery::worlds_faces::WholeFile& f : orrery::worlds_faces::whole_files()) faces.push_back({f.path, f.text});
 
     struct Region {
         const char* path;
         std::vector<std::pair<std::string, std::string>> parts;  // (begin marker, content) in file order
     };
-    const std::vector<Region> regions = {
+    std::vector<Region> regions = {
         {"python/orrery/_orrery.pyi",
          {{"# star: " + begin, python_properties(star_entries())},
           {"# planet: " + begin, python_properties(derived_entries()) + python_properties(planet_entries())}}},
@@ -593,6 +596,14 @@ int main(int argc, char** argv) {
         {"docs/parameters.md",
          {{"<!-- parameters: generated from include/orrery/parameters.h by orrery_record_faces", parameter_table()}}},
     };
+    // The worlds' parts, into their files' lists (a file is read once).
+    for (const orrery::worlds_faces::Part& part : orrery::worlds_faces::parts()) {
+        Region* region = nullptr;
+        for (Region& r : regions)
+            if (part.path == r.path) region = &r;
+        if (!region) region = &regions.emplace_back(Region{part.path.c_str(), {}});
+        region->parts.push_back({part.marker, part.content});
+    }
     int failures = 0;
     for (const Region& r : regions) {
         bool ok = false;

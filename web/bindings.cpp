@@ -4,6 +4,8 @@
 // story of the formation), all made by the library itself. Nothing here formats a value.
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include <orrery/formats.h>
 #include <orrery/generator.h>
 #include <orrery/orbit_in_space.h>
+#include <orrery/orrery_c.h>
 #include <orrery/parameters.h>
 #include <orrery/pictures.h>
 #include <orrery/read.h>
@@ -362,6 +365,99 @@ emscripten::val orbit_states(emscripten::val orbit, emscripten::val times) {
 
 std::string library_version() { return orrery::version(); }
 
+// The worlds of a seed as objects for a game, every value under the name
+// orrery/worlds_fields.h gives it, through the C interface's structs as
+// every binding reads them: numbers, texts, and the gases' partial
+// pressures as an object by formula, in the gases' order.
+emscripten::val js_value(double v) { return emscripten::val(v); }
+emscripten::val js_value(int v) { return emscripten::val(v); }
+emscripten::val js_value(const char (&text)[ORRERY_WORLDS_TEXT_SIZE]) { return emscripten::val(std::string(text)); }
+emscripten::val js_value(const double (&pressures)[ORRERY_GAS_COUNT]) {
+    emscripten::val gases = emscripten::val::object();
+    for (int g = 0; g < ORRERY_GAS_COUNT; ++g) gases.set(orrery_gas_formula(g), pressures[g]);
+    return gases;
+}
+
+#define ORRERY_JS_VALUE(name, type, kind, unit, help) object.set(#name, js_value(value.name));
+
+template <typename T, typename Each>
+emscripten::val js_object(const T& value, Each each) {
+    emscripten::val object = emscripten::val::object();
+    each(object, value);
+    return object;
+}
+
+void refused(int status) {
+    if (status != 0) throw std::runtime_error("orrery: the worlds' layout is not the one this module was built with");
+}
+
+emscripten::val worlds_of(std::uint32_t seed) {
+    using emscripten::val;
+    std::unique_ptr<orrery_system, void (*)(orrery_system*)> s(orrery_system_new(seed), &orrery_system_free);
+    std::unique_ptr<orrery_worlds, void (*)(orrery_worlds*)> w(orrery_worlds_new(s.get()), &orrery_worlds_free);
+    if (!w) throw std::bad_alloc();
+    char star_name[ORRERY_WORLDS_TEXT_SIZE];
+    orrery_worlds_star_name(w.get(), star_name, sizeof star_name);
+    val planets = val::array();
+    for (std::size_t p = 0; p < orrery_worlds_planet_count(w.get()); ++p) {
+        orrery_world world;
+        orrery_rings rings;
+        orrery_air air;
+        refused(orrery_worlds_world(w.get(), p, &world, sizeof world));
+        refused(orrery_worlds_rings(w.get(), p, &rings, sizeof rings));
+        refused(orrery_worlds_air(w.get(), p, &air, sizeof air));
+        val planet = js_object(world, [](val& object, const orrery_world& value) {
+            object.set("number", 0);  // first, as in the record's planets; set below
+            ORRERY_WORLD_FIELDS(ORRERY_JS_VALUE)
+        });
+        planet.set("number", static_cast<int>(p + 1));
+        planet.set("class_name", std::string(orrery_world_class_name(world.world_class)));
+        planet.set("rings", js_object(rings, [](val& object, const orrery_rings& value) {
+                       ORRERY_RINGS_FIELDS(ORRERY_JS_VALUE)
+                   }));
+        val moons = val::array();
+        for (int m = 0; m < world.moon_count; ++m) {
+            orrery_moon moon;
+            refused(orrery_worlds_moon(w.get(), p, static_cast<std::size_t>(m), &moon, sizeof moon));
+            moons.set(static_cast<unsigned>(m), js_object(moon, [](val& object, const orrery_moon& value) {
+                          ORRERY_MOON_FIELDS(ORRERY_JS_VALUE)
+                      }));
+        }
+        planet.set("moons", moons);
+        val air_object = js_object(air, [](val& object, const orrery_air& value) {
+            ORRERY_AIR_FIELDS(ORRERY_JS_VALUE)
+        });
+        air_object.set("verdict_name", std::string(orrery_verdict_name(air.verdict)));
+        val reasons = val::array();
+        for (int r = 0; r < air.reason_count; ++r) {
+            orrery_air_reason reason;
+            refused(orrery_worlds_reason(w.get(), p, static_cast<std::size_t>(r), &reason, sizeof reason));
+            reasons.set(static_cast<unsigned>(r), js_object(reason, [](val& object, const orrery_air_reason& value) {
+                            ORRERY_REASON_FIELDS(ORRERY_JS_VALUE)
+                        }));
+        }
+        air_object.set("reasons", reasons);
+        planet.set("air", air_object);
+        planets.set(static_cast<unsigned>(p), planet);
+    }
+    val belts = val::array();
+    for (std::size_t b = 0; b < orrery_worlds_belt_count(w.get()); ++b) {
+        orrery_belt belt;
+        refused(orrery_worlds_belt(w.get(), b, &belt, sizeof belt));
+        belts.set(static_cast<unsigned>(b), js_object(belt, [](val& object, const orrery_belt& value) {
+                      ORRERY_BELT_FIELDS(ORRERY_JS_VALUE)
+                  }));
+    }
+    val worlds = val::object();
+    worlds.set("seed", seed);
+    worlds.set("star_name", std::string(star_name));
+    worlds.set("planets", planets);
+    worlds.set("belts", belts);
+    return worlds;
+}
+
+#undef ORRERY_JS_VALUE
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(orrery_record) {
@@ -369,4 +465,5 @@ EMSCRIPTEN_BINDINGS(orrery_record) {
     emscripten::function("libraryVersion", &library_version);
     emscripten::function("orbitsOf", &orbits_of);
     emscripten::function("orbitStates", &orbit_states);
+    emscripten::function("worldsOf", &worlds_of);
 }

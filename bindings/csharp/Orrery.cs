@@ -1,8 +1,9 @@
 // Orrery for C#: random planetary systems grown out of a dust disc, the same
 // for the same seed, made by the Orrery library through its C interface
-// (orrery_c.h) by P/Invoke. Three files: this one, OrreryRecord.g.cs (the
-// record, made from its description) and OrreryJson.cs (systems read back
-// from their JSON): put them into a project beside the native library
+// (orrery_c.h) by P/Invoke. Five files: this one, OrreryRecord.g.cs (the
+// record, made from its description), OrreryJson.cs (systems read back from
+// their JSON), and OrreryWorlds.cs with OrreryWorlds.g.cs (a system's
+// worlds): put them into a project beside the native library
 // (liborrery.so on Linux, orrery.dll on Windows, liborrery.dylib on macOS; in
 // Unity, under Assets/Plugins, see docs/library.md).
 //

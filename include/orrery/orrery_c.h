@@ -28,6 +28,7 @@
 
 #include <orrery/parameters.h>
 #include <orrery/record_fields.h>
+#include <orrery/worlds_fields.h>
 
 /* Exported from the shared library, which hides everything else. On
  * Windows: exported while orrery.dll is built, imported by code that uses
@@ -318,6 +319,109 @@ ORRERY_C_API size_t orrery_system_list_saved_json(const orrery_system_list *list
  * and version and the library's version; the same conventions as
  * orrery_system_report. */
 ORRERY_C_API size_t orrery_system_saved_json(const orrery_system *s, char *buf, size_t size);
+
+/* Worlds (orrery/worlds.h, docs/worlds.md): for each planet a class and a
+ * suggested colour, its rings, its moons and its air with the verdict for a
+ * person; for the system its star's name and its belts. The structs hold
+ * the values that orrery/worlds_fields.h lists, in its order, types and
+ * units; a text is a NUL-terminated char array. Worlds are computed from a
+ * finished system and never change it; the same system gives the same
+ * worlds, to the bit, everywhere. */
+#define ORRERY_C_WORLDS_MEMBER_double(name) double name;
+#define ORRERY_C_WORLDS_MEMBER_int(name) int name;
+#define ORRERY_C_WORLDS_MEMBER_text(name) char name[ORRERY_WORLDS_TEXT_SIZE];
+#define ORRERY_C_WORLDS_MEMBER_gases(name) double name[ORRERY_GAS_COUNT];
+#define ORRERY_C_WORLDS_MEMBER(name, type, kind, unit, help) ORRERY_C_WORLDS_MEMBER_##type(name)
+typedef struct orrery_world {
+    ORRERY_WORLD_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_world;
+typedef struct orrery_rings {
+    ORRERY_RINGS_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_rings;
+typedef struct orrery_moon {
+    ORRERY_MOON_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_moon;
+typedef struct orrery_air {
+    ORRERY_AIR_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_air;
+typedef struct orrery_air_reason {
+    ORRERY_REASON_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_air_reason;
+typedef struct orrery_belt {
+    ORRERY_BELT_FIELDS(ORRERY_C_WORLDS_MEMBER)
+} orrery_belt;
+#undef ORRERY_C_WORLDS_MEMBER
+#undef ORRERY_C_WORLDS_MEMBER_double
+#undef ORRERY_C_WORLDS_MEMBER_int
+#undef ORRERY_C_WORLDS_MEMBER_text
+#undef ORRERY_C_WORLDS_MEMBER_gases
+
+/* The layout of the worlds' structs as this library was built: stores the
+ * sizeof of each into the pointers that are not NULL and returns the
+ * ORRERY_WORLDS_VERSION it was built with, as orrery_record_layout does for
+ * the record. Every copy below is told the size of the caller's struct and
+ * refuses (non-zero, *out untouched) any other. */
+ORRERY_C_API int orrery_worlds_layout(size_t *world_size, size_t *rings_size, size_t *moon_size, size_t *air_size,
+                                      size_t *reason_size, size_t *belt_size);
+
+/* A system's worlds; opaque, immutable once made. */
+typedef struct orrery_worlds orrery_worlds;
+
+/* The worlds of a system, as new worlds to free with orrery_worlds_free.
+ * NULL for a null s or when memory runs out. */
+ORRERY_C_API orrery_worlds *orrery_worlds_new(const orrery_system *s);
+
+/* The worlds of a system kept as its record: its seed, its star and its
+ * planet_count planets in list order (what orrery_system_star and
+ * orrery_system_planet copy out), the same worlds as the system's.
+ * star_size and planet_size are sizeof the caller's orrery_star and
+ * orrery_planet. NULL for a null star, a null planets with planet_count
+ * above 0, a size other than this library's, or when memory runs out. */
+ORRERY_C_API orrery_worlds *orrery_worlds_of_record(uint32_t seed, const orrery_star *star, size_t star_size,
+                                                    const orrery_planet *planets, size_t planet_count,
+                                                    size_t planet_size);
+
+/* Frees worlds; NULL is fine. */
+ORRERY_C_API void orrery_worlds_free(orrery_worlds *w);
+
+/* The seed the worlds were made from; 0 for a null w. */
+ORRERY_C_API uint32_t orrery_worlds_seed(const orrery_worlds *w);
+
+/* The star's name, like orrery_system_report: at most size - 1 bytes and a
+ * NUL into buf, returning the name's whole length; 0 for a null w. */
+ORRERY_C_API size_t orrery_worlds_star_name(const orrery_worlds *w, char *buf, size_t size);
+
+/* The number of planets (each has a world), and of belts; 0 for a null w. */
+ORRERY_C_API size_t orrery_worlds_planet_count(const orrery_worlds *w);
+ORRERY_C_API size_t orrery_worlds_belt_count(const orrery_worlds *w);
+
+/* Copies of the worlds' parts into *out, out_size being sizeof *out: the
+ * world of planet number planet (from 0, in list order), its rings, its
+ * moon number moon (from 0, by distance from the planet; the world's
+ * moon_count says how many), its air, its air's reason number reason (from
+ * 0; the air's reason_count), and belt number belt (from 0, by distance
+ * from the star). 0 on success; non-zero, *out untouched, for a null w or
+ * out, a number at or beyond its count, or another size. */
+ORRERY_C_API int orrery_worlds_world(const orrery_worlds *w, size_t planet, orrery_world *out, size_t out_size);
+ORRERY_C_API int orrery_worlds_rings(const orrery_worlds *w, size_t planet, orrery_rings *out, size_t out_size);
+ORRERY_C_API int orrery_worlds_moon(const orrery_worlds *w, size_t planet, size_t moon, orrery_moon *out,
+                                    size_t out_size);
+ORRERY_C_API int orrery_worlds_air(const orrery_worlds *w, size_t planet, orrery_air *out, size_t out_size);
+ORRERY_C_API int orrery_worlds_reason(const orrery_worlds *w, size_t planet, size_t reason, orrery_air_reason *out,
+                                      size_t out_size);
+ORRERY_C_API int orrery_worlds_belt(const orrery_worlds *w, size_t belt, orrery_belt *out, size_t out_size);
+
+/* The worlds as one line of JSON (no newline), as orrery-lab show --format
+ * worlds writes it indented; the same conventions as orrery_system_report. */
+ORRERY_C_API size_t orrery_worlds_json(const orrery_worlds *w, char *buf, size_t size);
+
+/* The words of a world class, a gas, a verdict and a reason's kind by their
+ * numbers (orrery/worlds_fields.h lists them): static strings, NULL for a
+ * number outside the list. */
+ORRERY_C_API const char *orrery_world_class_name(int world_class);
+ORRERY_C_API const char *orrery_gas_formula(int gas);
+ORRERY_C_API const char *orrery_verdict_name(int verdict);
+ORRERY_C_API const char *orrery_reason_kind_name(int kind);
 
 #ifdef __cplusplus
 }

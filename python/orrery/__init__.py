@@ -26,10 +26,21 @@ from typing import TYPE_CHECKING, Iterable, Iterator, List, NamedTuple, Optional
 
 from ._orrery import (
     EARTH_MASSES_PER_SOLAR_MASS,
+    GASES,
+    REASON_KINDS,
+    VERDICTS,
+    WORLD_CLASSES,
+    Air,
+    AirReason,
+    Belt,
+    Moon,
     Planet,
+    Rings,
     Star,
     System,
     SystemIterator,
+    World,
+    Worlds,
     __version__,
 )
 from . import _orrery
@@ -39,6 +50,17 @@ if TYPE_CHECKING:
     import pandas
 
 __all__ = [
+    "Air",
+    "AirReason",
+    "Belt",
+    "GASES",
+    "Moon",
+    "REASON_KINDS",
+    "Rings",
+    "VERDICTS",
+    "WORLD_CLASSES",
+    "World",
+    "Worlds",
     "Census",
     "CriteriaRates",
     "EARTH_MASSES_PER_SOLAR_MASS",
@@ -52,6 +74,7 @@ __all__ = [
     "__version__",
     "find",
     "glossary_html",
+    "moons_frame",
     "orbit_view_script",
     "parts_style",
     "planets_frame",
@@ -587,6 +610,40 @@ def stars_frame(seeds: Seeds, threads: Optional[int] = None, *,
                        seeds, threads, chunksize)
     pandas = _pandas()
     return _frame(pandas, _orrery._star_columns(seeds, threads, _memory_available()))
+
+
+def moons_frame(seeds: Seeds, threads: Optional[int] = None) -> "pandas.DataFrame":
+    """The moons of many systems as a pandas DataFrame, one row per moon.
+
+    seeds and threads as for planets_frame. The columns: seed and planet (the
+    planet's number in its system, from 1), which join the frame to
+    planets_frame's seed and number, then every value of a moon under its
+    own name (System.worlds's Moon: name, mass, radius, ...), in its units;
+    frame.attrs["units"] gives each column's unit ("" for a pure number, a
+    flag or a name). The rows are in seed order, then planet order, then by
+    distance from the planet: the rows of `orrery-lab show --format
+    moons-csv` for the same seeds.
+    """
+    pandas = _pandas()
+    fields = _orrery._worlds_description()["moon"]
+    columns = {"seed": [], "planet": []}
+    for name, *_ in fields:
+        columns[name] = []
+    for s in systems(seeds, threads):
+        for world in s.worlds.planets:
+            for moon in world.moons:
+                columns["seed"].append(s.seed)
+                columns["planet"].append(world.number)
+                for name, *_ in fields:
+                    columns[name].append(getattr(moon, name))
+    types = {"double": "float64", "int": "int64", "text": "object"}
+    data = {"seed": pandas.Series(columns["seed"], dtype="int64"),
+            "planet": pandas.Series(columns["planet"], dtype="int64")}
+    for name, kind, *_ in fields:
+        data[name] = pandas.Series(columns[name], dtype=types[kind])
+    frame = pandas.DataFrame(data)
+    frame.attrs["units"] = {"seed": "", "planet": "", **{name: unit for name, _, _, unit, _ in fields}}
+    return frame
 
 
 def find(

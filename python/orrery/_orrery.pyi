@@ -177,6 +177,8 @@ class System:
     def compare(self, other: Union[System, int]) -> str: ...
     def orbits_html(self) -> str: ...
     def diagram_html(self, *, solar_system: bool = False) -> str: ...
+    @property
+    def worlds(self) -> Worlds: ...
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
     def __getstate__(self) -> Tuple[Any, ...]: ...
@@ -187,6 +189,236 @@ class SystemIterator(Iterator[System]):
     def __iter__(self) -> SystemIterator: ...
     def __next__(self) -> System: ...
     def __length_hint__(self) -> int: ...
+
+# The worlds (orrery/worlds.h, docs/worlds.md).
+# worlds: generated from include/orrery/worlds_fields.h by orrery_record_faces; do not edit
+WORLD_CLASSES: Tuple[str, ...]
+GASES: Tuple[str, ...]
+VERDICTS: Tuple[str, ...]
+REASON_KINDS: Tuple[str, ...]
+
+class World:
+    """One planet's world: its class and colour, its rings, moons and air, in the system's list order."""
+    @property
+    def number(self) -> int: ...
+    @property
+    def name(self) -> str:
+        """The planet's name: the star's name and a letter, b for the first planet, as exoplanets
+        are named ("Avelo b")."""
+        ...
+    @property
+    def world_class(self) -> int:
+        """The world's class for a renderer, a number of ORRERY_WORLD_CLASSES (rocky, desert, ocean,
+        ice, lava, greenhouse, then the gas giants by temperature); no unit."""
+        ...
+    @property
+    def colour_r(self) -> int:
+        """Red of the suggested colour, sRGB, 0 to 255."""
+        ...
+    @property
+    def colour_g(self) -> int:
+        """Green of the suggested colour, sRGB, 0 to 255."""
+        ...
+    @property
+    def colour_b(self) -> int:
+        """Blue of the suggested colour, sRGB, 0 to 255."""
+        ...
+    @property
+    def equilibrium_temp(self) -> float:
+        """Equilibrium temperature from the star's light and the planet's albedo, kelvin. Unit:
+        kelvin."""
+        ...
+    @property
+    def hill_radius(self) -> float:
+        """Hill radius at periapsis, a(1 - e)(m / 3M)^(1/3), km. Unit: km."""
+        ...
+    @property
+    def roche_limit(self) -> float:
+        """Roche limit for a moon of the density its moons have (icy or rocky), km from the planet's
+        centre. Unit: km."""
+        ...
+    @property
+    def moon_count(self) -> int:
+        """Number of moons."""
+        ...
+    @property
+    def class_name(self) -> str: ...
+    @property
+    def rings(self) -> Rings: ...
+    @property
+    def air(self) -> Air: ...
+    @property
+    def moons(self) -> List[Moon]: ...
+
+class Rings:
+    """A planet's rings; present is 0, and every other value 0, without rings."""
+    @property
+    def present(self) -> int:
+        """1 when the planet has rings, else 0 (and every other value of its rings is 0)."""
+        ...
+    @property
+    def icy(self) -> int:
+        """1 for rings of bright water ice, 0 for dark dust."""
+        ...
+    @property
+    def inner(self) -> float:
+        """Inner edge of the rings, km from the planet's centre. Unit: km."""
+        ...
+    @property
+    def outer(self) -> float:
+        """Outer edge of the rings, km from the planet's centre, inside the Roche limit of the
+        rings' particles. Unit: km."""
+        ...
+    @property
+    def mass(self) -> float:
+        """Mass of the rings, solar masses. Unit: solar masses."""
+        ...
+
+class Moon:
+    """One moon, by distance from its planet."""
+    @property
+    def name(self) -> str:
+        """The moon's name: its planet's name and a Roman numeral ("Avelo b I")."""
+        ...
+    @property
+    def mass(self) -> float:
+        """Mass, solar masses. Unit: solar masses."""
+        ...
+    @property
+    def radius(self) -> float:
+        """Radius, km. Unit: km."""
+        ...
+    @property
+    def density(self) -> float:
+        """Mean density, g/cm3. Unit: g/cm3."""
+        ...
+    @property
+    def distance(self) -> float:
+        """Semi-major axis of the moon's orbit, km from the planet's centre. Unit: km."""
+        ...
+    @property
+    def eccentricity(self) -> float:
+        """Eccentricity of the moon's orbit, dimensionless, 0 to 1."""
+        ...
+    @property
+    def inclination(self) -> float:
+        """Inclination of the moon's orbit to the planet's equator, degrees. Unit: degrees."""
+        ...
+    @property
+    def period(self) -> float:
+        """Orbital period about the planet, days. Unit: days."""
+        ...
+    @property
+    def despin_time(self) -> float:
+        """Time the planet's tides take to stop the moon's spin, years. Unit: years."""
+        ...
+    @property
+    def equilibrium_temp(self) -> float:
+        """Equilibrium temperature by the star's light alone, kelvin. Unit: kelvin."""
+        ...
+    @property
+    def icy(self) -> int:
+        """1 for a moon of ice and rock, 0 for rock."""
+        ...
+    @property
+    def tidally_locked(self) -> int:
+        """1 when the moon's despin time is shorter than the system's age: it keeps one face to its
+        planet; else 0."""
+        ...
+    @property
+    def impact(self) -> int:
+        """1 for the moon of a giant impact, 0 for a moon formed in the planet's disc."""
+        ...
+
+class Air:
+    """A planet's air: its mixture, the gases' partial pressures and the verdict."""
+    @property
+    def mixture(self) -> str:
+        """The published mixture the air starts from: solar, venus, earth, archean, mars or titan;
+        empty when there is no air."""
+        ...
+    @property
+    def verdict(self) -> int:
+        """What the air is to a person at rest, a number of ORRERY_VERDICTS (no air, breathable,
+        unbreathable, toxic); no unit."""
+        ...
+    @property
+    def partial_pressure(self) -> Dict[str, float]:
+        """Partial pressure of each gas of ORRERY_GASES, millibars; added in order from 0.0 they
+        give the planet's surface pressure exactly. Unit: millibars."""
+        ...
+    @property
+    def reason_count(self) -> int:
+        """Number of reasons the verdict is not breathable; 0 when breathable or without air."""
+        ...
+    @property
+    def verdict_name(self) -> str: ...
+    @property
+    def reasons(self) -> List[AirReason]: ...
+
+class AirReason:
+    """One limit of breath the air passes."""
+    @property
+    def kind(self) -> int:
+        """Which limit is passed, a number of ORRERY_REASON_KINDS; no unit."""
+        ...
+    @property
+    def gas(self) -> int:
+        """The gas, a number of ORRERY_GASES (O2, unused, for the total pressure)."""
+        ...
+    @property
+    def value(self) -> float:
+        """The gas's partial pressure, or the total pressure, millibars. Unit: millibars."""
+        ...
+    @property
+    def limit(self) -> float:
+        """The limit it passes, millibars. Unit: millibars."""
+        ...
+    @property
+    def text(self) -> str:
+        """The reason as a person reads it, numbers to three significant digits: "CO2 21 mb > 5.07
+        mb"."""
+        ...
+
+class Belt:
+    """A belt of small bodies about the star."""
+    @property
+    def outer(self) -> int:
+        """0 for an asteroid belt between two planets, 1 for the belt beyond the last planet."""
+        ...
+    @property
+    def inner_edge(self) -> float:
+        """Inner edge, AU from the star. Unit: AU."""
+        ...
+    @property
+    def outer_edge(self) -> float:
+        """Outer edge, AU from the star. Unit: AU."""
+        ...
+    @property
+    def mass(self) -> float:
+        """Mass of the belt, solar masses. Unit: solar masses."""
+        ...
+    @property
+    def inner_planet(self) -> int:
+        """The planet inside the belt, numbered from 1 in list order."""
+        ...
+    @property
+    def outer_planet(self) -> int:
+        """The planet outside the belt, from 1; 0 for the outer belt."""
+        ...
+
+class Worlds:
+    """What the worlds add to a system: its star's name, a World per planet, its belts."""
+    @property
+    def seed(self) -> int: ...
+    @property
+    def star_name(self) -> str: ...
+    @property
+    def planets(self) -> List[World]: ...
+    @property
+    def belts(self) -> List[Belt]: ...
+    def to_json(self) -> str: ...
+# end of the generated part
 
 _Seeds = Union[range, str, Iterable[int]]
 _Columns = List[Tuple[str, numpy.ndarray]]
@@ -223,3 +455,4 @@ def _saved_json(systems: List[System], one: bool) -> str: ...
 def _orbit_view_script() -> str: ...
 def _parts_style() -> str: ...
 def _glossary_html() -> str: ...
+def _worlds_description() -> Dict[str, List[Tuple[str, str, str, str, str]]]: ...

@@ -14,6 +14,7 @@
 #include "objects.h"
 #include "reading.h"
 #include "runs.h"
+#include "worlds.h"
 #include "seeds.h"
 
 namespace py = pybind11;
@@ -26,6 +27,7 @@ PYBIND11_MODULE(_orrery, m) {
     m.attr("EARTH_MASSES_PER_SOLAR_MASS") = orrery::EARTH_MASSES_PER_SOLAR_MASS;
 
     bind_objects(m);
+    bind_worlds(m);
     bind_reading(m);
 
     // The public functions are the package's, in Python, with their

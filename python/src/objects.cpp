@@ -15,6 +15,7 @@
 
 #include "orbits.h"
 #include "seeds.h"
+#include "worlds.h"
 
 namespace py = pybind11;
 
@@ -379,6 +380,7 @@ void bind_system(py::module_& m) {
     system.attr("__module__") = "orrery";
     def_system_values(system);
     def_system_pages(system);
+    def_system_worlds(system);
 }
 
 void bind_units(py::module_& m) {

@@ -2,9 +2,12 @@
 // nested in their planet; and two CSV tables, one row per planet and one
 // row per moon, so that a spreadsheet or a data frame takes each as it is.
 #include <orrery/worlds.h>
+#include <orrery/worlds_fields.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -23,21 +26,43 @@ std::string colour_hex(Colour c) {
     return buf;
 }
 
+// A value of the worlds' description as JSON: a number (null when not
+// finite), an integer or a text.
+Json json_value(double v) { return number_or_null(v); }
+Json json_value(int v) { return v; }
+Json json_value(const std::string& text) { return text; }
+
+// The moons, the rings and the belts are written value by value as
+// orrery/worlds_fields.h lists them, under its names.
 Json moon_json(const Moon& m) {
     Json j;
-    j["name"] = m.name;
-    j["mass"] = number_or_null(m.mass);
-    j["radius"] = number_or_null(m.radius);
-    j["density"] = number_or_null(m.density);
-    j["distance"] = number_or_null(m.distance);
-    j["eccentricity"] = number_or_null(m.eccentricity);
-    j["inclination"] = number_or_null(m.inclination);
-    j["period"] = number_or_null(m.period);
-    j["despin_time"] = number_or_null(m.despin_time);
-    j["equilibrium_temp"] = number_or_null(m.equilibrium_temp);
-    j["icy"] = m.icy;
-    j["tidally_locked"] = m.tidally_locked;
-    j["impact"] = m.impact;
+#define ORRERY_JSON_VALUE(name, type, kind, unit, help) j[#name] = json_value(m.name);
+    ORRERY_MOON_FIELDS(ORRERY_JSON_VALUE)
+#undef ORRERY_JSON_VALUE
+    return j;
+}
+
+// A planet's rings, null without them; present is what makes the null.
+Json rings_json(const Rings& rings) {
+    if (!rings.present) return Json(nullptr);
+    Json j;
+#define ORRERY_JSON_VALUE(name, type, kind, unit, help) \
+    if (std::string_view(#name) != "present") j[#name] = json_value(rings.name);
+    ORRERY_RINGS_FIELDS(ORRERY_JSON_VALUE)
+#undef ORRERY_JSON_VALUE
+    return j;
+}
+
+// A belt; its outer flag is written as the belt's kind, a word.
+Json belt_json(const Belt& b) {
+    Json j;
+#define ORRERY_JSON_VALUE(name, type, kind, unit, help) \
+    if (std::string_view(#name) == "outer")             \
+        j["kind"] = b.outer ? "outer" : "asteroid";     \
+    else                                                \
+        j[#name] = json_value(b.name);
+    ORRERY_BELT_FIELDS(ORRERY_JSON_VALUE)
+#undef ORRERY_JSON_VALUE
     return j;
 }
 
@@ -71,16 +96,7 @@ Json worlds_json(const Worlds& worlds) {
         p["equilibrium_temp"] = number_or_null(w.equilibrium_temp);
         p["hill_radius"] = number_or_null(w.hill_radius);
         p["roche_limit"] = number_or_null(w.roche_limit);
-        if (w.rings.present) {
-            Json r;
-            r["icy"] = w.rings.icy;
-            r["inner"] = number_or_null(w.rings.inner);
-            r["outer"] = number_or_null(w.rings.outer);
-            r["mass"] = number_or_null(w.rings.mass);
-            p["rings"] = r;
-        } else {
-            p["rings"] = nullptr;
-        }
+        p["rings"] = rings_json(w.rings);
         Json moons = Json::array();
         for (const Moon& m : w.moons) moons.push_back(moon_json(m));
         p["moons"] = moons;
@@ -89,16 +105,7 @@ Json worlds_json(const Worlds& worlds) {
     }
     j["planets"] = planets;
     Json belts = Json::array();
-    for (const Belt& b : worlds.belts) {
-        Json bj;
-        bj["kind"] = b.outer ? "outer" : "asteroid";
-        bj["inner_edge"] = number_or_null(b.inner_edge);
-        bj["outer_edge"] = number_or_null(b.outer_edge);
-        bj["mass"] = number_or_null(b.mass);
-        bj["inner_planet"] = b.inner_planet;
-        bj["outer_planet"] = b.outer_planet;
-        belts.push_back(bj);
-    }
+    for (const Belt& b : worlds.belts) belts.push_back(belt_json(b));
     j["belts"] = belts;
     return j;
 }
@@ -129,6 +136,11 @@ void append_text_cell(std::string& out, const std::string& text, bool first = fa
     out += '"';
 }
 
+// A value of the worlds' description as a CSV cell.
+void csv_value(std::string& out, double value) { append_cell(out, value); }
+void csv_value(std::string& out, int value) { append_cell(out, static_cast<long long>(value)); }
+void csv_value(std::string& out, const std::string& text) { append_text_cell(out, text); }
+
 }  // namespace
 
 std::string worlds_to_json(const Worlds& worlds) { return worlds_json(worlds).dump(); }
@@ -140,9 +152,13 @@ std::string worlds_to_json_document(const Worlds& worlds) {
 }
 
 std::string worlds_csv_header() {
-    std::string h =
-        "seed,star_name,number,name,class,colour,equilibrium_temp,hill_radius,roche_limit,moons,"
-        "rings,rings_icy,rings_inner,rings_outer,rings_mass,mixture,verdict";
+    std::string h = "seed,star_name,number,name,class,colour,equilibrium_temp,hill_radius,roche_limit,moons";
+    // The rings' columns: "rings" for whether there are any, then rings_<value>.
+#define ORRERY_CSV_NAME(name, type, kind, unit, help) \
+    h += std::string_view(#name) == "present" ? ",rings" : ",rings_" #name;
+    ORRERY_RINGS_FIELDS(ORRERY_CSV_NAME)
+#undef ORRERY_CSV_NAME
+    h += ",mixture,verdict";
     for (int g = 0; g < GAS_COUNT; ++g) {
         h += ",pp_";
         h += gas_formula(static_cast<Gas>(g));
@@ -164,11 +180,9 @@ void append_worlds_csv(std::string& out, const Worlds& worlds) {
         append_cell(out, w.hill_radius);
         append_cell(out, w.roche_limit);
         append_cell(out, static_cast<long long>(w.moons.size()));
-        append_cell(out, static_cast<long long>(w.rings.present));
-        append_cell(out, static_cast<long long>(w.rings.icy));
-        append_cell(out, w.rings.inner);
-        append_cell(out, w.rings.outer);
-        append_cell(out, w.rings.mass);
+#define ORRERY_CSV_VALUE(name, type, kind, unit, help) csv_value(out, w.rings.name);
+        ORRERY_RINGS_FIELDS(ORRERY_CSV_VALUE)
+#undef ORRERY_CSV_VALUE
         append_text_cell(out, w.air.mixture);
         append_text_cell(out, breath_name(w.air.verdict));
         for (double v : w.air.partial_pressure) append_cell(out, v);
@@ -183,8 +197,12 @@ void append_worlds_csv(std::string& out, const Worlds& worlds) {
 }
 
 std::string moons_csv_header() {
-    return "seed,planet,name,mass,radius,density,distance,eccentricity,inclination,period,despin_time,"
-           "equilibrium_temp,icy,tidally_locked,impact\n";
+    std::string h = "seed,planet";
+#define ORRERY_CSV_NAME(name, type, kind, unit, help) h += "," #name;
+    ORRERY_MOON_FIELDS(ORRERY_CSV_NAME)
+#undef ORRERY_CSV_NAME
+    h += '\n';
+    return h;
 }
 
 void append_moons_csv(std::string& out, const Worlds& worlds) {
@@ -192,13 +210,9 @@ void append_moons_csv(std::string& out, const Worlds& worlds) {
         for (const Moon& m : worlds.planets[i].moons) {
             out += std::to_string(worlds.seed);
             append_cell(out, static_cast<long long>(i + 1));
-            append_text_cell(out, m.name);
-            for (double v : {m.mass, m.radius, m.density, m.distance, m.eccentricity, m.inclination, m.period,
-                             m.despin_time, m.equilibrium_temp})
-                append_cell(out, v);
-            append_cell(out, static_cast<long long>(m.icy));
-            append_cell(out, static_cast<long long>(m.tidally_locked));
-            append_cell(out, static_cast<long long>(m.impact));
+#define ORRERY_CSV_VALUE(name, type, kind, unit, help) csv_value(out, m.name);
+            ORRERY_MOON_FIELDS(ORRERY_CSV_VALUE)
+#undef ORRERY_CSV_VALUE
             out += '\n';
         }
 }

@@ -4,6 +4,7 @@
 #include <orrery/generator.h>
 #include <orrery/signature.h>
 #include <orrery/worlds.h>
+#include <orrery/worlds_fields.h>
 
 #include <string>
 
@@ -42,22 +43,18 @@ void append_worlds_text(std::string& out, const Worlds& worlds) {
         put(out, w.equilibrium_temp);
         put(out, w.hill_radius);
         put(out, w.roche_limit);
+        // The rings, the moons and the belts value by value as
+        // orrery/worlds_fields.h lists them.
         out += "\nrings";
-        put(out, w.rings.present);
-        put(out, w.rings.icy);
-        put(out, w.rings.inner);
-        put(out, w.rings.outer);
-        put(out, w.rings.mass);
+#define ORRERY_PUT(name, type, kind, unit, help) put(out, w.rings.name);
+        ORRERY_RINGS_FIELDS(ORRERY_PUT)
+#undef ORRERY_PUT
         out += '\n';
         for (const Moon& m : w.moons) {
             out += "moon";
-            put(out, m.name);
-            for (double v : {m.mass, m.radius, m.density, m.distance, m.eccentricity, m.inclination, m.period,
-                             m.despin_time, m.equilibrium_temp})
-                put(out, v);
-            put(out, m.icy);
-            put(out, m.tidally_locked);
-            put(out, m.impact);
+#define ORRERY_PUT(name, type, kind, unit, help) put(out, m.name);
+            ORRERY_MOON_FIELDS(ORRERY_PUT)
+#undef ORRERY_PUT
             out += '\n';
         }
         out += "air ";
@@ -76,12 +73,9 @@ void append_worlds_text(std::string& out, const Worlds& worlds) {
     }
     for (const Belt& b : worlds.belts) {
         out += "belt";
-        put(out, b.outer);
-        put(out, b.inner_edge);
-        put(out, b.outer_edge);
-        put(out, b.mass);
-        put(out, b.inner_planet);
-        put(out, b.outer_planet);
+#define ORRERY_PUT(name, type, kind, unit, help) put(out, b.name);
+        ORRERY_BELT_FIELDS(ORRERY_PUT)
+#undef ORRERY_PUT
         out += '\n';
     }
 }

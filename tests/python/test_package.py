@@ -44,7 +44,8 @@ def test_stubs_name_everything_the_module_has():
         assert {m for m in stub_classes[name] if not m.startswith("__")} == public, name
     module_functions = {name for name, v in vars(_orrery).items() if callable(v) and not isinstance(v, type)}
     assert stub_functions == module_functions
-    assert stub_values == {"__version__", "EARTH_MASSES_PER_SOLAR_MASS"}
+    assert stub_values == {"__version__", "EARTH_MASSES_PER_SOLAR_MASS", "WORLD_CLASSES", "GASES", "VERDICTS",
+                           "REASON_KINDS"}
     assert STUB.with_name("py.typed").exists()
 
 

@@ -100,13 +100,13 @@ load().then((orrery) => console.log(JSON.stringify({
 })));`));
   assert.equal(out.report, golden(1546, 'New.System'));
   assertJsonIsNative(1546, out.json);
-  assert.deepEqual(out.keys, [...out.calls, 'system', 'orbitsOf', 'orbitStates', 'version']);
+  assert.deepEqual(out.keys, [...out.calls, 'system', 'orbitsOf', 'orbitStates', 'worlds', 'version']);
   assert.ok(out.from.includes('/node_modules/orrery/'), out.from);
 });
 
 // The module's calls that the package hands out under other names:
 // recordOf as system(seed), libraryVersion() as the value version.
-const INTERNAL = { recordOf: 'system', libraryVersion: null };
+const INTERNAL = { recordOf: 'system', libraryVersion: null, worldsOf: 'worlds' };
 // (orbitsOf and orbitStates keep their names, behind checks of their arguments.)
 
 test('the package declares every call of the module, and nothing more', () => {
@@ -127,7 +127,7 @@ import * as orrery from 'orrery';
 console.log(JSON.stringify(Object.keys(orrery)));`));
   assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS', 'version'].includes(n)).sort(), bound);
   for (const f of ['README.md', 'LICENSE', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
-    'orrery.iife.js', 'record.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
+    'orrery.iife.js', 'record.d.ts', 'worlds.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
 });
 
 test('orbits in space: every orbit and state of the C++ reference, bit for bit, and bad arguments refused', () => {
@@ -158,6 +158,27 @@ console.log(JSON.stringify({ ...result, refused, none: none.length, nan: Array.f
     'text for times: TypeError', 'a list holding text: TypeError', 'a bad seed: RangeError']);
   assert.equal(out.none, 0);
   assert.equal(out.nan, true);
+});
+
+test('worlds: every value of seeds 1..1000 signs as the C++ library\'s, with the gases by formula and bad seeds refused', () => {
+  const out = JSON.parse(node('worlds.mjs', `
+import { createRequire } from 'node:module';
+import * as orrery from 'orrery';
+const worldsSignature = createRequire(import.meta.url)(${JSON.stringify(new URL('./worlds_signature.cjs', import.meta.url).pathname)});
+const refused = [];
+for (const seed of [-1, 2 ** 32, '42']) {
+  try { orrery.worlds(seed); } catch (e) { refused.push(e.name); continue; }
+  refused.push('taken');
+}
+const w = orrery.worlds(42);
+console.log(JSON.stringify({ signature: worldsSignature(orrery.worlds, 1, 1000), refused,
+  gases: Object.keys(w.planets[0].air.partial_pressure), verdict: w.planets.map((p) => p.air.verdict_name) }));`));
+  const expected = readFileSync(path.join(GOLDEN, 'bench-signatures.txt'), 'utf8').split('\n')
+    .find((line) => line.startsWith('worlds 1..1000 ')).slice('worlds 1..1000 '.length);
+  assert.equal(out.signature, expected);
+  assert.deepEqual(out.refused, ['RangeError', 'RangeError', 'TypeError']);
+  assert.deepEqual(out.gases, ['N2', 'O2', 'CO2', 'H2O', 'CH4', 'NH3', 'Ar', 'He', 'H2', 'Ne', 'CO', 'SO2']);
+  assert.ok(out.verdict.every((v) => ['no air', 'breathable', 'unbreathable', 'toxic'].includes(v)), out.verdict.join());
 });
 
 test('systems read back from their JSON: seeds 1 to 20000, lists, and refusals with their place', () => {

@@ -3,6 +3,7 @@
 // signature's is, so it shows that every build makes the same worlds to the
 // last bit.
 #include <orrery/orrery.h>
+#include <orrery/worlds_fields.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,29 @@ TEST(WorldsSignature, RangeIsEachSeedsTextHashedInSeedOrder) {
 // IEEE 754 arithmetic.
 TEST(WorldsSignature, SeedsOneToTwentyThousandKeepTheirReference) {
     EXPECT_EQ(signature_hex(worlds_signature({1, 20000})), golden_signature("worlds 1..20000"));
+}
+
+// The shorter run that the bindings' tests (C, Python, npm, C#) sign from
+// their own structs and objects, held to the same library.
+TEST(WorldsSignature, SeedsOneToOneThousandKeepTheReferenceTheBindingsSignTo) {
+    EXPECT_EQ(signature_hex(worlds_signature({1, 1000})), golden_signature("worlds 1..1000"));
+}
+
+// The words that the bindings take from the worlds' description are the
+// library's own, number for number.
+TEST(WorldsDescription, WordsAreTheLibrarys) {
+#define ORRERY_CLASS_WORD(number, text, help) EXPECT_STREQ(world_class_name(static_cast<WorldClass>(number)), text);
+    ORRERY_WORLD_CLASSES(ORRERY_CLASS_WORD)
+#undef ORRERY_CLASS_WORD
+#define ORRERY_GAS_WORD(number, text, help) EXPECT_STREQ(gas_formula(static_cast<Gas>(number)), text);
+    ORRERY_GASES(ORRERY_GAS_WORD)
+#undef ORRERY_GAS_WORD
+#define ORRERY_VERDICT_WORD(number, text, help) EXPECT_STREQ(breath_name(static_cast<Breath>(number)), text);
+    ORRERY_VERDICTS(ORRERY_VERDICT_WORD)
+#undef ORRERY_VERDICT_WORD
+    EXPECT_EQ(ORRERY_GAS_COUNT, GAS_COUNT);
+    EXPECT_STREQ(world_class_name(static_cast<WorldClass>(11)), "?");
+    EXPECT_EQ(static_cast<int>(AirReason::gas_below), 2);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ function makeOrrery(module) {
     else if (PARSED[name]) orrery[name] = (text) => PARSED[name](module[name](text));
     else orrery[name] = module[name];
   }
-  for (const name of ['recordOf', 'libraryVersion', 'orbitsOf', 'orbitStates']) {
+  for (const name of ['recordOf', 'libraryVersion', 'orbitsOf', 'orbitStates', 'worldsOf']) {
     if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
   }
   // The system of a seed as objects: its star, and its planets with every
@@ -117,6 +117,9 @@ function makeOrrery(module) {
   // at any times, computed by the library: the same bits as in C++.
   orrery.orbitsOf = (seed) => module.orbitsOf(checkSeed(seed, 'orbitsOf', ''));
   orrery.orbitStates = (orbit, times) => module.orbitStates(checkOrbit(orbit), checkTimes(times));
+  // The worlds of a seed as objects: the star's name, each planet's class,
+  // colour, rings, moons and air, and the belts (docs/worlds.md).
+  orrery.worlds = (seed) => module.worldsOf(checkSeed(seed, 'worlds', ''));
   orrery.version = module.libraryVersion();
   return Object.freeze(orrery);
 }

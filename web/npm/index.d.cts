@@ -4,8 +4,12 @@
 // (-1, 42.7, NaN, 2 ** 32), naming the value. Every text is made by the
 // library itself, the same bytes the native programs write.
 import type { Planet, Star } from './record';
+import type { Worlds } from './worlds';
 
 export type { Planet, Star } from './record';
+export type {
+  Air, AirReason, Belt, Gas, Moon, ReasonKind, Rings, Verdict, World, WorldClass, Worlds,
+} from './worlds';
 
 /** A planet of system(): the record's fields, with its number (1 for the first in the list) and
  * kind. */
@@ -172,6 +176,10 @@ export interface Orrery {
    * as in C++. Six numbers a time, [x, y, z, vx, vy, vz], one time after another; NaN for a time
    * that is not finite. Throws a TypeError for what is not an orbit or not times. */
   orbitStates(orbit: OrbitInSpace, times: number | readonly number[] | Float64Array): Float64Array;
+  /** The seed's worlds as objects (docs/worlds.md): the star's name, each planet's class, colour,
+   * rings, moons and air with its gases and verdict, and the belts; every value under its name in
+   * the library, the same bits as in C++. */
+  worlds(seed: number): Worlds;
 }
 
 /** The library, once its WebAssembly is compiled: one instance, shared by every call. */

@@ -35,3 +35,4 @@ export declare const readSystems: Orrery['readSystems'];
 export declare const savedJsonOf: Orrery['savedJsonOf'];
 export declare const orbitsOf: Orrery['orbitsOf'];
 export declare const orbitStates: Orrery['orbitStates'];
+export declare const worlds: Orrery['worlds'];
