@@ -175,7 +175,7 @@ void air_card(XmlWriter& w, const Planet& planet, const World& world, std::size_
     w.open("table");
     w.element("caption", {},
               "The air of " + world.name + " (planet " + std::to_string(number) + "), " +
-                  fixed_significant(planet.surface_pressure, 0, 3) + " mb");
+                  fixed_significant(planet.surface_pressure, 0, 3) + "\xC2\xA0mb");
     unit_heading_row(w, {{"Gas", "", true}, {"Partial pressure", "mb"}, {"Share", "%"}});
     w.open("tbody");
     std::array<int, GAS_COUNT> order{};
