@@ -48,8 +48,8 @@ constexpr char STYLE[] = R"(.worlds { max-width: 60em; }
   section.comparison ul.diagram-legend svg { width: 24px; height: 20px; }
 }
 @media print {
-  .worlds .air-list { display: block; }
-  .worlds .air { margin-bottom: 0.5em; }
+  .worlds .air-list { display: block; columns: 2; column-gap: 1.2em; }
+  .worlds .air { display: inline-block; width: 100%; box-sizing: border-box; margin-bottom: 0.5em; }
   .worlds .world-swatch, .worlds .verdict { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 )";
