@@ -210,8 +210,6 @@ void air_card(XmlWriter& w, const Planet& planet, const World& world, std::size_
 }
 
 void moons_table(XmlWriter& w, const World& world, std::size_t number) {
-    w.open("div",
-           {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Moons of " + world.name}});
     w.open("table", {{"class", "moons"}});
     w.element("caption", {},
               "The moons of " + world.name + " (planet " + std::to_string(number) + "), nearest first");
@@ -235,7 +233,6 @@ void moons_table(XmlWriter& w, const World& world, std::size_t number) {
         w.element("td", {{"class", "text"}}, m.tidally_locked ? "always the same" : "turning");
         w.close();
     }
-    w.close();
     w.close();
     w.close();
 }
@@ -290,8 +287,12 @@ std::string worlds_html(const System& system) {
                   "The moons. A giant's regular moons formed in the disc around it; a rocky planet's moon is the "
                   "debris of a giant impact, as the Earth's Moon is. A moon whose planet's tides have stopped its "
                   "spin keeps the same face to it.");
+        // One box that scrolls sideways on a phone for all of them: one
+        // stop for the keyboard, however many planets have moons.
+        w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Moons table"}});
         for (std::size_t i = 0; i < worlds.planets.size(); ++i)
             if (!worlds.planets[i].moons.empty()) moons_table(w, worlds.planets[i], i + 1);
+        w.close();
     }
 
     if (!worlds.belts.empty()) {
