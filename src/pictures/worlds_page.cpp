@@ -132,14 +132,14 @@ void overview_table(XmlWriter& w, const System& system, const Worlds& worlds) {
     w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Worlds table"}});
     w.open("table", {{"id", "worlds"}});
     w.element("caption", {},
-              "Each planet as a world, numbered as in the report: its name, its class, its moons and rings, and "
-              "whether a person could breathe its air.");
+              "Each planet as a world, numbered as in the report: its name, its class, whether a person could "
+              "breathe its air, and its moons and rings.");
     unit_heading_row(w, {{"#"},
                          {"Name", "", true},
                          {"Class", "", true},
+                         {"Air for a person", "", true},
                          {"Moons", "", true},
-                         {"Rings", "", true},
-                         {"Air for a person", "", true}});
+                         {"Rings", "", true}});
     w.open("tbody");
     for (std::size_t i = 0; i < worlds.planets.size(); ++i) {
         const World& world = worlds.planets[i];
@@ -157,10 +157,12 @@ void overview_table(XmlWriter& w, const System& system, const Worlds& worlds) {
                   "");
         w.text(capitalised(words.name) + ": " + words.meaning);
         w.close();
-        w.element("td", {{"class", "text"}}, moon_count(world.moons.size()));
-        w.element("td", {{"class", "text"}}, rings_words(world, system.planets[i]));
+        // The verdict before the moons and rings, so that a phone shows it
+        // without scrolling the table.
         w.element("td", {{"class", std::string("text ") + verdict_class(world.air.verdict)}},
                   capitalised(breath_name(world.air.verdict)));
+        w.element("td", {{"class", "text"}}, moon_count(world.moons.size()));
+        w.element("td", {{"class", "text"}}, rings_words(world, system.planets[i]));
         w.close();
     }
     w.close();
