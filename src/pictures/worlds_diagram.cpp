@@ -19,8 +19,8 @@ constexpr char ICY_MOON[] = "#DCE8F3";
 constexpr char ROCKY_MOON[] = "#9A8F84";
 constexpr char BELT_DOTS[] = "#7D7263";
 
-// The rings seen from 17 degrees above their plane: the ellipse's height a
-// third of its width.
+// The rings seen from about 17 degrees above their plane: the ellipse 0.3
+// times as high as it is wide.
 constexpr double RING_FLATTENING = 0.3;
 // However wide they are in truth, rings are drawn between these multiples of
 // the disc's radius, so that they read as rings and keep to their lane.
