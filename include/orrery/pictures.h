@@ -86,9 +86,16 @@ ORRERY_API std::string star_html(const System& system);
 
 // The planets: a <table id="planets"> with one row per planet in the
 // report's order and a heading row with the units, in a box that scrolls
-// sideways on a narrow screen, then a note on the units; or a sentence
-// saying that no planet formed.
+// sideways on a narrow screen, then a note on the units and the planets as
+// worlds (worlds_html); or a sentence saying that no planet formed.
 ORRERY_API std::string planets_html(const System& system);
+
+// The planets as worlds (<orrery/worlds.h>): the star's name, then a table
+// of each planet's name, class, moons, rings and the verdict on its air for
+// a person; each air's gases by partial pressure with the verdict's
+// reasons; each planet's moons; the belts. A <div class="worlds"> of
+// tables and text, no headings of its own; planets_html ends with it.
+ORRERY_API std::string worlds_html(const System& system);
 
 // The glossary: the words of the diagram and the table a newcomer may not
 // know (AU, the logarithmic scale, luminosity, the ecosphere, eccentricity,

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include <orrery/pictures.h>
+#include <orrery/worlds.h>
 
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/solar_system.h"
+#include "pictures/worlds_pictures.h"
 #include "pictures/xml.h"
 #include "math/correctly_rounded.h"
 
@@ -198,12 +200,12 @@ PlanetLook solar_look(const SolarPlanet& p) {
 
 // What the legend explains, each with its little picture.
 struct LegendEntry {
-    enum Kind { disc, water, span, zone, eco, earth } kind;
+    enum Kind { disc, water, span, zone, eco, earth, moon, rings, belt } kind;
     PlanetLook look;
     std::string text;
 };
 
-std::vector<LegendEntry> legend_entries(const System& system) {
+std::vector<LegendEntry> legend_entries(const System& system, const Worlds& worlds) {
     const Star& star = system.star;
     bool any_unknown = false;
     for (const Planet& p : system.planets) any_unknown |= usable(p) && planet_look(p) == PlanetLook::rocky_unknown;
@@ -217,6 +219,12 @@ std::vector<LegendEntry> legend_entries(const System& system) {
     items.push_back({LegendEntry::water, PlanetLook::rocky_cold, "water on half the surface or more"});
     items.push_back({LegendEntry::earth, PlanetLook::rocky_cold, "Earth's size"});
     items.push_back({LegendEntry::span, PlanetLook::rocky_cold, "periapsis to apoapsis"});
+    bool moons = false, rings = false, belts = false;
+    for (const World& world : worlds.planets) moons |= !world.moons.empty(), rings |= world.rings.present != 0;
+    for (const Belt& b : worlds.belts) belts |= std::isfinite(b.inner_edge) && b.outer_edge > b.inner_edge;
+    if (moons) items.push_back({LegendEntry::moon, PlanetLook::rocky_cold, "moons"});
+    if (rings) items.push_back({LegendEntry::rings, PlanetLook::rocky_cold, "rings"});
+    if (belts) items.push_back({LegendEntry::belt, PlanetLook::rocky_cold, "belt"});
     items.push_back({LegendEntry::eco, PlanetLook::rocky_cold, "ecosphere radius"});
     items.push_back({LegendEntry::zone, PlanetLook::rocky_cold,
                      "ecosphere " + fixed(star.greenhouse_radius, 2) + "\xE2\x80\x93" +
@@ -259,6 +267,9 @@ void legend_icon(XmlWriter& w, const LegendEntry& it, double x, double cy, std::
                              {"stroke-width", "2.5"},
                              {"stroke-dasharray", "6 4"}});
             break;
+        case LegendEntry::moon: write_worlds_legend_icon(w, WorldsLegendIcon::moon, x, cy); break;
+        case LegendEntry::rings: write_worlds_legend_icon(w, WorldsLegendIcon::rings, x, cy); break;
+        case LegendEntry::belt: write_worlds_legend_icon(w, WorldsLegendIcon::belt, x, cy); break;
         case LegendEntry::zone:
             w.empty("rect", {{"x", svg_num(x)},
                              {"y", svg_num(cy - 12)},
@@ -299,7 +310,8 @@ struct PlanetLanes {
 // Planets in order of distance, each on the first lane (the middle one
 // first, then alternately above and below) where neither its disc, its
 // number nor its span from periapsis to apoapsis touches another's.
-PlanetLanes place_planets(const std::vector<Planet>& planets, const LogAxis& axis, const DiagramLayout& layout) {
+PlanetLanes place_planets(const std::vector<Planet>& planets, const Worlds& worlds, const LogAxis& axis,
+                          const DiagramLayout& layout) {
     PlanetLanes lanes;
     std::vector<Placed>& placed = lanes.placed;
     for (std::size_t i = 0; i < planets.size(); ++i) {
@@ -321,8 +333,10 @@ PlanetLanes place_planets(const std::vector<Planet>& planets, const LogAxis& axi
     std::vector<std::vector<std::pair<double, double>>> lanes_taken;
     for (Placed& q : placed) {
         double half_label = text_width(std::to_string(q.index + 1), layout.number_font) / 2;
-        double from = std::min({q.peri_x, q.x - q.r, q.x - half_label}) - 10;
-        double to = std::max({q.apo_x, q.x + q.r, q.x + half_label}) + 10;
+        // The rings and the row of moons reach past the disc.
+        const double half = world_half_width(worlds.planets[q.index], planets[q.index], q.r);
+        double from = std::min({q.peri_x, q.x - half, q.x - half_label}) - 10;
+        double to = std::max({q.apo_x, q.x + half, q.x + half_label}) + 10;
         for (std::size_t k = 0;; ++k) {
             if (lanes_taken.size() <= k) lanes_taken.resize(k + 1);
             bool clear = true;
@@ -428,10 +442,11 @@ struct PlacedLegend {
     double bottom = 0;
 };
 
-PlacedLegend place_legend(const System& system, const DiagramLayout& layout, const VerticalLayout& v) {
+PlacedLegend place_legend(const System& system, const Worlds& worlds, const DiagramLayout& layout,
+                          const VerticalLayout& v) {
     PlacedLegend placed;
     LegendLayout legend(40, layout.width - 40, v.legend_top, LEGEND_FONT);
-    for (LegendEntry& e : legend_entries(system)) {
+    for (LegendEntry& e : legend_entries(system, worlds)) {
         LegendItem it{std::move(e)};
         it.x = legend.place(32, it.entry.text);
         it.y = legend.row_y();
@@ -458,6 +473,9 @@ void open_picture(XmlWriter& w, std::uint32_t seed, double width, double height,
         write_body_fills(w, (id_prefix + "gas-giant-bands").c_str(), (id_prefix + "star-glow").c_str());
         w.close();
     }
+    w.open("defs");
+    write_belt_pattern(w, id_prefix + "belt-dots");
+    w.close();
     w.empty("rect", {{"width", "100%"}, {"height", "100%"}, {"fill", "#FFFFFF"}});
 }
 
@@ -579,8 +597,9 @@ void write_solar_row(XmlWriter& w, const DiagramLayout& layout, const VerticalLa
 
 // Each planet's span from periapsis to apoapsis, then its disc and number:
 // the spans first, so that no line crosses a disc.
-void write_planets(XmlWriter& w, const std::vector<Planet>& planets, const std::vector<Placed>& placed,
-                   const DiagramLayout& layout, const VerticalLayout& v, const std::string& id_prefix) {
+void write_planets(XmlWriter& w, const std::vector<Planet>& planets, const Worlds& worlds,
+                   const std::vector<Placed>& placed, const DiagramLayout& layout, const VerticalLayout& v,
+                   const std::string& id_prefix) {
     for (const Placed& q : placed) {
         double y = v.lane_y(q.lane);
         double a = std::max(q.peri_x, layout.axis_left - 20), b = std::min(q.apo_x, layout.axis_right);
@@ -603,8 +622,12 @@ void write_planets(XmlWriter& w, const std::vector<Planet>& planets, const std::
         const Planet& p = planets[q.index];
         double y = v.lane_y(q.lane);
         w.open("g", {{"id", id_prefix + "planet-" + std::to_string(q.index + 1)}, {"class", "planet"}});
-        w.element("title", {}, tooltip(q.index + 1, p));
+        const World& world = worlds.planets[q.index];
+        w.element("title", {}, tooltip(q.index + 1, p) + world_title_words(world));
+        write_rings_behind(w, world, p, q.x, y, q.r);
         planet_disc(w, q.x, y, q.r, planet_look(p), shows_water(p), id_prefix);
+        write_rings_in_front(w, world, p, q.x, y, q.r);
+        write_moons(w, world, q.x, y, q.r);
         haloed_label(w, q.x, y - q.r - 7, std::to_string(q.index + 1), layout.number_font, "middle", "bold");
         w.close();
     }
@@ -655,11 +678,12 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 
     // Laid out first: the lanes, the lines at the top and the legend's rows
     // decide the picture's height.
-    const PlanetLanes lanes = place_planets(system.planets, axis, layout);
+    const Worlds worlds = make_worlds(system);
+    const PlanetLanes lanes = place_planets(system.planets, worlds, axis, layout);
     const Headings heads = headings(system, options, layout);
     const VerticalLayout v = vertical_layout(options, layout, axis, lanes, heads);
     PlacedLegend legend;
-    if (layout.legend) legend = place_legend(system, layout, v);
+    if (layout.legend) legend = place_legend(system, worlds, layout, v);
     // Without its legend the picture ends under the axis's title.
     const double height =
         layout.legend ? std::ceil(legend.bottom + 14) : std::ceil(v.title_bottom + 0.3 * layout.axis_font + 12);
@@ -670,11 +694,12 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
     write_headings(w, heads, options, layout);
     write_ecosphere_zone(w, system.star, axis, layout, v);
     draw_x_grid(w, axis, v.zone_top, v.axis_y);
+    write_belts(w, worlds, axis, layout.axis_left, layout.axis_right, v.zone_top, v.axis_y, id_prefix + "belt-dots");
     write_ecosphere_radius(w, system.star, axis, layout, v);
     write_distance_axis(w, axis, layout, v);
     write_star(w, system.star, layout, v, id_prefix);
     if (options.solar_system) write_solar_row(w, layout, v, id_prefix);
-    write_planets(w, system.planets, lanes.placed, layout, v, id_prefix);
+    write_planets(w, system.planets, worlds, lanes.placed, layout, v, id_prefix);
     if (layout.legend) write_legend(w, legend, id_prefix);
     w.close();
     return w.finish();
@@ -685,7 +710,7 @@ std::string diagram_legend_html(const System& system, std::string_view ids) {
     XmlWriter w;
     w.open("ul", {{"class", "diagram-legend"}, {"aria-label", "What the diagram shows"}});
     bool defined = false;
-    for (const LegendEntry& e : legend_entries(system)) {
+    for (const LegendEntry& e : legend_entries(system, make_worlds(system))) {
         w.open("li");
         w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
                        {"viewBox", "-1 -14 34 28"},

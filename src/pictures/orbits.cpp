@@ -36,7 +36,7 @@ constexpr char STYLE[] = R"(section.orbit-view { max-width: 46em; }
 .orbit-controls fieldset { border: none; margin: 0; padding: 0; display: flex; gap: 0.8em; align-items: center; }
 .orbit-controls legend { float: left; margin-right: 0.6em; padding: 0; }
 .orbit-controls label { display: inline-flex; align-items: center; gap: 0.3em; white-space: nowrap; }
-.orbit-view input[type=radio] { min-height: 0; width: auto; height: auto; margin: 0; padding: 0; }
+.orbit-view input[type=radio], .orbit-view input[type=checkbox] { min-height: 0; width: auto; height: auto; margin: 0; padding: 0; }
 .orbit-time { font-variant-numeric: tabular-nums; margin: 0; }
 .orbit-view button:focus-visible, .orbit-view select:focus-visible, .orbit-view input:focus-visible,
 .orbit-view svg:focus-visible { outline: 3px solid #D55E00; outline-offset: 2px; }
@@ -48,6 +48,21 @@ svg.orbit-stage { display: block; width: 100%; max-width: 40em; height: auto; bo
 @media print { .orbit-controls, .orbit-view .orbit-keys { display: none; }
   svg.orbit-stage { max-width: 14cm; } }
 )";
+
+// Where the reader can look from: degrees above the system's plane, with
+// the words of the choice. From above the orbits show their shapes; from
+// lower down, and most of all from the side, their tilts.
+struct Elevation {
+    const char* degrees;
+    const char* words;
+};
+constexpr Elevation ELEVATIONS[] = {
+    {"90", "Above"}, {"60", "60\xC2\xB0 above the plane"}, {"30", "30\xC2\xB0 above the plane"},
+    {"10", "10\xC2\xB0 above the plane"}, {"0", "The side (edge-on)"}};
+// How many times the heights above and below the plane are drawn when the
+// reader asks to see the tilts better: a few degrees are hard to see at
+// their true size.
+constexpr int HEIGHTS_STRETCHED = 10;
 
 // Days per second the reader can choose.
 constexpr double SPEEDS[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000};
@@ -132,7 +147,8 @@ std::string orbits_html(const System& system) {
     }
     data += "],\"ecosphere\":[" + exact(zone_in) + "," + exact(zone_out) + "],\"zone\":\"" + svg::ZONE_FILL +
             "\",\"ocean\":\"" + palette::BLUE + "\",\"linear\":" + exact(linear_extent) +
-            ",\"compressed\":" + exact(compressed_extent) + ",\"power\":" + exact(1.0 / 3.0) + ",\"scale\":\"" +
+            ",\"compressed\":" + exact(compressed_extent) + ",\"power\":" + exact(1.0 / 3.0) +
+            ",\"heights\":" + std::to_string(HEIGHTS_STRETCHED) + ",\"scale\":\"" +
             (all_fit ? "linear" : "compressed") + "\"}";
 
     XmlWriter w;
@@ -167,6 +183,21 @@ std::string orbits_html(const System& system) {
         w.text(scale == std::string_view("linear") ? " Linear" : " Compressed");
         w.close();
     }
+    w.close();
+    w.open("label");
+    w.text("Seen from ");
+    w.open("select", {{"class", "orbit-tilt"}});
+    for (const Elevation& e : ELEVATIONS) {
+        if (e.degrees == std::string_view("90"))
+            w.element("option", {{"value", e.degrees}, {"selected", "selected"}}, e.words);
+        else
+            w.element("option", {{"value", e.degrees}}, e.words);
+    }
+    w.close();
+    w.close();
+    w.open("label");
+    w.empty("input", {{"type", "checkbox"}, {"class", "orbit-heights"}});
+    w.text(" Tilts " + std::to_string(HEIGHTS_STRETCHED) + " times as large");
     w.close();
     w.element("button", {{"type", "button"}, {"class", "orbit-reset"}}, "Back to the start");
     w.open("p", {{"class", "orbit-time"}});
@@ -224,12 +255,14 @@ std::string orbits_html(const System& system) {
                   "star at a "
                   "focus of its ellipse, and goes round once in its own year, faster near the star. Each orbit is "
                   "tilted a little to the others, a few degrees at most as in the multi-planet systems astronomers "
-                  "have found, and the view looks down on them from above the system's mean plane. Which way each "
+                  "have found. The view looks down on them from above the system's reference plane; seen from "
+                  "lower down, or from the side, the tilts show, and they can be drawn ten times as large as they "
+                  "are. Which way each "
                   "orbit points and where each planet starts come from the library's orbits in space, the same "
                   "positions it gives every program. Time is in Earth years of 365.25 days.");
     w.element("p", {{"class", "orbit-keys"}, {"hidden", "hidden"}},
               "Keys, on the view: Space plays or pauses, + and \xE2\x88\x92 change the speed, L and C choose the "
-              "scale, Home goes back to the start.");
+              "scale, V where it is seen from, Home goes back to the start.");
     w.open("script", {{"type", "application/json"}, {"class", "orbit-data"}});
     w.raw(data);
     w.close();

@@ -3,7 +3,8 @@
 // angles in space, look) are the library's, in the view's JSON; this script
 // only finds where each planet is at a moment, by the library's own rules
 // (include/orrery/orbit_in_space.h), and draws it there, seen from above the
-// system's reference plane. el(), empty(), reduced() and reduceQuery are the
+// system's reference plane or from lower down, as far as its edge, where
+// the orbits' tilts show. el(), empty(), reduced() and reduceQuery are the
 // pages' shared SVG helpers (svg_helpers.js), which the library puts before
 // this script.
 (function () {
@@ -55,6 +56,22 @@
     return pointAt(p, turn || turning(p), eccentricAnomaly(M, p.e));
   }
 
+  // A point of the view's space (its units, the star at the origin) seen
+  // from elevation degrees above the reference plane: [x, y] on the screen,
+  // y downwards.
+  function project(x, y, z, elevation) {
+    var b = elevation * Math.PI / 180;
+    var up = elevation === 90 ? y : y * Math.sin(b) + z * Math.cos(b);
+    return [x, -up];
+  }
+
+  // How the view is seen, in words for its label.
+  function seenFrom(elevation) {
+    if (elevation === 90) return "from above";
+    if (elevation === 0) return "from the side, along the system's plane";
+    return "from " + elevation + " degrees above the system's plane";
+  }
+
   function start(view) {
     if (view.getAttribute("data-started") === "true") return;
     var source = view.querySelector(".orbit-data");
@@ -64,6 +81,7 @@
     function q(selector) { return view.querySelector(selector); }
     var stage = q(".orbit-stage"), controls = q(".orbit-controls"), playButton = q(".orbit-play");
     var speedSelect = q(".orbit-speed"), years = q(".orbit-years"), edge = q(".orbit-edge");
+    var tiltSelect = q(".orbit-tilt"), heightBox = q(".orbit-heights");
     var zoneLayer = q(".orbit-zone"), pathLayer = q(".orbit-paths"), planetLayer = q(".orbit-planets");
     var notes = view.querySelectorAll(".orbit-scale-note");
     var radios = view.querySelectorAll("input[name=orbit-scale]");
@@ -75,6 +93,11 @@
     var t = 0, playing = false, frameId = 0, last = 0;
     var speed = Number(speedSelect.value) || 1;
     var scale = data.scale;
+    // The view's height above the reference plane, in degrees (90: from
+    // above, 0: along the plane), and how many times the heights above or
+    // below the plane are drawn.
+    var elevation = tiltSelect ? Number(tiltSelect.value) : 90;
+    var heights = heightBox && heightBox.checked ? data.heights : 1;
 
     var bodies = data.planets.map(function (p) {
       var g = el("g", { "class": "orbit-planet", "data-planet": p.n }, null);
@@ -100,14 +123,16 @@
       if (scale === "linear") return R * d / data.linear;
       return R * Math.pow(d / data.compressed, data.power);
     }
-    // A point in space (AU) drawn as seen from above the reference plane:
-    // its height is dropped, and on the compressed scale its distance from
-    // the star (in space) is drawn as the cube root, its direction kept.
+    // A point in space (AU) as the view shows it: on the compressed scale
+    // its distance from the star (in space) drawn as the cube root, its
+    // direction kept; its height above the plane stretched when asked;
+    // then seen from the view's elevation, turned about the x axis: from
+    // above, y points up the screen; from the side, z does.
     function place(xyz) {
       var d = Math.sqrt(xyz[0] * xyz[0] + xyz[1] * xyz[1] + xyz[2] * xyz[2]);
       if (!(d > 0)) return [0, 0];
       var s = drawn(d) / d;
-      return [xyz[0] * s, -xyz[1] * s];
+      return project(xyz[0] * s, xyz[1] * s, xyz[2] * s * heights, elevation);
     }
     function round(v) { return Math.round(v * 100) / 100; }
 
@@ -115,11 +140,15 @@
       empty(zoneLayer);
       empty(pathLayer);
       var inner = drawn(data.ecosphere[0]), outer = drawn(data.ecosphere[1]);
-      if (outer > inner && inner < 2 * R) {
+      // The ecosphere lies in the plane: seen from lower down, its circles
+      // are ellipses, and from the side a line (not drawn).
+      var squash = Math.sin(elevation * Math.PI / 180);
+      if (outer > inner && inner < 2 * R && round(squash) > 0) {
         var ring = "";
         [outer, inner].forEach(function (r) {
-          ring += "M" + round(-r) + " 0a" + round(r) + " " + round(r) + " 0 1 0 " + round(2 * r) + " 0a" + round(r) +
-                  " " + round(r) + " 0 1 0 " + round(-2 * r) + " 0Z";
+          var h = r * squash;
+          ring += "M" + round(-r) + " 0a" + round(r) + " " + round(h) + " 0 1 0 " + round(2 * r) + " 0a" + round(r) +
+                  " " + round(h) + " 0 1 0 " + round(-2 * r) + " 0Z";
         });
         el("path", { d: ring, fill: data.zone, "fill-rule": "evenodd" }, zoneLayer);
       }
@@ -133,7 +162,11 @@
       });
       for (var i = 0; i < notes.length; i++) notes[i].hidden = notes[i].getAttribute("data-scale") !== scale;
       for (var j = 0; j < radios.length; j++) radios[j].checked = radios[j].value === scale;
-      if (edge) edge.textContent = scale === "linear" ? "Linear scale" : "Compressed scale";
+      if (edge) edge.textContent = (scale === "linear" ? "Linear scale" : "Compressed scale") +
+        (heights !== 1 ? ", heights \u00D7" + heights : "");
+      stage.setAttribute("aria-label", stage.getAttribute("aria-label").replace(/, seen .*$/, ", seen " +
+        seenFrom(elevation) + (heights !== 1 ? ", heights above the plane drawn " + heights + " times" : "")));
+      view.setAttribute("data-elevation", String(elevation));
     }
     function drawPlanets() {
       bodies.forEach(function (body) {
@@ -173,6 +206,16 @@
       drawOrbits();
       drawPlanets();
     }
+    function setElevation(degrees) {
+      elevation = degrees;
+      if (tiltSelect) tiltSelect.value = String(degrees);
+      drawOrbits();
+      drawPlanets();
+    }
+    function nextElevation() {
+      if (!tiltSelect) return;
+      setElevation(Number(tiltSelect.options[(tiltSelect.selectedIndex + 1) % tiltSelect.options.length].value));
+    }
     function reset() {
       t = 0;
       drawPlanets();
@@ -181,6 +224,12 @@
     playButton.addEventListener("click", function () { setPlaying(!playing); });
     q(".orbit-reset").addEventListener("click", reset);
     speedSelect.addEventListener("change", function () { speed = Number(speedSelect.value) || 1; });
+    if (tiltSelect) tiltSelect.addEventListener("change", function () { setElevation(Number(tiltSelect.value)); });
+    if (heightBox) heightBox.addEventListener("change", function () {
+      heights = heightBox.checked ? data.heights : 1;
+      drawOrbits();
+      drawPlanets();
+    });
     Array.prototype.forEach.call(radios, function (radio) {
       radio.addEventListener("change", function () { if (radio.checked) setScale(radio.value); });
     });
@@ -196,6 +245,7 @@
         case "-": case "_": changeSpeed(-1); break;
         case "l": case "L": setScale("linear"); break;
         case "c": case "C": setScale("compressed"); break;
+        case "v": case "V": nextElevation(); break;
         case "Home": reset(); break;
         default: handled = false;
       }
@@ -237,5 +287,8 @@
   // view draws, for a reader's script and for the tests that hold it to the
   // library's positions.
   window.orreryOrbits.positionAt = function (p, t) { return positionAt(p, t); };
+  // Where a point of the view's space is drawn seen from elevation degrees
+  // above the plane: what the view does to every point it draws.
+  window.orreryOrbits.project = function (xyz, elevation) { return project(xyz[0], xyz[1], xyz[2], elevation); };
   window.orreryOrbits(document);
 })();

@@ -12,6 +12,7 @@
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
+#include "pictures/worlds_pictures.h"
 #include "pictures/xml.h"
 
 namespace orrery {
@@ -349,7 +350,9 @@ void write_departures_link(XmlWriter& w) {
     w.close();
 }
 
-std::string system_parts_style() { return PARTS_STYLE + comparison_parts_style() + orbit_view_style(); }
+std::string system_parts_style() {
+    return PARTS_STYLE + comparison_parts_style() + orbit_view_style() + worlds_part_style();
+}
 
 std::string system_diagram_html(const System& system) { return system_diagram_html(system, DiagramOptions{}); }
 
@@ -419,6 +422,7 @@ std::string planets_html(const System& system) {
         w.text(" says how often it happens.");
         w.close();
     }
+    w.raw(worlds_html(system));
     return w.finish();
 }
 

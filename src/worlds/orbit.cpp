@@ -16,8 +16,10 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DEGREE = math::PI / 180;
-// The mutual inclinations of Kepler's multi-planet systems (Fabrycky et al.
-// 2014): a Rayleigh distribution of width about 1 to 2.2 degrees; the middle.
+// The mutual inclinations of Kepler's multi-planet systems (Lissauer et al.
+// 2011, Fang & Margot 2012, Fabrycky et al. 2014): typically within a few
+// degrees, a Rayleigh distribution of width about 1 to 2 degrees; a value
+// inside that range.
 constexpr double MUTUAL_INCLINATION_WIDTH_DEGREES = 1.5;
 constexpr double ROUNDER = 0x1.8p+52;
 

@@ -56,7 +56,7 @@ constexpr KeyInfo KEYS[] = {
     {"ArrowRight", "ArrowRight", 39, ""}, {"ArrowLeft", "ArrowLeft", 37, ""}, {"Home", "Home", 36, ""},
     {"End", "End", 35, ""},               {" ", "Space", 32, " "},            {"+", "Equal", 187, "+"},
     {"-", "Minus", 189, "-"},             {"Enter", "Enter", 13, "\r"},          {"l", "KeyL", 76, "l"},
-    {"c", "KeyC", 67, "c"},
+    {"c", "KeyC", 67, "c"},               {"v", "KeyV", 86, "v"},
 };
 
 }  // namespace

@@ -149,8 +149,11 @@ test('bad input gets a message beside its field and the system shown stays', asy
 // Where the keyboard's focus is: the element's id, or its text.
 const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim());
 
+// Enough presses to go round the whole page once: the system shown has a
+// keyboard stop for each box that scrolls (the planets', the worlds' and the
+// moons' tables) besides its controls.
 async function tabTo(page, id) {
-  for (let i = 0; i < 20; ++i) {
+  for (let i = 0; i < 40; ++i) {
     if ((await focused(page)) === id) return;
     await page.keyboard.press('Tab');
   }
