@@ -34,6 +34,7 @@ from ._orrery import (
 )
 from . import _orrery
 from .census import Census, read_census
+from .sweeps import sobol_points, sweep
 
 if TYPE_CHECKING:
     import pandas
@@ -63,7 +64,9 @@ __all__ = [
     "read_systems",
     "saved_json",
     "share_with_interval",
+    "sobol_points",
     "stars_frame",
+    "sweep",
     "system",
     "system_at",
     "systems",

@@ -15,6 +15,7 @@
 #include "reading.h"
 #include "runs.h"
 #include "seeds.h"
+#include "sweep.h"
 
 namespace py = pybind11;
 
@@ -27,6 +28,7 @@ PYBIND11_MODULE(_orrery, m) {
 
     bind_objects(m);
     bind_reading(m);
+    bind_sweep(m);
 
     // The public functions are the package's, in Python, with their
     // signatures and help; these are what they call.
