@@ -69,16 +69,13 @@ std::string point_words(const Sweep& s, std::size_t i) {
 std::string difference(const Sweep& kept, const Sweep& wanted) {
     if (kept.kind != wanted.kind || kept.names != wanted.names || kept.points.size() != wanted.points.size())
         return "holds " + describe(kept) + ", and this run asks for " + describe(wanted);
+    // Both are read from this run's parameters: only the varied values can
+    // differ.
     for (std::size_t i = 0; i < kept.points.size(); ++i)
-        if (kept.points[i] != wanted.points[i]) {
-            if (point_words(kept, i) != point_words(wanted, i))
-                return "holds " + describe(kept) + " whose point " + std::to_string(i + 1) + " is " +
-                       point_words(kept, i) + ", and this run's point " + std::to_string(i + 1) + " is " +
-                       point_words(wanted, i);
-            return "holds " + describe(kept) + " whose points keep other parameters than this run's (" +
-                   parameters_identity(kept.points[i]) + " against " + parameters_identity(wanted.points[i]) +
-                   " for point " + std::to_string(i + 1) + ")";
-        }
+        if (kept.points[i] != wanted.points[i])
+            return "holds " + describe(kept) + " whose point " + std::to_string(i + 1) + " is " +
+                   point_words(kept, i) + ", and this run's point " + std::to_string(i + 1) + " is " +
+                   point_words(wanted, i);
     return {};
 }
 
@@ -163,8 +160,8 @@ Sweep read_sweep_file(const std::string& file, const Parameters& base) {
     return *reading.sweep;
 }
 
-int run_sweep(Team& team, const Sweep& sweep, const Parameters& base, const std::string& dir, bool resume, bool stdout_closed,
-              const RunPoint& run_point) {
+int run_sweep(Team& team, const Sweep& sweep, const Parameters& base, const std::string& dir, bool resume,
+              bool stdout_closed, const RunPoint& run_point) {
     int status = 0;
     if (team.leader()) {
         try {

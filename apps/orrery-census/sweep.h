@@ -47,7 +47,7 @@ using RunPoint = std::function<int(const Parameters& parameters, const std::stri
 // then going to standard output unless stdout_closed (an output error
 // then). base: the parameters the points start from. Returns the exit
 // status.
-int run_sweep(Team& team, const Sweep& sweep, const Parameters& base, const std::string& dir, bool resume, bool stdout_closed,
-              const RunPoint& run_point);
+int run_sweep(Team& team, const Sweep& sweep, const Parameters& base, const std::string& dir, bool resume,
+              bool stdout_closed, const RunPoint& run_point);
 
 }  // namespace orrery::census

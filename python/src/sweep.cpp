@@ -48,9 +48,10 @@ Parameters read_parameters(py::handle values) {
             continue;
         }
         const ParameterInfo* info = find_parameter(name);
-        if (!info) throw py::value_error("'" + name + "' is not a parameter (the parameters are " + every_name() + ")");
-        if (py::isinstance<py::bool_>(value) ||
-            !(py::isinstance<py::float_>(value) || py::isinstance<py::int_>(value) || py::hasattr(value, "__float__")))
+        if (!info)
+            throw py::value_error("'" + name + "' is not a parameter (the parameters are " + every_name() + ")");
+        if (py::isinstance<py::bool_>(value) || !(py::isinstance<py::float_>(value) ||
+                                                  py::isinstance<py::int_>(value) || py::hasattr(value, "__float__")))
             throw py::type_error(name + " is a number, not " +
                                  py::type::handle_of(value).attr("__name__").cast<std::string>());
         const double v = value.cast<double>();

@@ -169,7 +169,8 @@ Sweep read(std::string_view text, const Parameters& base) {
         axis.info = find_parameter(name);
         if (!axis.info) {
             std::string names;
-            for (const ParameterInfo& info : PARAMETER_INFOS) names += std::string(names.empty() ? "" : ", ") + info.name;
+            for (const ParameterInfo& info : PARAMETER_INFOS)
+                names += std::string(names.empty() ? "" : ", ") + info.name;
             throw Refused("\"" + name + "\" is not a parameter a sweep can vary (they are " + names + ")");
         }
         const Json& v = it.value();
@@ -210,8 +211,8 @@ Sweep read(std::string_view text, const Parameters& base) {
     if (!grid) t += "  \"points\": " + std::to_string(sobol_points) + ",\n";
     t += "  \"parameters\": {\n";
     for (std::size_t a = 0; a < axes.size(); ++a)
-        t += "    \"" + sweep.names[a] + "\": " +
-             (axes[a].is_range ? range_text(axes[a].range, grid) : list_text(axes[a].values)) +
+        t += "    \"" + sweep.names[a] +
+             "\": " + (axes[a].is_range ? range_text(axes[a].range, grid) : list_text(axes[a].values)) +
              (a + 1 < axes.size() ? ",\n" : "\n");
     sweep.text = t + "  }\n}\n";
 
@@ -266,19 +267,28 @@ SweepReading read_sweep_json(std::string_view text, const Parameters& base) {
 std::string sweep_points_csv(const Sweep& sweep, const std::vector<SweepPointResult>& results) {
     check_results(sweep, results);
     std::string out = "point";
-    for (const std::string& name : sweep.names) out += "," + name;
-    out += ",parameters,systems,planets,matching_systems,matching_planets,matching_planets_squared,share,share_low,"
-           "share_high,per_system,per_system_low,per_system_high\n";
+    for (const std::string& name : sweep.names) {
+        out += ',';
+        out += name;
+    }
+    out +=
+        ",parameters,systems,planets,matching_systems,matching_planets,matching_planets_squared,share,share_low,"
+        "share_high,per_system,per_system_low,per_system_high\n";
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Parameters& p = sweep.points[i];
         const CriteriaRates& r = results[i].rates;
         out += std::to_string(i + 1);
-        for (const std::string& name : sweep.names) out += "," + number_text(p.*find_parameter(name)->member);
-        out += "," + parameters_identity(p) + "," + std::to_string(r.systems) + "," +
-               std::to_string(results[i].planets) + "," + std::to_string(r.matching_systems) + "," +
-               std::to_string(r.matching_planets) + "," + std::to_string(r.matching_planets_squared);
+        const auto field = [&out](const std::string& text) {
+            out += ',';
+            out += text;
+        };
+        for (const std::string& name : sweep.names) field(number_text(p.*find_parameter(name)->member));
+        field(parameters_identity(p));
+        for (std::uint64_t count :
+             {r.systems, results[i].planets, r.matching_systems, r.matching_planets, r.matching_planets_squared})
+            field(std::to_string(count));
         for (const Estimate& e : {r.share, r.per_system})
-            out += "," + csv_number(e.value) + "," + csv_number(e.low) + "," + csv_number(e.high);
+            for (double v : {e.value, e.low, e.high}) field(csv_number(v));
         out += "\n";
     }
     return out;
@@ -295,7 +305,8 @@ std::string sweep_points_json(const Sweep& sweep, const std::vector<SweepPointRe
         const CriteriaRates& r = results[i].rates;
         out += std::string(i ? "," : "") + "\n    {\"point\": " + std::to_string(i + 1) + ", \"values\": {";
         for (std::size_t a = 0; a < sweep.names.size(); ++a)
-            out += (a ? ", \"" : "\"") + sweep.names[a] + "\": " + number_text(p.*find_parameter(sweep.names[a])->member);
+            out += (a ? ", \"" : "\"") + sweep.names[a] +
+                   "\": " + number_text(p.*find_parameter(sweep.names[a])->member);
         out += "}, \"parameters\": \"" + parameters_identity(p) + "\", \"systems\": " + std::to_string(r.systems) +
                ", \"planets\": " + std::to_string(results[i].planets) +
                ", \"matching_systems\": " + std::to_string(r.matching_systems) +

@@ -146,9 +146,8 @@ TEST_F(CensusSweep, TwoMpiRanksWriteTheBytesOfOneProcess) {
     if (mpirun.empty()) GTEST_SKIP() << "mpirun is not installed (Debian: openmpi-bin)";
     std::vector<std::string> args = {mpirun, "-np", "2", "--oversubscribe", CENSUS};
     for (const std::string& a : sweep_args("ranks", {"--threads", "1"})) args.push_back(a);
-    auto ranks = run_child(args,
-                           {.dir = dir(), .extra_env = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"}},
-                           300s);
+    auto ranks = run_child(
+        args, {.dir = dir(), .extra_env = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"}}, 300s);
     ASSERT_EQ(ranks->describe(), "exit 0") << ranks->err();
     EXPECT_EQ(ranks->out(), *stdout_);
     expect_same_tree(tree_of(dir() / "ranks"), alone());
@@ -160,7 +159,8 @@ TEST_F(CensusSweep, KilledSweepResumesToTheBytesOfAnUninterruptedOne) {
     for (const std::string& a : sweep_args("killed", {"--threads", "1"})) args.push_back(a);
     auto child = std::make_unique<Child>(args, Child::Options{.dir = dir()});
     // Killed inside the second point, with some of its chunks done.
-    const bool started = child->wait_until([&] { return chunk_files(dir() / "killed/point-0002/chunks") >= 2; }, 300s);
+    const bool started = child->wait_until([&] { return chunk_files(dir() / "killed/point-0002/chunks") >= 2; },
+                                           300s);
     ASSERT_TRUE(started) << child->describe() << "\n" << child->err();
     ASSERT_TRUE(child->running()) << "the sweep ended before it could be killed part-way";
     child->signal(SIGKILL);
@@ -250,8 +250,9 @@ TEST(CensusSweepFile, BadSweepFilesAreRefusedBeforeAnyWork) {
         std::string message;  // after "orrery-census: --sweep: 'bad.json', "
     };
     const Case cases[] = {
-        {"", "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
-             "expected '[', '{', or a literal"},
+        {"",
+         "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; "
+         "expected '[', '{', or a literal"},
         {"[1, 2]", "a sweep file is one JSON object"},
         {R"({"parameters": {"dust_density": [0.001]}})", "the sweep has no \"kind\" (\"grid\" or \"sobol\")"},
         {R"({"kind": "random", "parameters": {"dust_density": [0.001]}})",
@@ -271,8 +272,7 @@ TEST(CensusSweepFile, BadSweepFilesAreRefusedBeforeAnyWork) {
         {R"({"kind": "grid", "parameters": {"dust_density": []}})", "\"dust_density\" lists no value"},
         {R"({"kind": "grid", "parameters": {"dust_density": [0.001, "0.002"]}})",
          "\"dust_density\"'s value 2 must be a number, not \"0.002\""},
-        {R"({"kind": "grid", "parameters": {"dust_density": [0.001, 0.001]}})",
-         "\"dust_density\" lists 0.001 twice"},
+        {R"({"kind": "grid", "parameters": {"dust_density": [0.001, 0.001]}})", "\"dust_density\" lists 0.001 twice"},
         {R"({"kind": "grid", "parameters": {"dust_density": [0.001, 0.05]}})",
          "point 2 (dust_density=0.05): dust_density 0.05 is out of range: it must be from 0.0001 to 0.02 solar "
          "masses per AU^3"},
@@ -311,19 +311,21 @@ TEST(CensusSweepFile, BadSweepFilesAreRefusedBeforeAnyWork) {
         write_file(dir / "bad.json", c.file);
         auto run = census(dir.path(), {"--seeds", "1..10", "-o", "out", "--sweep", "bad.json"}, 60s);
         EXPECT_EQ(run->describe(), "exit 2");
-        EXPECT_EQ(run->err(), "orrery-census: --sweep: 'bad.json', " + c.message +
-                                  "\nRun 'orrery-census --help' for usage.\n");
+        EXPECT_EQ(run->err(),
+                  "orrery-census: --sweep: 'bad.json', " + c.message + "\nRun 'orrery-census --help' for usage.\n");
         EXPECT_FALSE(fs::exists(dir / "out"));
     }
     auto missing = census(dir.path(), {"--seeds", "1..10", "-o", "out", "--sweep", "none.json"}, 60s);
     EXPECT_EQ(missing->describe(), "exit 2");
-    EXPECT_EQ(first_line(missing->err()), "orrery-census: --sweep: cannot read 'none.json': No such file or directory");
+    EXPECT_EQ(first_line(missing->err()),
+              "orrery-census: --sweep: cannot read 'none.json': No such file or directory");
 
     // A census directory is not a sweep's, nor the other way round.
     auto plain = census(dir.path(), {"--seeds", "1..10", "-o", "plain"}, 60s);
     ASSERT_EQ(plain->describe(), "exit 0") << plain->err();
     write_file(dir / "good.json", R"({"kind": "grid", "parameters": {"dust_density": [0.001]}})");
-    auto into_census = census(dir.path(), {"--seeds", "1..10", "-o", "plain", "--sweep", "good.json", "--resume"}, 60s);
+    auto into_census = census(dir.path(), {"--seeds", "1..10", "-o", "plain", "--sweep", "good.json", "--resume"},
+                              60s);
     EXPECT_EQ(into_census->describe(), "exit 2");
     EXPECT_EQ(first_line(into_census->err()),
               "orrery-census: 'plain' holds a census, not a sweep; choose another directory");

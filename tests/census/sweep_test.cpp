@@ -75,8 +75,7 @@ TEST(SweepFile, GridTakesEveryCombinationTheFirstParameterSlowest) {
     EXPECT_EQ(r.sweep->names, std::vector<std::string>({"dust_density", "gas_to_dust"}));
     EXPECT_EQ(values_of(*r.sweep, &Parameters::dust_density),
               std::vector<double>({0.001, 0.001, 0.001, 0.001, 0.004, 0.004, 0.004, 0.004}));
-    EXPECT_EQ(values_of(*r.sweep, &Parameters::gas_to_dust),
-              std::vector<double>({20, 40, 60, 80, 20, 40, 60, 80}));
+    EXPECT_EQ(values_of(*r.sweep, &Parameters::gas_to_dust), std::vector<double>({20, 40, 60, 80, 20, 40, 60, 80}));
     // Every other parameter keeps the base's value.
     Parameters base;
     base.critical_mass = 2e-5;
@@ -106,7 +105,8 @@ TEST(SweepFile, OneFormWhateverTheSpelling) {
     const SweepReading b = read_sweep_json("{\n\"kind\":\"grid\",\"parameters\":{\"gas_to_dust\":[4e1,60,80.000]}}");
     ASSERT_TRUE(a.sweep && b.sweep) << a.error << b.error;
     EXPECT_EQ(a.sweep->text, b.sweep->text);
-    EXPECT_EQ(a.sweep->text, "{\n  \"kind\": \"grid\",\n  \"parameters\": {\n    \"gas_to_dust\": [40, 60, 80]\n  }\n}\n");
+    EXPECT_EQ(a.sweep->text,
+              "{\n  \"kind\": \"grid\",\n  \"parameters\": {\n    \"gas_to_dust\": [40, 60, 80]\n  }\n}\n");
     const SweepReading again = read_sweep_json(a.sweep->text);
     ASSERT_TRUE(again.sweep) << again.error;
     EXPECT_EQ(again.sweep->points, a.sweep->points);
