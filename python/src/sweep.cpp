@@ -1,5 +1,7 @@
 #include "sweep.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -111,26 +113,43 @@ void bind_sweep(py::module_& m) {
             options.top_size = 0;  // counts only
             Census total(options);
             {
+                // The workers count without Python's lock; this thread looks
+                // for Ctrl-C ten times a second, and stops them at once.
                 py::gil_scoped_release release;
                 const std::uint64_t n = seeds.size();
                 const unsigned parts = static_cast<unsigned>(std::min<std::uint64_t>(threads, n ? n : 1));
                 std::vector<Census> censuses(parts, Census(options));
                 std::vector<std::exception_ptr> failures(parts);
+                std::atomic<bool> stop{false};
+                std::atomic<unsigned> finished{0};
                 std::vector<std::thread> workers;
                 for (unsigned t = 0; t < parts; ++t)
                     workers.emplace_back([&, t] {
                         try {
                             Generator generator(p);
                             System system;
-                            for (std::uint64_t i = n * t / parts; i < n * (t + 1) / parts; ++i) {
+                            for (std::uint64_t i = n * t / parts; i < n * (t + 1) / parts && !stop; ++i) {
                                 generator.generate(seeds[i], system);
                                 censuses[t].add(system);
                             }
                         } catch (...) {
                             failures[t] = std::current_exception();
                         }
+                        ++finished;
                     });
-                for (std::thread& w : workers) w.join();
+                const auto join = [&] {
+                    for (std::thread& w : workers) w.join();
+                };
+                while (finished < parts) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    py::gil_scoped_acquire acquire;
+                    if (PyErr_CheckSignals() != 0) {
+                        stop = true;
+                        join();
+                        throw py::error_already_set();
+                    }
+                }
+                join();
                 for (const std::exception_ptr& f : failures)
                     if (f) std::rethrow_exception(f);
                 for (const Census& c : censuses) total.merge(c);
