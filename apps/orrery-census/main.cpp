@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "orrery-census/checkpoint.h"
 #include "orrery-census/progress_line.h"
 #include "orrery-census/stop_signals.h"
+#include "orrery-census/sweep.h"
 #include "orrery-census/team.h"
 #include "common/criteria_options.h"
 #include "common/parameter_options.h"
@@ -63,6 +65,13 @@ struct Options {
     common::ParameterChoice parameter_choice;
     Parameters parameters;  // from parameter_choice once the command line is read
     CensusOptions census;  // its criteria set from `criteria` once the command line is read
+    // A sweep: its file, its points once the command line is read; each
+    // point's census goes without its summary on standard output, and hands
+    // its whole census to `finished`.
+    std::string sweep_file;
+    std::optional<Sweep> sweep;
+    bool summary_to_stdout = true;
+    std::function<void(const Census&)> finished;
 };
 
 const char* catalogue_file(CatalogueFormat f) {
@@ -137,6 +146,7 @@ void add_options(CLI::App& app, Options& opt) {
     common::add_criteria_options(app, &opt.criteria,
                                  "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)");
     common::add_parameter_options(app, &opt.parameter_choice);
+    add_sweep_option(app, &opt.sweep_file);
     app.add_option_function<std::string>(
            "--top",
            [&opt](const std::string& s) {
@@ -350,6 +360,8 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
     }
     write("summary.json", summary_json);
     write("summary.txt", total.summary_text(layout.range));
+    if (opt.finished) opt.finished(total);
+    if (!opt.summary_to_stdout) return;
     if (stdout_closed) throw OutputError("standard output: " + std::string(std::strerror(EBADF)));
     common::Output out("-");
     out.write(total.stats().summary(range_text, opt.census.criteria));
@@ -391,6 +403,7 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
         opt.census.criteria = opt.criteria.criteria();
         opt.parameters = opt.parameter_choice.parameters();
         set_program_parameters(opt.parameters);
+        if (!opt.sweep_file.empty()) opt.sweep = read_sweep_file(opt.sweep_file, opt.parameters);
         if (leader) std::cerr << common::star_mass_note(opt.parameters);
     } catch (const UsageError& e) {
         print_usage_error(leader, e.what());
@@ -487,6 +500,21 @@ int run(Team& team, const Options& opt) {
     return 0;
 }
 
+// Each point of the sweep is the census of its parameters, run as one.
+int run_sweep_points(Team& team, const Options& opt) {
+    const auto run_point = [&](const Parameters& parameters, const std::string& dir,
+                               const std::function<void(const Census&)>& done) {
+        Options point = opt;
+        point.dir = dir;
+        point.parameters = parameters;
+        point.summary_to_stdout = false;
+        point.finished = done;
+        set_program_parameters(parameters);
+        return run(team, point);
+    };
+    return run_sweep(team, *opt.sweep, opt.parameters, opt.dir, opt.resume, stdout_closed, run_point);
+}
+
 }  // namespace
 }  // namespace orrery::census
 
@@ -511,5 +539,6 @@ int main(int argc, char** argv) {
         if (orrery::census::Team::first_by_environment()) std::cerr << "orrery-census: " << e.what() << "\n";
         return orrery::census::EXIT_OUTPUT_ERROR;
     }
+    if (options.sweep) return orrery::census::run_sweep_points(*team, options);
     return orrery::census::run(*team, options);
 }

@@ -45,6 +45,7 @@ from ._orrery import (
 )
 from . import _orrery
 from .census import Census, read_census
+from .sweeps import sobol_points, sweep
 
 if TYPE_CHECKING:
     import pandas
@@ -86,7 +87,9 @@ __all__ = [
     "read_systems",
     "saved_json",
     "share_with_interval",
+    "sobol_points",
     "stars_frame",
+    "sweep",
     "system",
     "system_at",
     "systems",

@@ -16,6 +16,7 @@
 #include "runs.h"
 #include "worlds.h"
 #include "seeds.h"
+#include "sweep.h"
 
 namespace py = pybind11;
 
@@ -29,6 +30,7 @@ PYBIND11_MODULE(_orrery, m) {
     bind_objects(m);
     bind_worlds(m);
     bind_reading(m);
+    bind_sweep(m);
 
     // The public functions are the package's, in Python, with their
     // signatures and help; these are what they call.

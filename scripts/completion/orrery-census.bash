@@ -21,7 +21,7 @@ _orrery_census() {
         -o|--output)
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
-        --params)
+        --params|--sweep)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         --seeds|--threads|--chunk|--top|--param|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
@@ -29,6 +29,6 @@ _orrery_census() {
     esac
 
     local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
-    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --param --params --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --param --params --sweep --help --version" -- "$cur"))
 }
 complete -F _orrery_census orrery-census

@@ -28,6 +28,7 @@ calls = {
     "stars_frame": lambda: orrery.stars_frame(every_seed, threads=2),
     "find": lambda: orrery.find(every_seed, threads=2, temp_c="1000:2000"),
     "systems": lambda: [s for s in orrery.systems(every_seed, threads=2)],
+    "sweep": lambda: orrery.sweep({"kind": "grid", "parameters": {"gas_to_dust": [40, 60]}}, every_seed, threads=2),
 }
 before = threads()
 print("running", flush=True)
@@ -45,7 +46,7 @@ sys.exit(1)
 
 
 @pytest.mark.parametrize("call", ["planets_frame", "planets_frame on the calling thread", "stars_frame", "find",
-                                  "systems"])
+                                  "systems", "sweep"])
 def test_ctrl_c_stops_a_long_run_at_once(call):
     child = subprocess.Popen([sys.executable, "-c", CHILD, call], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                              text=True, env=os.environ)
