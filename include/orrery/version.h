@@ -6,8 +6,8 @@
 
 #include <orrery/export.h>
 
-#define ORRERY_VERSION_MAJOR 3
-#define ORRERY_VERSION_MINOR 2
+#define ORRERY_VERSION_MAJOR 4
+#define ORRERY_VERSION_MINOR 0
 #define ORRERY_VERSION_PATCH 0
 #define ORRERY_VERSION_STRING "4.0.0"
 

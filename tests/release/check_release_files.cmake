@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The files a release carries agree with the build's version: the citation
 # names it, the changelog has its heading, and the licence is there to ship.
 # Run as: cmake -DSOURCE=<dir> -DVERSION=<x.y.z> -P check_release_files.cmake
@@ -16,3 +17,15 @@ file(STRINGS "${SOURCE}/CHANGELOG.md" headings REGEX "^## ${VERSION} ")
 if(NOT headings)
   message(FATAL_ERROR "CHANGELOG.md has no heading for ${VERSION}")
 endif()
+# The public header's numbers are the version a program compiled against it
+# sees: each of them, not only the string, must be the build's.
+file(STRINGS "${SOURCE}/include/orrery/version.h" defines REGEX "^#define ORRERY_VERSION_")
+string(REPLACE "." ";" parts "${VERSION}")
+list(GET parts 0 major)
+list(GET parts 1 minor)
+list(GET parts 2 patch)
+foreach(expected "MAJOR ${major}" "MINOR ${minor}" "PATCH ${patch}" "STRING \"${VERSION}\"")
+  if(NOT "#define ORRERY_VERSION_${expected}" IN_LIST defines)
+    message(FATAL_ERROR "include/orrery/version.h lacks '#define ORRERY_VERSION_${expected}' for ${VERSION}: it has ${defines}")
+  endif()
+endforeach()
