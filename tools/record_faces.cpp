@@ -25,6 +25,8 @@
 #include <orrery/fields.h>
 #include <orrery/parameters.h>
 
+#include "parameter_faces.h"
+
 namespace {
 
 using orrery::ValueKind;
@@ -579,6 +581,8 @@ int main(int argc, char** argv) {
     faces.push_back({"bindings/csharp/OrreryRecord.g.cs", csharp()});
     faces.push_back({"web/npm/record.d.ts", typescript()});
     faces.push_back({"docs/system.schema.json", schema()});
+    faces.push_back({"web/npm/parameters.d.ts", orrery_faces::parameters_typescript()});
+    faces.push_back({"bindings/csharp/OrreryParameters.g.cs", orrery_faces::parameters_csharp()});
 
     struct Region {
         const char* path;

@@ -2,6 +2,8 @@
 #   package.json
 #   Runtime/Orrery.cs, Runtime/OrreryRecord.g.cs,
 #   Runtime/OrreryJson.cs                         the binding, its records, systems read back
+#   Runtime/OrreryParameters.cs,
+#   Runtime/OrreryParameters.g.cs                 the model's parameters
 #   Runtime/Orrery.asmdef                         the binding's own assembly
 #   Plugins/Linux/x86_64/liborrery.so             the library, for Linux players and editors
 #   Plugins/Windows/x86_64/orrery.dll             the library, for Windows players and editors
@@ -108,11 +110,14 @@ configure_file(${here}/package.json.in ${OUTPUT}/package.json @ONLY)
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/Orrery.cs ${OUTPUT}/Runtime/Orrery.cs)
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryRecord.g.cs ${OUTPUT}/Runtime/OrreryRecord.g.cs)
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryJson.cs ${OUTPUT}/Runtime/OrreryJson.cs)
+file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryParameters.cs ${OUTPUT}/Runtime/OrreryParameters.cs)
+file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryParameters.g.cs ${OUTPUT}/Runtime/OrreryParameters.g.cs)
 file(COPY_FILE ${here}/Orrery.asmdef ${OUTPUT}/Runtime/Orrery.asmdef)
 file(COPY_FILE ${LINUX_LIBRARY} ${OUTPUT}/Plugins/Linux/x86_64/liborrery.so)
 file(COPY_FILE ${WINDOWS_LIBRARY} ${OUTPUT}/Plugins/Windows/x86_64/orrery.dll)
 
-foreach(path package.json Runtime Runtime/Orrery.cs Runtime/OrreryRecord.g.cs Runtime/OrreryJson.cs Runtime/Orrery.asmdef Plugins Plugins/Linux
+foreach(path package.json Runtime Runtime/Orrery.cs Runtime/OrreryRecord.g.cs Runtime/OrreryJson.cs
+    Runtime/OrreryParameters.cs Runtime/OrreryParameters.g.cs Runtime/Orrery.asmdef Plugins Plugins/Linux
              Plugins/Linux/x86_64 Plugins/Windows Plugins/Windows/x86_64)
   plain_meta(${path})
 endforeach()
