@@ -243,3 +243,22 @@ def test_frames_say_how_they_were_made():
         assert record["parameters_identity"] == params.identity
         assert record["model_parameters"] == params.is_default
         json.dumps(record)  # plain data, so that it can be written beside the frame
+
+
+def test_the_model_card_s_census_runs_and_agrees_with_the_lab_s_departures(lab):
+    # The script whose figures docs/model-card.md gives, on a short range: it runs, and its counts
+    # of the departures the lab also counts are the lab's.
+    import re
+    import subprocess
+    import sys
+    script = pathlib.Path(__file__).resolve().parent.parent.parent / "scripts" / "model_card.py"
+    out = subprocess.run([sys.executable, str(script), "--seeds", "1..400", "--block", "150"], check=True,
+                         capture_output=True, text=True).stdout
+    rows = {line.split(" | ")[0].strip("| "): line.split(" | ") for line in out.splitlines() if line.startswith("| ")}
+    page = lab("differs", "--seeds", "1..400")
+    for title, row in (("An albedo below 0", "An albedo below 0"),
+                       ("Liquid water above 374 °C", "Liquid water above 374 °C")):
+        counted = re.search(re.escape(title) + r".*?(\d+) of (\d+) planets", page, re.S)
+        assert counted, title
+        assert rows[row][1].strip() == counted.group(1), (title, rows[row])
+    assert "Validation" in out and "| Planets |" in out
