@@ -31,10 +31,14 @@ std::string pascal(std::string_view name) {
 std::string xml(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
     }
     return out;
 }
@@ -143,8 +147,8 @@ std::string parameters_csharp() {
         o << wrapped("<summary>" + xml(std::string(p.help) + " " + range_words(p)) + "</summary>", "        /// ")
           << "        public double " << pascal(p.name) << " { get; set; } = " << exact(p.model_value) << ";\n\n";
     }
-    o << wrapped("<summary>" + xml(flag_help()) + "</summary>", "        /// ")
-      << "        public bool " << pascal(orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL) << " { get; set; }\n\n";
+    o << wrapped("<summary>" + xml(flag_help()) + "</summary>", "        /// ") << "        public bool "
+      << pascal(orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL) << " { get; set; }\n\n";
     o << "        /// <summary>Every parameter as the library describes it, in its order.</summary>\n"
       << "        public static readonly ParameterInfo[] All =\n        {\n";
     for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS)
@@ -167,7 +171,8 @@ std::string parameters_csharp() {
       << "    internal static partial class Native\n    {\n"
       << "        /// <summary>orrery_parameters, field for field.</summary>\n"
       << "        [StructLayout(LayoutKind.Sequential)]\n        internal struct Parameters\n        {\n";
-    for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS) o << "            public double " << p.name << ";\n";
+    for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS)
+        o << "            public double " << p.name << ";\n";
     o << "            public int " << orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL << ";\n        }\n    }\n}\n";
     return o.str();
 }

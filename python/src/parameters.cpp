@@ -21,7 +21,8 @@ Parameters read_values(py::handle values) {
         throw py::type_error("parameters are an orrery.Parameters, a dict or None, not " +
                              py::type::handle_of(values).attr("__name__").cast<std::string>());
     for (const auto& [key, value] : py::reinterpret_borrow<py::dict>(values)) {
-        if (!py::isinstance<py::str>(key)) throw py::type_error("a parameter's name is a str, not " + py::repr(key).cast<std::string>());
+        if (!py::isinstance<py::str>(key))
+            throw py::type_error("a parameter's name is a str, not " + py::repr(key).cast<std::string>());
         const std::string name = key.cast<std::string>();
         if (name == ALLOW_STAR_MASS_OUTSIDE_MODEL) {
             if (!PyBool_Check(value.ptr()))
@@ -35,8 +36,8 @@ Parameters read_values(py::handle values) {
             const std::optional<std::string> why = set_parameter(p, name + "=0");
             throw py::type_error(why ? *why : "'" + name + "' is not a parameter");
         }
-        if (PyBool_Check(value.ptr()) || !(PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) ||
-                                           py::hasattr(value, "__float__")) ||
+        if (PyBool_Check(value.ptr()) ||
+            !(PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr()) || py::hasattr(value, "__float__")) ||
             py::isinstance<py::str>(value))
             throw py::type_error(name + " is a number, " + info->unit + (*info->unit ? ", " : "") + "not " +
                                  py::repr(value).cast<std::string>());
@@ -66,7 +67,8 @@ void bind_parameters(py::module_& m) {
         [] {
             py::list list;
             for (const ParameterInfo& info : PARAMETER_INFOS)
-                list.append(py::make_tuple(info.name, info.unit, info.lowest, info.highest, info.model_value, info.help));
+                list.append(
+                    py::make_tuple(info.name, info.unit, info.lowest, info.highest, info.model_value, info.help));
             return list;
         },
         "The parameters as the library describes them: (name, unit, lowest, highest, model's value, help).");
@@ -103,9 +105,8 @@ void bind_parameters(py::module_& m) {
         "How an output was made, as the library writes it: one JSON object.");
     m.attr("_RECORD_VERSION") = ORRERY_RECORD_VERSION;
     m.def(
-        "_star_mass_outside_model",
-        [](py::handle values) { return star_mass_outside_model(read_values(values)); }, py::arg("values"),
-        "Whether the star may be drawn outside the range the model was made for.");
+        "_star_mass_outside_model", [](py::handle values) { return star_mass_outside_model(read_values(values)); },
+        py::arg("values"), "Whether the star may be drawn outside the range the model was made for.");
 }
 
 }  // namespace orrery::python

@@ -63,7 +63,8 @@ std::string provenance_json(const Provenance& p) {
     out += p.parameters.allow_star_mass_outside_model ? "\":true}" : "\":false}";
     out += ",\"parameters_identity\":\"" + parameters_identity(p.parameters) + "\"";
     out += is_model_default(p.parameters) ? ",\"model_parameters\":true" : ",\"model_parameters\":false";
-    out += star_mass_outside_model(p.parameters) ? ",\"star_mass_outside_model\":true" : ",\"star_mass_outside_model\":false";
+    out += star_mass_outside_model(p.parameters) ? ",\"star_mass_outside_model\":true"
+                                                 : ",\"star_mass_outside_model\":false";
     out += ",\"seeds\":";
     append_json_string(out, p.seeds);
     out += '}';
@@ -83,7 +84,8 @@ std::string provenance_lines(const Provenance& p, std::string_view prefix) {
         std::string changed;
         for (const ParameterInfo& info : PARAMETER_INFOS) {
             if (p.parameters.*info.member == model.*info.member) continue;
-            changed += (changed.empty() ? "" : " ") + std::string(info.name) + "=" + number_text(p.parameters.*info.member);
+            changed += (changed.empty() ? "" : " ") + std::string(info.name) + "=" +
+                       number_text(p.parameters.*info.member);
         }
         if (p.parameters.allow_star_mass_outside_model)
             changed += (changed.empty() ? "" : " ") + std::string(ALLOW_STAR_MASS_OUTSIDE_MODEL) + "=true";
@@ -115,8 +117,10 @@ std::string escaped(std::string_view text) {
 }
 
 std::string unescaped(std::string_view text) {
-    static constexpr std::pair<std::string_view, char> ENTITIES[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    static constexpr std::pair<std::string_view, char> ENTITIES[] = {{"&amp;", '&'},
+                                                                     {"&lt;", '<'},
+                                                                     {"&gt;", '>'},
+                                                                     {"&quot;", '"'}};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         bool done = false;

@@ -64,8 +64,8 @@ void add_batch_command(CLI::App& app) {
             },
             [&out](std::uint32_t, const std::string& text) { out.write(text); }, !opt->quiet, parameters);
         out.commit();
-        common::write_provenance_sidecar(
-            opt->output, Provenance{"batch " + opt->format, 1, parameters, seed_list_text(opt->seeds.seeds)});
+        common::write_provenance_sidecar(opt->output, Provenance{"batch " + opt->format, 1, parameters,
+                                                                 seed_list_text(opt->seeds.seeds)});
     });
 }
 

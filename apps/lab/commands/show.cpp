@@ -126,8 +126,8 @@ void add_show_command(CLI::App& app) {
         // with --from were made elsewhere, by parameters this run cannot know.
         const auto write_sidecar = [&] {
             if (!opt->from.empty()) return;
-            const std::string seeds =
-                opt->list.seeds.empty() ? std::to_string(opt->seed) : seed_list_text(opt->list.seeds);
+            const std::string seeds = opt->list.seeds.empty() ? std::to_string(opt->seed)
+                                                              : seed_list_text(opt->list.seeds);
             common::write_provenance_sidecar(opt->output, Provenance{"show " + opt->format, 1, parameters, seeds});
         };
         // The systems asked for: read back from --from, or made from the
