@@ -26,6 +26,7 @@
 #include <orrery/parameters.h>
 
 #include "worlds_faces.h"
+#include "parameter_faces.h"
 
 namespace {
 
@@ -582,6 +583,8 @@ int main(int argc, char** argv) {
     faces.push_back({"web/npm/record.d.ts", typescript()});
     faces.push_back({"docs/system.schema.json", schema()});
     for (const orrery::worlds_faces::WholeFile& f : orrery::worlds_faces::whole_files()) faces.push_back({f.path, f.text});
+    faces.push_back({"web/npm/parameters.d.ts", orrery_faces::parameters_typescript()});
+    faces.push_back({"bindings/csharp/OrreryParameters.g.cs", orrery_faces::parameters_csharp()});
 
     struct Region {
         const char* path;

@@ -31,6 +31,8 @@
 #include <orrery/version.h>
 #include <orrery/worlds.h>
 
+#include "record_value.h"
+
 namespace {
 
 // Everything the page shows of one system, from one generation.
@@ -286,11 +288,10 @@ EMSCRIPTEN_BINDINGS(orrery) {
 // of the record under its record name (include/orrery/fields.h), "no value"
 // as null, and each planet's number and kind, as the JSON writes them. The
 // seed is checked by the package's JavaScript before it gets here (web/npm/api.cjs).
-namespace {
+namespace orrery_web {
 
-emscripten::val record_of(std::uint32_t seed) {
+emscripten::val record_value(const orrery::System& system) {
     using emscripten::val;
-    const orrery::System system = orrery::make_system(seed);
     val star = val::object();
     for (const orrery::StarField& f : orrery::STAR_FIELDS) {
         const double v = system.star.*(f.real);
@@ -313,11 +314,17 @@ emscripten::val record_of(std::uint32_t seed) {
         planets.set(static_cast<unsigned>(i), planet);
     }
     val record = val::object();
-    record.set("seed", seed);
+    record.set("seed", system.seed);
     record.set("star", star);
     record.set("planets", planets);
     return record;
 }
+
+}  // namespace orrery_web
+
+namespace {
+
+emscripten::val record_of(std::uint32_t seed) { return orrery_web::record_value(orrery::make_system(seed)); }
 
 // Orbits in space: each planet's orbit as an object, and positions and
 // velocities computed here, by the library, so that JavaScript gets the same

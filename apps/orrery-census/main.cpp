@@ -30,6 +30,7 @@
 
 #include <orrery/census.h>
 #include <orrery/formats.h>
+#include <orrery/provenance.h>
 #include <orrery/version.h>
 
 #include "orrery-census/checkpoint.h"
@@ -37,6 +38,7 @@
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/sweep.h"
 #include "orrery-census/team.h"
+#include "common/provenance_sidecar.h"
 #include "common/criteria_options.h"
 #include "common/parameter_options.h"
 #include "common/errors.h"
@@ -341,9 +343,26 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
         out.commit();
     };
     const std::string range_text = std::to_string(layout.range.first) + ".." + std::to_string(layout.range.last);
+    // How the results were made: the plots and the index are orrery-lab
+    // stats's, byte for byte, their provenance too (in their metadata and
+    // in provenance.json); the summary and the catalogue have theirs beside
+    // them.
+    const Provenance plots_made{"stats", 1, opt.parameters, range_text};
     const std::vector<PlotFile> plots = total.stats().plots();
-    for (const PlotFile& p : plots) write(p.name, p.svg);
-    write("index.html", total.stats().index_html(range_text, plots, opt.census.criteria));
+    for (const PlotFile& p : plots) write(p.name, common::with_recorded_provenance(p.svg, plots_made));
+    write("index.html", common::with_recorded_provenance(
+                            total.stats().index_html(range_text, plots, opt.census.criteria), plots_made));
+    const bool records = common::records_provenance(opt.parameters);
+    if (records) write("provenance.json", provenance_json(plots_made) + "\n");
+    if (records)
+        write("summary.json.provenance.json",
+              provenance_json(Provenance{"census summary", 1, opt.parameters, range_text}) + "\n");
+    if (records && catalogue_name)
+        write(std::string(catalogue_name) + ".provenance.json",
+              provenance_json(Provenance{std::string("census catalogue ") +
+                                             (opt.census.catalogue == CatalogueFormat::csv ? "csv" : "jsonl"),
+                                         1, opt.parameters, range_text}) +
+                  "\n");
     std::string summary_json;
     try {
         summary_json = total.summary_json(layout.range);

@@ -19,6 +19,7 @@
 #include <orrery/generator.h>
 #include <orrery/orbit_in_space.h>
 #include <orrery/parameters.h>
+#include <orrery/provenance.h>
 #include <orrery/pictures.h>
 #include <orrery/progress.h>
 #include <orrery/read.h>

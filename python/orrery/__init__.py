@@ -22,7 +22,7 @@ import numbers
 import operator
 import os
 import sys
-from typing import TYPE_CHECKING, Iterable, Iterator, List, NamedTuple, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Iterable, Iterator, List, Mapping, NamedTuple, Optional, Tuple, Union
 
 from ._orrery import (
     EARTH_MASSES_PER_SOLAR_MASS,
@@ -46,6 +46,8 @@ from ._orrery import (
 from . import _orrery
 from .census import Census, read_census
 from .sweeps import sobol_points, sweep
+from . import parameters as _parameters
+from .parameters import PARAMETERS, ParameterInfo, Parameters
 
 if TYPE_CHECKING:
     import pandas
@@ -66,6 +68,9 @@ __all__ = [
     "CriteriaRates",
     "EARTH_MASSES_PER_SOLAR_MASS",
     "Estimate",
+    "PARAMETERS",
+    "ParameterInfo",
+    "Parameters",
     "Planet",
     "Star",
     "System",
@@ -102,34 +107,49 @@ Interval = Union[str, Tuple[Optional[float], Optional[float]], None]
 _KINDS = ["rocky", "gas giant"]
 
 
-def system(seed: int) -> System:
+#: The model's parameters as the functions that make systems take them.
+ParametersArg = Union[Parameters, Mapping[str, Union[float, bool]], None]
+
+
+def system(seed: int, parameters: ParametersArg = None, **knobs: Union[float, bool]) -> System:
     """The system of one seed.
 
     seed: an int from 0 to 4294967295 (a numpy integer will do); anything
         else raises TypeError (not an int: a float, a str, a bool) or
         ValueError (out of range).
+    parameters: the model's parameters (an orrery.Parameters, or a dict of
+        their values); None (the default) for the model's own. Keyword
+        arguments named after a parameter (dust_density=0.004, ...) change
+        those values on top. A value out of its range raises ValueError
+        naming the range; see help(orrery.Parameters).
 
-    The same seed always gives the same system, to the bit: the system that
-    orrery wrote in the second whose clock value is the seed.
+    The same seed always gives the same system, to the bit: with the model's
+    own parameters, the system that orrery wrote in the second whose clock
+    value is the seed; with others, the same seed and parameters give the
+    same system everywhere.
 
     >>> orrery.system(42)
     <orrery.System 42: a star of 0.862 solar masses, 13 planets (11 rocky, 2 gas giants)>
     """
-    return _orrery._system(seed)
+    chosen = _parameters.resolve("system", parameters, knobs)
+    return _orrery._system(seed, _parameters.values_of(chosen))
 
 
-def system_at(moment: str) -> System:
+def system_at(moment: str, parameters: ParametersArg = None, **knobs: Union[float, bool]) -> System:
     """The system that orrery writes in the second `moment`.
 
     moment: "YYYY-MM-DD HH:MM:SS", read as UTC (a "T" may stand for the
         space), in the years 0000 to 9999. The seed is the second's count
         since 1970-01-01 00:00:00 UTC, modulo 2**32. A str that is not such a
         moment raises ValueError; anything but a str raises TypeError.
+    parameters and keyword arguments as for system().
     """
-    return _orrery._system_at(moment)
+    chosen = _parameters.resolve("system_at", parameters, knobs)
+    return _orrery._system_at(moment, _parameters.values_of(chosen))
 
 
-def systems(seeds: Seeds, threads: Optional[int] = None) -> SystemIterator:
+def systems(seeds: Seeds, threads: Optional[int] = None, parameters: ParametersArg = None,
+            **knobs: Union[float, bool]) -> SystemIterator:
     """The systems of many seeds, as an iterator of System in the order of the seeds.
 
     seeds: a range, a str of seeds and ranges ("0..999", "3,17,42",
@@ -143,8 +163,11 @@ def systems(seeds: Seeds, threads: Optional[int] = None) -> SystemIterator:
     The systems are made a few hundred per thread at a time, as the loop asks
     for them, so breaking out of a loop early costs little. Ctrl-C raises
     KeyboardInterrupt within a fraction of a second.
+
+    parameters and keyword arguments as for system().
     """
-    return _orrery._systems(seeds, threads)
+    chosen = _parameters.resolve("systems", parameters, knobs)
+    return _orrery._systems(seeds, threads, _parameters.values_of(chosen))
 
 
 def read_system(text: Union[str, bytes]) -> System:
@@ -415,7 +438,7 @@ def _units():
     return star, planet
 
 
-def _frame(pandas, columns) -> "pandas.DataFrame":
+def _frame(pandas, columns, provenance=None) -> "pandas.DataFrame":
     data = {}
     for name, values in columns:
         if name == "kind":
@@ -437,6 +460,8 @@ def _frame(pandas, columns) -> "pandas.DataFrame":
             # and an index from 0 to 1.
             units[name] = ""
     frame.attrs["units"] = units
+    if provenance is not None:
+        frame.attrs["provenance"] = provenance
     return frame
 
 
@@ -547,7 +572,7 @@ def _seed_chunks(seeds: Seeds, chunksize: int) -> Iterator[Union[range, list]]:
 
 
 def _frames(make, seeds, threads, chunksize):
-    """make(piece) for each piece of the seeds; the arguments checked now, not at the first frame."""
+    """make(pandas, piece) for each piece of the seeds; the arguments checked now, not at the first frame."""
     chunksize = _check_chunksize(chunksize)
     _orrery._threads(threads)
     pandas = _pandas()
@@ -555,8 +580,15 @@ def _frames(make, seeds, threads, chunksize):
     return (make(pandas, piece) for piece in pieces)
 
 
+def _provenance(what: str, seeds, chosen: Optional[Parameters]) -> dict:
+    """How a frame was made (frame.attrs["provenance"]): see orrery.provenance."""
+    from . import provenance
+    return provenance.record(what, seeds, chosen)
+
+
 def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
-                  chunksize: Optional[int] = None) -> "pandas.DataFrame":
+                  chunksize: Optional[int] = None, parameters: ParametersArg = None,
+                  **knobs: Union[float, bool]) -> "pandas.DataFrame":
     """The planets of many systems as a pandas DataFrame, one row per planet.
 
     seeds: a range, a str of seeds and ranges ("0..999", "3,17,42",
@@ -588,31 +620,46 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
 
     Ctrl-C raises KeyboardInterrupt within a fraction of a second, with nothing
     left behind.
+
+    parameters and keyword arguments (dust_density=0.004, ...) as for
+    system(). frame.attrs["provenance"] says how the frame was made: the
+    library's version, the parameters with their identity, and the seeds.
     """
+    chosen = _parameters.resolve("planets_frame", parameters, knobs)
+    values = _parameters.values_of(chosen)
     if chunksize is not None:
         return _frames(lambda pandas, piece: _frame(pandas, _orrery._planet_columns(piece, threads,
-                                                                                       _memory_available())),
+                                                                                       _memory_available(), values),
+                                                    _provenance("planets", piece, chosen)),
                        seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available()))
+    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available(), values),
+                  _provenance("planets", seeds, chosen))
 
 
 def stars_frame(seeds: Seeds, threads: Optional[int] = None, *,
-                chunksize: Optional[int] = None) -> "pandas.DataFrame":
+                chunksize: Optional[int] = None, parameters: ParametersArg = None,
+                **knobs: Union[float, bool]) -> "pandas.DataFrame":
     """The stars of many systems as a pandas DataFrame, one row per system.
 
     seeds, threads and chunksize as for planets_frame. The columns: seed, the
     star's six values under their record names (mass_ratio,
     luminosity_ratio, main_sequence_life, age, ecosphere_radius,
     greenhouse_radius) and planet_count, the number of planets of the
-    system; frame.attrs["units"] gives their units.
+    system; frame.attrs["units"] gives their units, frame.attrs["provenance"]
+    how it was made (as for planets_frame). parameters and keyword arguments
+    as for system().
     """
+    chosen = _parameters.resolve("stars_frame", parameters, knobs)
+    values = _parameters.values_of(chosen)
     if chunksize is not None:
         return _frames(lambda pandas, piece: _frame(pandas, _orrery._star_columns(piece, threads,
-                                                                                     _memory_available())),
+                                                                                     _memory_available(), values),
+                                                    _provenance("stars", piece, chosen)),
                        seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._star_columns(seeds, threads, _memory_available()))
+    return _frame(pandas, _orrery._star_columns(seeds, threads, _memory_available(), values),
+                  _provenance("stars", seeds, chosen))
 
 
 def moons_frame(seeds: Seeds, threads: Optional[int] = None) -> "pandas.DataFrame":
@@ -653,7 +700,8 @@ def find(
     seeds: Seeds,
     threads: Optional[int] = None,
     limit: Optional[int] = None,
-    **criteria: Union[Interval, bool],
+    parameters: ParametersArg = None,
+    **criteria: Union[Interval, bool, float],
 ) -> "pandas.DataFrame":
     """The planets of many systems that meet every criterion, as a DataFrame.
 
@@ -669,12 +717,19 @@ def find(
 
     seeds and threads as for planets_frame; limit: stop after the first
     `limit` planets found, in seed order (None: no limit). The frame has the
-    columns of planets_frame, one row per planet found.
+    columns of planets_frame, one row per planet found, and its
+    attrs["provenance"].
+
+    parameters as for system(); a keyword named after a parameter
+    (dust_density=0.004, ...) sets it, every other keyword is a criterion.
 
     The criteria:
     """
+    knobs = {k: criteria.pop(k) for k in list(criteria) if _parameters.is_parameter(k)}
+    chosen = _parameters.resolve("find", parameters, knobs)
     pandas = _pandas()
-    return _frame(pandas, _orrery._found_columns(seeds, threads, limit, **criteria))
+    return _frame(pandas, _orrery._found_columns(seeds, threads, limit, _parameters.values_of(chosen), **criteria),
+                  _provenance("found planets", seeds, chosen))
 
 
 find.__doc__ = (find.__doc__ or "") + "\n" + _orrery._criteria_help()

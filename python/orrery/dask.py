@@ -28,29 +28,30 @@ import orrery
 __all__ = ["planets_frame", "stars_frame"]
 
 
-def _planets(piece, threads):
-    return orrery.planets_frame(piece, threads=threads)
+def _planets(piece, threads, parameters=None):
+    return orrery.planets_frame(piece, threads=threads, parameters=parameters)
 
 
-def _stars(piece, threads):
-    return orrery.stars_frame(piece, threads=threads)
+def _stars(piece, threads, parameters=None):
+    return orrery.stars_frame(piece, threads=threads, parameters=parameters)
 
 
-def _dask_frame(make, seeds, partition_size, threads):
+def _dask_frame(make, seeds, partition_size, threads, parameters=None):
     partition_size = orrery._check_chunksize(partition_size)
     orrery._orrery._threads(threads)
-    meta = make([], 1)
+    meta = make([], 1, parameters)
     pieces = list(orrery._seed_chunks(seeds, partition_size))
     if not pieces:
         return dask.dataframe.from_pandas(meta, npartitions=1)
-    parts = [dask.delayed(make, pure=True)(piece, threads) for piece in pieces]
+    parts = [dask.delayed(make, pure=True)(piece, threads, parameters) for piece in pieces]
     frame = dask.dataframe.from_delayed(parts, meta=meta, verify_meta=False)
     frame.attrs["units"] = meta.attrs["units"]
     return frame
 
 
 def planets_frame(seeds: orrery.Seeds, partition_size: int = 20_000,
-                  threads: Optional[int] = 1) -> "dask.dataframe.DataFrame":
+                  threads: Optional[int] = 1, parameters: orrery.ParametersArg = None,
+                  **knobs) -> "dask.dataframe.DataFrame":
     """The planets of many systems as a dask DataFrame, one partition per block of seeds.
 
     seeds: as for orrery.planets_frame (a range, a str such as "0..99999",
@@ -64,14 +65,20 @@ def planets_frame(seeds: orrery.Seeds, partition_size: int = 20_000,
     Nothing is made until dask computes it. The columns, their types and
     frame.attrs["units"] are those of orrery.planets_frame, and the rows,
     partition after partition, are its rows for the same seeds.
+
+    parameters and keyword arguments (dust_density=0.004, ...) as for
+    orrery.system(); they travel to the workers with each partition.
     """
-    return _dask_frame(_planets, seeds, partition_size, threads)
+    chosen = orrery._parameters.resolve("planets_frame", parameters, knobs)
+    return _dask_frame(_planets, seeds, partition_size, threads, chosen)
 
 
 def stars_frame(seeds: orrery.Seeds, partition_size: int = 100_000,
-                threads: Optional[int] = 1) -> "dask.dataframe.DataFrame":
+                threads: Optional[int] = 1, parameters: orrery.ParametersArg = None,
+                **knobs) -> "dask.dataframe.DataFrame":
     """The stars of many systems as a dask DataFrame, one partition per block of seeds.
 
     The arguments as for planets_frame; the columns those of orrery.stars_frame.
     """
-    return _dask_frame(_stars, seeds, partition_size, threads)
+    chosen = orrery._parameters.resolve("stars_frame", parameters, knobs)
+    return _dask_frame(_stars, seeds, partition_size, threads, chosen)

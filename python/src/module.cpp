@@ -12,6 +12,7 @@
 #include <orrery/version.h>
 
 #include "objects.h"
+#include "parameters.h"
 #include "reading.h"
 #include "runs.h"
 #include "worlds.h"
@@ -31,26 +32,31 @@ PYBIND11_MODULE(_orrery, m) {
     bind_worlds(m);
     bind_reading(m);
     bind_sweep(m);
+    bind_parameters(m);
 
     // The public functions are the package's, in Python, with their
     // signatures and help; these are what they call.
     m.def(
         "_system",
-        [](py::handle seed) {
-            return to_python(make_system_unlocked(read_seed(seed)));
+        [](py::handle seed, py::handle parameters) {
+            const std::uint32_t s = read_seed(seed);
+            return to_python(make_system_unlocked(s, read_parameters(parameters)));
         },
-        py::arg("seed"), "orrery.system: the system of one seed, checked as read_seed checks it.");
+        py::arg("seed"), py::arg("parameters") = py::none(),
+        "orrery.system: the system of one seed, checked as read_seed checks it, grown with the parameters\n"
+        "(a dict of their values; None for the model's own).");
 
     m.def(
         "_system_at",
-        [](py::handle moment) {
+        [](py::handle moment, py::handle parameters) {
             // Bytes would pass for text with pybind11's str; a moment is text.
             if (!py::isinstance<py::str>(moment))
                 throw py::type_error("a moment is a str \"YYYY-MM-DD HH:MM:SS\", not " +
                                      py::type::handle_of(moment).attr("__name__").cast<std::string>());
-            return to_python(make_system_unlocked(orrery::seed_from_utc(moment.cast<std::string>())));
+            const std::uint32_t seed = orrery::seed_from_utc(moment.cast<std::string>());
+            return to_python(make_system_unlocked(seed, read_parameters(parameters)));
         },
-        py::arg("moment"), "orrery.system_at: the system of the second a UTC moment names.");
+        py::arg("moment"), py::arg("parameters") = py::none(), "orrery.system_at: the system of the second a UTC moment names.");
 
     // Counts arrive checked (whole numbers, 0 to 2**64 - 1, hits within
     // trials) by the package's functions.

@@ -148,9 +148,9 @@ void def_diagram(py::class_<SystemObject>& system, const char* name, Diagram dia
 
 }  // namespace
 
-System make_system_unlocked(std::uint32_t seed) {
+System make_system_unlocked(std::uint32_t seed, const Parameters& parameters) {
     py::gil_scoped_release release;
-    return make_system(seed);
+    return make_system(seed, parameters);
 }
 
 py::object to_python(System&& system) {

@@ -8,6 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <orrery/parameters.h>
 #include <orrery/system.h>
 
 namespace orrery::python {
@@ -25,9 +26,10 @@ struct PlanetObject {
 // Adds the classes to the module.
 void bind_objects(pybind11::module_& m);
 
-// The system of a seed, made with Python's lock released so that other
-// Python threads run meanwhile; called with the lock held.
-System make_system_unlocked(std::uint32_t seed);
+// The system of a seed grown with these parameters (checked already), made
+// with Python's lock released so that other Python threads run meanwhile;
+// called with the lock held.
+System make_system_unlocked(std::uint32_t seed, const Parameters& parameters = Parameters{});
 
 // A generated system as a Python System.
 pybind11::object to_python(System&& system);

@@ -12,6 +12,7 @@
 
 #include "columns.h"
 #include "objects.h"
+#include "parameters.h"
 #include "search.h"
 #include "seeds.h"
 
@@ -36,9 +37,10 @@ bool signal_raised() {
 // (KeyboardInterrupt for Ctrl-C) is raised once every worker has stopped.
 template <class Chunk, class Work, class Take>
 RunEnd run_without_lock(const SeedList& seeds, std::uint64_t begin, std::uint64_t end, unsigned threads,
-                        const Chunk& blank, Work&& work, Take&& take) {
+                        const Parameters& parameters, const Chunk& blank, Work&& work, Take&& take) {
     SeedOrderOptions options;
     options.threads = threads;
+    options.parameters = parameters;
     options.should_stop = signal_raised;
     RunEnd result;
     {
@@ -91,10 +93,11 @@ private:
 
 // The rows of every planet of the seeds that keep(system, planet) keeps.
 template <class Keep>
-py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limit, Keep keep) {
+py::list planet_rows(const SeedList& seeds, unsigned threads, const Parameters& parameters, std::uint64_t limit,
+                     Keep keep) {
     RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
     run_without_lock<RowChunk>(
-        seeds, 0, seeds.size(), threads, RowChunk{Columns::for_planets()},
+        seeds, 0, seeds.size(), threads, parameters, RowChunk{Columns::for_planets()},
         [&keep](SeedWorker& w, std::uint32_t seed, RowChunk& chunk) {
             const System& s = w.generate(seed);
             int number = 1;
@@ -142,30 +145,34 @@ void check_fits(const char* what, std::uint64_t systems, double rows, std::size_
     throw py::error_already_set();
 }
 
-py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
+py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, py::handle parameters_arg) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
+    const Parameters parameters = read_parameters(parameters_arg);
     check_fits("a planets frame", seeds.size(), double(seeds.size()) * PLANETS_PER_SYSTEM,
                Columns::for_planets().bytes_per_row(), max_bytes);
-    return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
+    return planet_rows(seeds, threads, parameters, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
 }
 
-py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, const py::kwargs& kwargs) {
+py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, py::handle parameters_arg,
+                       const py::kwargs& kwargs) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
     const std::uint64_t limit = read_limit(limit_arg);
+    const Parameters parameters = read_parameters(parameters_arg);
     const Criteria criteria = read_criteria(kwargs);
-    return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
+    return planet_rows(seeds, threads, parameters, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
 }
 
-py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
+py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, py::handle parameters_arg) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
+    const Parameters parameters = read_parameters(parameters_arg);
     Columns all = Columns::for_stars();
     check_fits("a stars frame", seeds.size(), double(seeds.size()), all.bytes_per_row(), max_bytes);
     all.try_reserve(seeds.size());
     run_without_lock<Columns>(
-        seeds, 0, seeds.size(), threads, Columns::for_stars(),
+        seeds, 0, seeds.size(), threads, parameters, Columns::for_stars(),
         [](SeedWorker& w, std::uint32_t seed, Columns& chunk) { chunk.add_star(w.generate(seed)); },
         [&all](Columns& chunk) {
             all.append(chunk, chunk.rows());
@@ -178,7 +185,8 @@ py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle m
 // loop that stops early has not paid for the rest.
 class SystemStream {
 public:
-    SystemStream(SeedList seeds, unsigned threads) : seeds_(std::move(seeds)), threads_(threads) {}
+    SystemStream(SeedList seeds, unsigned threads, const Parameters& parameters)
+        : seeds_(std::move(seeds)), threads_(threads), parameters_(parameters) {}
 
     py::object next() {
         if (ready_next_ == ready_.size()) {
@@ -191,7 +199,7 @@ public:
             // Interrupted, the batch is dropped and the stream stays where
             // it was: the next call makes the batch again.
             run_without_lock<std::vector<System>>(
-                seeds_, next_seed_, end, threads_, {},
+                seeds_, next_seed_, end, threads_, parameters_, {},
                 [](SeedWorker& w, std::uint32_t seed, std::vector<System>& chunk) { chunk.push_back(w.generate(seed)); },
                 [this](std::vector<System>& chunk) {
                     for (System& s : chunk) ready_.push_back(std::move(s));
@@ -207,6 +215,7 @@ public:
 private:
     SeedList seeds_;
     unsigned threads_;
+    Parameters parameters_;
     std::uint64_t next_seed_ = 0;
     std::vector<System> ready_;
     std::size_t ready_next_ = 0;
@@ -224,15 +233,19 @@ void bind_runs(py::module_& m) {
 
     m.def(
         "_systems",
-        [](py::handle seeds, py::handle threads) { return SystemStream(read_seeds(seeds), read_threads(threads)); },
-        py::arg("seeds"), py::arg("threads") = py::none(), "orrery.systems: the iterator of System.");
+        [](py::handle seeds, py::handle threads, py::handle parameters) {
+            SeedList list = read_seeds(seeds);
+            const unsigned count = read_threads(threads);
+            return SystemStream(std::move(list), count, read_parameters(parameters));
+        },
+        py::arg("seeds"), py::arg("threads") = py::none(), py::arg("parameters") = py::none(), "orrery.systems: the iterator of System.");
 
     m.def("_planet_columns", &planet_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          py::arg("max_bytes") = py::none(),
+          py::arg("max_bytes") = py::none(), py::arg("parameters") = py::none(),
           "The columns of orrery.planets_frame, as (name, numpy array) pairs; MemoryError, before anything\n"
           "is made, when they would take more than max_bytes (None: no limit).");
     m.def("_star_columns", &star_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          py::arg("max_bytes") = py::none(), "The columns of orrery.stars_frame, as _planet_columns.");
+          py::arg("max_bytes") = py::none(), py::arg("parameters") = py::none(), "The columns of orrery.stars_frame, as _planet_columns.");
     m.def("_count_seeds", &count_seeds, py::arg("seeds"),
           "The count of a range's or a string's seeds, checked; -1 for another iterable (not read).");
     m.def("_threads", &read_threads, py::arg("threads"), "The thread count threads= asks for, checked.");
@@ -246,7 +259,7 @@ void bind_runs(py::module_& m) {
         },
         py::arg("text"), "The ranges a string of seeds names, as (first, last) pairs, checked.");
     m.def("_found_columns", &found_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          py::arg("limit") = py::none(), "The columns of orrery.find, as (name, numpy array) pairs.");
+          py::arg("limit") = py::none(), py::arg("parameters") = py::none(), "The columns of orrery.find, as (name, numpy array) pairs.");
     m.def("_criteria_help", &criteria_help, "The criteria of orrery.find, one per line, with their defaults.");
 }
 

@@ -16,7 +16,7 @@ endif()
 set(expected
   package.json
   Runtime Runtime/Orrery.cs Runtime/OrreryRecord.g.cs Runtime/OrreryJson.cs Runtime/OrreryWorlds.cs
-  Runtime/OrreryWorlds.g.cs Runtime/Orrery.asmdef
+  Runtime/OrreryWorlds.g.cs Runtime/OrreryParameters.cs Runtime/OrreryParameters.g.cs Runtime/Orrery.asmdef
   Plugins Plugins/Linux Plugins/Linux/x86_64 Plugins/Linux/x86_64/liborrery.so
   Plugins/Windows Plugins/Windows/x86_64 Plugins/Windows/x86_64/orrery.dll)
 file(GLOB_RECURSE found LIST_DIRECTORIES true RELATIVE ${package} ${package}/*)
@@ -95,6 +95,7 @@ endif()
 execute_process(COMMAND ${MCS} -nologo -warnaserror+ -target:library -out:${WORK_DIR}/Orrery.dll
     ${package}/Runtime/Orrery.cs ${package}/Runtime/OrreryRecord.g.cs ${package}/Runtime/OrreryJson.cs
     ${package}/Runtime/OrreryWorlds.cs ${package}/Runtime/OrreryWorlds.g.cs
+    ${package}/Runtime/OrreryParameters.cs ${package}/Runtime/OrreryParameters.g.cs
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mcs does not compile the package's Runtime:\n${out}")

@@ -35,8 +35,11 @@ TEST(LabParameters, CommandsGrowTheLibrarysSystemsWithTheirParameters) {
               jsonl);
     EXPECT_EQ(lab_output({"show", "--seed", "2", "--param", "gas_to_dust=80", "--param", "dust_density=0.004"}),
               format_report(make_system(2, p)));
-    EXPECT_EQ(lab_output({"draw", "--seed", "3", "--param", "gas_to_dust=80", "--param", "dust_density=0.004"}),
-              system_svg(make_system(3, p)));
+    // The picture is the library's, with how it was made in its metadata.
+    const std::string drawn = lab_output(
+        {"draw", "--seed", "3", "--param", "gas_to_dust=80", "--param", "dust_density=0.004"});
+    EXPECT_EQ(drawn, with_provenance_metadata(system_svg(make_system(3, p)), Provenance{"draw svg", 1, p, "3"}));
+    EXPECT_EQ(provenance_in_metadata(drawn), provenance_json(Provenance{"draw svg", 1, p, "3"}));
     // A file, and an option given as well that wins over it.
     ScratchDir dir("lab-parameters");
     write_file(dir / "p.json", "{\"dust_density\": 0.004, \"gas_to_dust\": 60}\n");

@@ -136,12 +136,12 @@ def test_chunked_arguments_are_checked_when_called_not_when_read():
 # help() as a Python user expects it
 
 PUBLIC_CALLS = [
-    ("system", ["seed"]),
-    ("system_at", ["moment"]),
-    ("systems", ["seeds", "threads"]),
-    ("planets_frame", ["seeds", "threads", "chunksize"]),
-    ("stars_frame", ["seeds", "threads", "chunksize"]),
-    ("find", ["seeds", "threads", "limit", "criteria"]),
+    ("system", ["seed", "parameters", "knobs"]),
+    ("system_at", ["moment", "parameters", "knobs"]),
+    ("systems", ["seeds", "threads", "parameters", "knobs"]),
+    ("planets_frame", ["seeds", "threads", "chunksize", "parameters", "knobs"]),
+    ("stars_frame", ["seeds", "threads", "chunksize", "parameters", "knobs"]),
+    ("find", ["seeds", "threads", "limit", "parameters", "criteria"]),
     ("share_with_interval", ["hits", "trials"]),
     ("rate_with_interval", ["events", "exposure"]),
     ("per_system_with_interval", ["events", "squares", "systems", "systems_with_events"]),

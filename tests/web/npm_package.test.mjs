@@ -100,7 +100,8 @@ load().then((orrery) => console.log(JSON.stringify({
 })));`));
   assert.equal(out.report, golden(1546, 'New.System'));
   assertJsonIsNative(1546, out.json);
-  assert.deepEqual(out.keys, [...out.calls, 'system', 'orbitsOf', 'orbitStates', 'worlds', 'version']);
+  assert.deepEqual(out.keys, [...out.calls, 'system', 'orbitsOf', 'orbitStates', 'worlds', 'version', 'parameters',
+    'defaultParameters', 'checkParameters', 'provenance']);
   assert.ok(out.from.includes('/node_modules/orrery/'), out.from);
 });
 
@@ -108,16 +109,27 @@ load().then((orrery) => console.log(JSON.stringify({
 // recordOf as system(seed), libraryVersion() as the value version.
 const INTERNAL = { recordOf: 'system', libraryVersion: null, worldsOf: 'worlds' };
 // (orbitsOf and orbitStates keep their names, behind checks of their arguments.)
+// The parameters' calls (web/parameters.cpp): the list as the value
+// parameters, the calls that grow with parameters behind the options of the
+// calls above, the provenance as provenance().
+const PARAMETERS_INTERNAL = { parameterList: 'parameters', recordWith: null, jsonWith: null, savedJsonWith: null,
+  reportWith: null, pageWith: null, valuesSignatureOf: null, provenanceOf: 'provenance' };
+// Made by the package's JavaScript alone.
+const PACKAGE_ONLY = ['defaultParameters'];
 
 test('the package declares every call of the module, and nothing more', () => {
   const bound = [...readFileSync(BINDINGS, 'utf8').matchAll(/\bfunction\("(\w+)"/g)].map((m) => m[1])
-    .map((name) => (name in INTERNAL ? INTERNAL[name] : name)).filter((name) => name !== null).sort();
+    .map((name) => (name in INTERNAL ? INTERNAL[name] : name))
+    .concat([...readFileSync(path.join(path.dirname(BINDINGS), 'parameters.cpp'), 'utf8')
+      .matchAll(/\bfunction\("(\w+)"/g)].map((m) => m[1])
+      .map((name) => (name in PARAMETERS_INTERNAL ? PARAMETERS_INTERNAL[name] : name)))
+    .concat(PACKAGE_ONLY).filter((name) => name !== null).sort();
   assert.ok(bound.length > 0, `no function("...") in ${BINDINGS}`);
   const installed = path.join(SCRATCH, 'node_modules', 'orrery');
   const declarations = readFileSync(path.join(installed, 'index.d.cts'), 'utf8');
   const orreryInterface = declarations.slice(declarations.indexOf('export interface Orrery {'));
-  const declared = [...orreryInterface.slice(0, orreryInterface.indexOf('\n}')).matchAll(/^  (\w+)\(/gm)]
-    .map((m) => m[1]).sort();
+  const declared = [...orreryInterface.slice(0, orreryInterface.indexOf('\n}')).matchAll(/^  (?:readonly )?(\w+)[(:]/gm)]
+    .map((m) => m[1]).filter((name) => name !== 'version').sort();
   assert.deepEqual(declared, bound, 'the interface Orrery in index.d.cts');
   const named = [...readFileSync(path.join(installed, 'index.d.mts'), 'utf8')
     .matchAll(/^export declare const (\w+):/gm)].map((m) => m[1]).sort();
@@ -127,7 +139,7 @@ import * as orrery from 'orrery';
 console.log(JSON.stringify(Object.keys(orrery)));`));
   assert.deepEqual(exported.filter((n) => !['default', 'load', 'CALLS', 'version'].includes(n)).sort(), bound);
   for (const f of ['README.md', 'LICENSE', 'package.json', 'orrery-module.cjs', 'orrery-streaming.cjs', 'orrery-streaming.wasm',
-    'orrery.iife.js', 'record.d.ts', 'worlds.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
+    'orrery.iife.js', 'record.d.ts', 'worlds.d.ts', 'parameters.d.ts', 'streaming.d.cts']) assert.ok(existsSync(path.join(installed, f)), f);
 });
 
 test('orbits in space: every orbit and state of the C++ reference, bit for bit, and bad arguments refused', () => {

@@ -121,7 +121,88 @@ function makeOrrery(module) {
   // colour, rings, moons and air, and the belts (docs/worlds.md).
   orrery.worlds = (seed) => module.worldsOf(checkSeed(seed, 'worlds', ''));
   orrery.version = module.libraryVersion();
+  addParameters(orrery, module);
   return Object.freeze(orrery);
+}
+
+// The model's parameters (docs/parameters.md): the calls that grow a system
+// take { parameters: { dust_density: 0.004, ... } } after their seeds, each
+// value a number (allow_star_mass_outside_model: a boolean), a name left out
+// keeping the model's value. The library reads and checks them: a value out
+// of its range throws a RangeError with its sentence naming the range.
+const PARAMETER_CALLS = ['parameterList', 'checkParameters', 'recordWith', 'jsonWith', 'savedJsonWith', 'reportWith',
+  'pageWith', 'valuesSignatureOf', 'provenanceOf'];
+const STAR_MASS_FLAG = 'allow_star_mass_outside_model';
+
+function addParameters(orrery, module) {
+  for (const name of PARAMETER_CALLS) {
+    if (typeof module[name] !== 'function') throw new Error(`orrery: the module has no ${name}`);
+  }
+  const list = module.parameterList().map((p) => Object.freeze(p));
+  const names = list.map((p) => p.name).concat([STAR_MASS_FLAG]);
+  const defaults = {};
+  for (const p of list) defaults[p.name] = p.default;
+  defaults[STAR_MASS_FLAG] = false;
+
+  // The parameter file's text of an object of values, its names and types
+  // checked here (their ranges by the library); null for none given.
+  function fileText(call, options) {
+    if (options === undefined || options === null) return null;
+    if (typeof options !== 'object') {
+      throw new TypeError(`orrery.${call}: the options are an object such as { parameters: { dust_density: 0.004 } }, ` +
+        `not ${shown(options)}`);
+    }
+    const values = options.parameters;
+    if (values === undefined || values === null) return null;
+    if (typeof values !== 'object' || Array.isArray(values)) {
+      throw new TypeError(`orrery.${call}: parameters is an object of parameter values, not ${shown(values)}`);
+    }
+    const file = {};
+    for (const key of Object.keys(values)) {
+      const value = values[key];
+      if (!names.includes(key)) {
+        throw new TypeError(`orrery.${call}: '${key}' is not a parameter (the parameters are ${names.join(', ')})`);
+      }
+      if (key === STAR_MASS_FLAG ? typeof value !== 'boolean' : typeof value !== 'number') {
+        throw new TypeError(`orrery.${call}: ${key} is ${key === STAR_MASS_FLAG ? 'true or false' : 'a number'}, ` +
+          `not ${shown(value)}`);
+      }
+      if (typeof value === 'number' && !Number.isFinite(value)) {
+        throw new RangeError(`orrery.${call}: ${key} ${shown(value)} is not a finite number`);
+      }
+      file[key] = value;
+    }
+    return JSON.stringify(file);
+  }
+
+  const oneSeed = (name, plain, withParameters) => (seed, options) => {
+    checkSeed(seed, name, '');
+    const text = fileText(name, options);
+    return text === null ? plain(seed) : withParameters(seed, text);
+  };
+  orrery.system = oneSeed('system', module.recordOf, module.recordWith);
+  orrery.jsonOf = oneSeed('jsonOf', module.jsonOf, module.jsonWith);
+  orrery.savedJsonOf = oneSeed('savedJsonOf', module.savedJsonOf, module.savedJsonWith);
+  orrery.reportOf = oneSeed('reportOf', module.reportOf, module.reportWith);
+  orrery.systemPage = oneSeed('systemPage', module.systemPage, module.pageWith);
+  orrery.valuesSignature = (first, last, options) => {
+    checkSeed(first, 'valuesSignature', 'first');
+    checkSeed(last, 'valuesSignature', 'second');
+    const text = fileText('valuesSignature', options);
+    return text === null ? module.valuesSignature(first, last) : module.valuesSignatureOf(first, last, text);
+  };
+  orrery.parameters = Object.freeze(list);
+  orrery.defaultParameters = () => Object.assign({}, defaults);
+  orrery.checkParameters = (values) => {
+    const text = fileText('checkParameters', { parameters: values === undefined ? {} : values });
+    return module.checkParameters(text === null ? '{}' : text);
+  };
+  orrery.provenance = (format, options) => {
+    if (typeof format !== 'string') throw new TypeError(`orrery.provenance: the format is a string, not ${shown(format)}`);
+    const seeds = options && options.seeds !== undefined ? String(options.seeds) : '';
+    const version = options && Number.isInteger(options.formatVersion) ? options.formatVersion : 1;
+    return JSON.parse(module.provenanceOf(format, version, fileText('provenance', options) || '{}', seeds));
+  };
 }
 
 // One load per program: the first call starts it, every later one shares it;

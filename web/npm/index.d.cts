@@ -5,11 +5,27 @@
 // library itself, the same bytes the native programs write.
 import type { Planet, Star } from './record';
 import type { Worlds } from './worlds';
+import type { CheckedParameters, GrowOptions, ParameterInfo, ParameterName, Parameters } from './parameters';
 
 export type { Planet, Star } from './record';
 export type {
   Air, AirReason, Belt, Gas, Moon, ReasonKind, Rings, Verdict, World, WorldClass, Worlds,
 } from './worlds';
+
+export type { CheckedParameters, GrowOptions, ParameterInfo, ParameterName, Parameters } from './parameters';
+
+/** How an output was made (docs/provenance.schema.json). */
+export interface Provenance {
+  library: 'orrery';
+  library_version: string;
+  format: string;
+  format_version: number;
+  parameters: Required<Parameters>;
+  parameters_identity: string;
+  model_parameters: boolean;
+  star_mass_outside_model: boolean;
+  seeds: string;
+}
 
 /** A planet of system(): the record's fields, with its number (1 for the first in the list) and
  * kind. */
@@ -113,18 +129,19 @@ export interface ReadSystems {
 /** The library's calls. Each is synchronous and pure: the same arguments give the same text. */
 export interface Orrery {
   /** The seed's star and planets as objects, every field of the record, null where a field has no
-   * value. */
-  system(seed: number): PlanetarySystem;
+   * value; grown with options.parameters when given (a RangeError, naming the range, for a value
+   * out of it). */
+  system(seed: number, options?: GrowOptions): PlanetarySystem;
   /** The library's version, "3.1.0". */
   readonly version: string;
   /** The report, JSON, diagram, star and planets of the seed's system. */
   showSystem(seed: number): ShownSystem;
   /** The story page and the event lines of the seed's formation. */
   showFormation(seed: number): ShownFormation;
-  /** The report of the seed's system (New.System). */
-  reportOf(seed: number): string;
-  /** The seed's system as an indented JSON document. */
-  jsonOf(seed: number): string;
+  /** The report of the seed's system (New.System), grown with options.parameters when given. */
+  reportOf(seed: number, options?: GrowOptions): string;
+  /** The seed's system as an indented JSON document, grown with options.parameters when given. */
+  jsonOf(seed: number, options?: GrowOptions): string;
   /** A seed as the programs read it: a whole number from 0 to 4294967295 in decimal; never throws. */
   readSeed(text: string): ReadSeeds;
   /** The seed of a moment, "YYYY-MM-DD HH:MM:SS" (or with T for the space) in UTC; never throws. */
@@ -135,8 +152,9 @@ export interface Orrery {
   seedAt(seconds: number): number;
   /** The signature of the systems of seeds first to last (orrery-lab bench), in hexadecimal. */
   rangeSignature(first: number, last: number): string;
-  /** The signature of every value of those systems (orrery-lab bench --values), in hexadecimal. */
-  valuesSignature(first: number, last: number): string;
+  /** The signature of every value of those systems (orrery-lab bench --values), in hexadecimal;
+   * with options.parameters, the parameters signature's value for them. */
+  valuesSignature(first: number, last: number, options?: GrowOptions): string;
   /** The signature of every value of those systems' worlds (moons, rings, air, belts, names), in hexadecimal. */
   worldsSignature(first: number, last: number): string;
   /**
@@ -151,8 +169,9 @@ export interface Orrery {
   glossary(): string;
   /** Where this model differs from real planets, with how often over seeds 1..2000: a <section id="differs">. */
   differs(): string;
-  /** The page of orrery-lab page for the seed's system: a whole HTML document. */
-  systemPage(seed: number): string;
+  /** The page of orrery-lab page for the seed's system: a whole HTML document; grown with
+   * options.parameters when given. */
+  systemPage(seed: number, options?: GrowOptions): string;
   /** Two systems on one distance axis and a table of what sets them apart: a <section> fragment;
    * solarSystem adds the Solar System's row to both diagrams. */
   compareSystems(first: number, second: number, solarSystem: boolean): string;
@@ -167,8 +186,18 @@ export interface Orrery {
    * are they as objects, in order. Never throws. */
   readSystems(text: string): ReadSystems & { systems: SystemRecord[] };
   /** The seed's system in the save form, which names its format, the format's version and the
-   * library's version (orrery-lab show --format save). */
-  savedJsonOf(seed: number): string;
+   * library's version (orrery-lab show --format save); grown with options.parameters when given. */
+  savedJsonOf(seed: number, options?: GrowOptions): string;
+  /** The model's parameters as the library describes them, in its order. */
+  readonly parameters: readonly ParameterInfo[];
+  /** Every parameter's model value, and allow_star_mass_outside_model false: a fresh object. */
+  defaultParameters(): Required<Parameters>;
+  /** The library's check of parameters; never throws for values out of range (ok false, with the
+   * message naming the range), throws a TypeError for a name that is none or a value of the wrong
+   * type. */
+  checkParameters(parameters?: Parameters): CheckedParameters;
+  /** How an output of `format` was made with these parameters and seeds, as the library records it. */
+  provenance(format: string, options?: GrowOptions & { seeds?: string; formatVersion?: number }): Provenance;
   /** Each planet's orbit placed in space, in list order. */
   orbitsOf(seed: number): OrbitInSpace[];
   /** Position (AU, the star at the origin; x and y in the reference plane) and velocity (AU per day)

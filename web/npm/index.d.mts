@@ -4,7 +4,8 @@ import type { Orrery } from './index.cjs';
 
 export type {
   OrbitInSpace, Orrery, Planet, PlanetarySystem, PlanetRecord, ReadSeeds, ReadSystems, ShownFormation, ShownSystem, Star,
-  StarRecord, SystemPlanet, SystemRecord,
+  StarRecord, SystemPlanet, SystemRecord, CheckedParameters, GrowOptions, ParameterInfo, ParameterName, Parameters,
+  Provenance,
 } from './index.cjs';
 export { CALLS, load, version } from './index.cjs';
 
@@ -36,3 +37,7 @@ export declare const savedJsonOf: Orrery['savedJsonOf'];
 export declare const orbitsOf: Orrery['orbitsOf'];
 export declare const orbitStates: Orrery['orbitStates'];
 export declare const worlds: Orrery['worlds'];
+export declare const parameters: Orrery['parameters'];
+export declare const defaultParameters: Orrery['defaultParameters'];
+export declare const checkParameters: Orrery['checkParameters'];
+export declare const provenance: Orrery['provenance'];

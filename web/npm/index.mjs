@@ -15,5 +15,5 @@ export const {
   system, showSystem, showFormation, reportOf, jsonOf, readSeed, readMoment, readSeedRange,
   seedAt, rangeSignature, valuesSignature, partsStyle, glossary, differs, systemPage, compareSystems,
   orbitViewScript, readSystem, readSystems, savedJsonOf, orbitsOf, orbitStates, worldsSignature,
-  valuesSignatureWith, worlds,
+  valuesSignatureWith, worlds, parameters, defaultParameters, checkParameters, provenance,
 } = orrery;

@@ -12,6 +12,7 @@
 #include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
+#include "common/provenance_sidecar.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -63,6 +64,8 @@ void add_batch_command(CLI::App& app) {
             },
             [&out](std::uint32_t, const std::string& text) { out.write(text); }, !opt->quiet, parameters);
         out.commit();
+        common::write_provenance_sidecar(opt->output, Provenance{"batch " + opt->format, 1, parameters,
+                                                                 seed_list_text(opt->seeds.seeds)});
     });
 }
 

@@ -16,6 +16,7 @@
 #include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
+#include "common/provenance_sidecar.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -109,6 +110,8 @@ void add_find_command(CLI::App& app) {
             },
             !opt->quiet, parameters);
         out.commit();
+        common::write_provenance_sidecar(
+            opt->output, Provenance{"find " + opt->format, 1, parameters, seed_list_text(opt->seeds.seeds)});
         // An empty output is an answer too, but one easily taken for a
         // failure or a wrong file: say it in words, beside the output.
         if (found == 0)

@@ -25,6 +25,7 @@
 #include "lab/commands/commands.h"
 #include "common/errors.h"
 #include "common/output.h"
+#include "common/provenance_sidecar.h"
 
 namespace orrery::lab {
 
@@ -121,6 +122,14 @@ void add_show_command(CLI::App& app) {
             return text_of_system(system);
         };
         common::Output out(opt->output);
+        // How the output was made, beside a named file; systems read back
+        // with --from were made elsewhere, by parameters this run cannot know.
+        const auto write_sidecar = [&] {
+            if (!opt->from.empty()) return;
+            const std::string seeds = opt->list.seeds.empty() ? std::to_string(opt->seed)
+                                                              : seed_list_text(opt->list.seeds);
+            common::write_provenance_sidecar(opt->output, Provenance{"show " + opt->format, 1, parameters, seeds});
+        };
         // The systems asked for: read back from --from, or made from the
         // seed or the list of seeds (their progress lines on standard error).
         auto systems_asked = [&] {
@@ -162,6 +171,7 @@ void add_show_command(CLI::App& app) {
                 out.write(text);
             }
             out.commit();
+            write_sidecar();
             return;
         }
         if (!opt->from.empty() || opt->format == "save") {
@@ -192,6 +202,7 @@ void add_show_command(CLI::App& app) {
             if (json) out.write("]\n");
         }
         out.commit();
+        write_sidecar();
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <orrery/provenance.h>
 #include <orrery/criteria.h>
 #include <orrery/stats.h>
 
@@ -19,6 +20,7 @@
 #include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
+#include "common/provenance_sidecar.h"
 #include "lab/run/seeds_in_order.h"
 
 namespace orrery::lab {
@@ -120,9 +122,16 @@ void add_stats_command(CLI::App& app) {
             [&stats](std::uint32_t, const std::string& out) { stats.add(decode_sample(out)); }, !opt->quiet,
             parameters);
         if (!opt->dir.empty()) {
+            // How the plots were made: in each picture's and the index's
+            // metadata, and beside them for the summary on standard output.
+            const Provenance provenance{"stats", 1, parameters, seed_list_text(opt->seeds.seeds)};
             const std::vector<PlotFile> plots = stats.plots();
-            for (const PlotFile& p : plots) write_file(opt->dir + "/" + p.name, p.svg);
-            write_file(opt->dir + "/index.html", stats.index_html(range_text, plots, criteria));
+            for (const PlotFile& p : plots)
+                write_file(opt->dir + "/" + p.name, common::with_recorded_provenance(p.svg, provenance));
+            write_file(opt->dir + "/index.html",
+                       common::with_recorded_provenance(stats.index_html(range_text, plots, criteria), provenance));
+            if (common::records_provenance(parameters))
+                write_file(opt->dir + "/provenance.json", provenance_json(provenance) + "\n");
         }
         write_file("-", opt->format == "json" ? stats.to_json(range_text, criteria) : stats.summary(range_text, criteria));
     });

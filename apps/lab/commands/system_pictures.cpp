@@ -7,11 +7,13 @@
 
 #include <orrery/generator.h>
 #include <orrery/pictures.h>
+#include <orrery/provenance.h>
 
 #include "lab/cli/options.h"
 #include "common/parameter_options.h"
 #include "lab/commands/commands.h"
 #include "common/output.h"
+#include "common/provenance_sidecar.h"
 #include "common/errors.h"
 #include "common/parse.h"
 
@@ -35,10 +37,14 @@ void add_one_system_command(CLI::App& app, const char* name, const char* descrip
     common::add_parameter_options(*cmd, &opt->params);
     cmd->footer(std::string("Examples:\n") + "  orrery-lab " + name + " --seed 42 -o seed-42." + extension + "\n" +
                 "  orrery-lab " + name + " --at \"2024-06-01 12:00:00\" -o noon." + extension);
-    cmd->callback([opt, render] {
+    cmd->callback([opt, render, name] {
         const Parameters parameters = opt->params.parameters();
         std::fputs(common::star_mass_note(parameters).c_str(), stderr);
-        const std::string text = render(make_system(opt->seed, parameters));
+        // How the picture was made, in its own metadata (when not the
+        // model's own).
+        const std::string text = common::with_recorded_provenance(
+            render(make_system(opt->seed, parameters)),
+            Provenance{std::string(name) + " svg", 1, parameters, std::to_string(opt->seed)});
         common::Output out(opt->output);
         out.write(text);
         out.commit();
@@ -94,9 +100,14 @@ void add_page_command(CLI::App& app) {
         const Parameters parameters = opt->params.parameters();
         std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         const System system = make_system(opt->seed, parameters);
-        const std::string text = opt->worksheet ? worksheet_page(system)
+        const std::string page = opt->worksheet ? worksheet_page(system)
                                  : opt->compare ? comparison_page(system, make_system(opt->other, parameters))
                                                 : system_page(system);
+        // How the page was made, in its head.
+        const std::string seeds =
+            std::to_string(opt->seed) + (opt->compare ? "," + std::to_string(opt->other) : std::string());
+        const char* kind = opt->worksheet ? "worksheet page" : opt->compare ? "comparison page" : "system page";
+        const std::string text = common::with_recorded_provenance(page, Provenance{kind, 1, parameters, seeds});
         common::Output out(opt->output);
         out.write(text);
         out.commit();

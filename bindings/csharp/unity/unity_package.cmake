@@ -3,6 +3,8 @@
 #   Runtime/Orrery.cs, Runtime/OrreryRecord.g.cs,
 #   Runtime/OrreryJson.cs, Runtime/OrreryWorlds.cs,
 #   Runtime/OrreryWorlds.g.cs                     the binding, its records, systems read back, worlds
+#   Runtime/OrreryParameters.cs,
+#   Runtime/OrreryParameters.g.cs                 the model's parameters
 #   Runtime/Orrery.asmdef                         the binding's own assembly
 #   Plugins/Linux/x86_64/liborrery.so             the library, for Linux players and editors
 #   Plugins/Windows/x86_64/orrery.dll             the library, for Windows players and editors
@@ -111,12 +113,14 @@ file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryRecord.g.cs ${OUTPUT}/Runtime
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryJson.cs ${OUTPUT}/Runtime/OrreryJson.cs)
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryWorlds.cs ${OUTPUT}/Runtime/OrreryWorlds.cs)
 file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryWorlds.g.cs ${OUTPUT}/Runtime/OrreryWorlds.g.cs)
+file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryParameters.cs ${OUTPUT}/Runtime/OrreryParameters.cs)
+file(COPY_FILE ${SOURCE_DIR}/bindings/csharp/OrreryParameters.g.cs ${OUTPUT}/Runtime/OrreryParameters.g.cs)
 file(COPY_FILE ${here}/Orrery.asmdef ${OUTPUT}/Runtime/Orrery.asmdef)
 file(COPY_FILE ${LINUX_LIBRARY} ${OUTPUT}/Plugins/Linux/x86_64/liborrery.so)
 file(COPY_FILE ${WINDOWS_LIBRARY} ${OUTPUT}/Plugins/Windows/x86_64/orrery.dll)
 
 foreach(path package.json Runtime Runtime/Orrery.cs Runtime/OrreryRecord.g.cs Runtime/OrreryJson.cs Runtime/OrreryWorlds.cs
-             Runtime/OrreryWorlds.g.cs Runtime/Orrery.asmdef Plugins Plugins/Linux
+             Runtime/OrreryWorlds.g.cs Runtime/OrreryParameters.cs Runtime/OrreryParameters.g.cs Runtime/Orrery.asmdef Plugins Plugins/Linux
              Plugins/Linux/x86_64 Plugins/Windows Plugins/Windows/x86_64)
   plain_meta(${path})
 endforeach()
