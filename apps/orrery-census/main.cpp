@@ -239,6 +239,13 @@ void refuse_other_parameters_without_manifest(const Options& opt, const CensusDi
 // The leader's preparation: the directory, the manifest, and which chunks
 // are left to do.
 std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
+    // A sweep's directory holds a census per point, not one of its own: a
+    // census written there would take the place its next resume looks for.
+    struct stat sweep_file {};
+    if (::lstat((opt.dir + "/sweep.json").c_str(), &sweep_file) == 0)
+        throw UsageError("'" + opt.dir +
+                         "' holds a sweep, not a census; continue it with --sweep and --resume, or choose another "
+                         "directory");
     dir.create();
     layout.range = opt.range;
     layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range);

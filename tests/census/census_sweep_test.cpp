@@ -329,6 +329,17 @@ TEST(CensusSweepFile, BadSweepFilesAreRefusedBeforeAnyWork) {
     EXPECT_EQ(into_census->describe(), "exit 2");
     EXPECT_EQ(first_line(into_census->err()),
               "orrery-census: 'plain' holds a census, not a sweep; choose another directory");
+    auto sweep = census(dir.path(), {"--seeds", "1..10", "-o", "swept", "--sweep", "good.json"}, 60s);
+    ASSERT_EQ(sweep->describe(), "exit 0") << sweep->err();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--seeds", "1..10", "-o", "swept"}, {"--seeds", "1..10", "-o", "swept", "--resume"}}) {
+        auto into_sweep = census(dir.path(), args, 60s);
+        EXPECT_EQ(into_sweep->describe(), "exit 2");
+        EXPECT_EQ(first_line(into_sweep->err()),
+                  "orrery-census: 'swept' holds a sweep, not a census; continue it with --sweep and --resume, or "
+                  "choose another directory");
+    }
+    EXPECT_FALSE(fs::exists(dir / "swept" / "manifest")) << "the refused census wrote into the sweep";
 }
 
 }  // namespace
