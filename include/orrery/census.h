@@ -151,8 +151,9 @@ public:
 
     // The matching planets with the best values of options().rank_by (value:
     // that value), best first by options().lowest_first, ties by seed then
-    // planet number; at most options().top_size of them.
-    const std::vector<CensusPlanet>& top() const { return top_; }
+    // planet number; at most options().top_size of them. Made afresh by each
+    // call (the census keeps the list as a heap): O(n log n) for n entries.
+    std::vector<CensusPlanet> top() const;
 
     // The extremes; empty when no system (or no planet of that kind) has been
     // counted. Ties go to the lower seed, then the lower planet number.
@@ -191,7 +192,9 @@ private:
     // Which value the top list ranks by: options_.rank_by's place in
     // census_rank_fields().
     std::size_t rank_field_ = 0;
-    std::vector<CensusPlanet> top_;  // best first
+    // The top list as a heap whose front ranks last, so that a candidate
+    // costs O(log top_size) however long the list (offer_to_heap).
+    std::vector<CensusPlanet> top_;
     SystemStats stats_;
     std::optional<CensusSystem> most_planets_;
     std::optional<CensusPlanet> hottest_rocky_, coldest_rocky_, heaviest_gas_giant_;
