@@ -96,12 +96,18 @@ int main(int argc, char** argv) {
     unsigned long per_rank = 12, chunk_seeds = 16384, distinct = 4, top = 100, serial_sample = 2000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string o = argv[i];
-        if (o == "--ranks") ranks_list = list_of(argv[i + 1]);
-        else if (o == "--chunks-per-rank") per_rank = std::strtoul(argv[i + 1], nullptr, 10);
-        else if (o == "--chunk-seeds") chunk_seeds = std::strtoul(argv[i + 1], nullptr, 10);
-        else if (o == "--distinct") distinct = std::strtoul(argv[i + 1], nullptr, 10);
-        else if (o == "--top") top = std::strtoul(argv[i + 1], nullptr, 10);
-        else if (o == "--serial-sample") serial_sample = std::strtoul(argv[i + 1], nullptr, 10);
+        if (o == "--ranks")
+            ranks_list = list_of(argv[i + 1]);
+        else if (o == "--chunks-per-rank")
+            per_rank = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (o == "--chunk-seeds")
+            chunk_seeds = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (o == "--distinct")
+            distinct = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (o == "--top")
+            top = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (o == "--serial-sample")
+            serial_sample = std::strtoul(argv[i + 1], nullptr, 10);
         else {
             std::fprintf(stderr, "census_merge_bench: unknown option %s\n", o.c_str());
             return 2;
@@ -149,8 +155,9 @@ int main(int argc, char** argv) {
         serial_each /= double(serial_sample);
     }
     std::printf("serial merge: %.3f ms a checkpoint (over %lu)\n", serial_each * 1e3, serial_sample);
-    std::printf("\n| ranks | checkpoints | serial merge on rank 0 | tree: rank 0's merge work | tree: merge by the clock "
-                "| tree steps | largest census handed on |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| ranks | checkpoints | serial merge on rank 0 | tree: rank 0's merge work | tree: merge by the clock "
+        "| tree steps | largest census handed on |\n|---|---|---|---|---|---|---|\n");
 
     for (unsigned long ranks : ranks_list) {
         // Each rank folds its block; its clock is the time that took.
