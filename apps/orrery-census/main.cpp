@@ -332,7 +332,7 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout, cons
     write("index.html", total.stats().index_html(range_text, plots, opt.census.criteria));
     std::string summary_json;
     try {
-        summary_json = total.summary_json(layout.range);
+        summary_json = total.summary_json(layout.range, opt.parameters);
     } catch (const std::runtime_error& e) {
         // A planet that its system does not have: a checkpoint made to look
         // sound. Which one holds its seed is known from the layout.

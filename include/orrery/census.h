@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/parameters.h>
 #include <orrery/seed.h>
 #include <orrery/stats.h>
 #include <orrery/system.h>
@@ -179,6 +180,10 @@ public:
     // bytes that were made to look sound), or when a histogram's bins lie
     // too far apart to be written (SystemStats::to_json).
     std::string summary_json(SeedRange range) const;
+    // The same for a census of systems grown with `parameters`: the top
+    // list's systems are made again with them, so that each entry's record
+    // is the planet that was counted.
+    std::string summary_json(SeedRange range, const Parameters& parameters) const;
 
     // The same for people to read: orrery-lab stats's summary with its
     // rates, the extremes, and the top of both lists.

@@ -75,7 +75,9 @@ std::string seed_planet(const CensusPlanet& p) {
 
 }  // namespace
 
-std::string Census::summary_json(SeedRange range) const {
+std::string Census::summary_json(SeedRange range) const { return summary_json(range, Parameters{}); }
+
+std::string Census::summary_json(SeedRange range, const Parameters& parameters) const {
     Json j = Json::object();
     j["first_seed"] = range.first;
     j["last_seed"] = range.last;
@@ -117,7 +119,7 @@ std::string Census::summary_json(SeedRange range) const {
     std::stable_sort(by_seed.begin(), by_seed.end(),
                      [&](std::size_t a, std::size_t b) { return listed[a].seed < listed[b].seed; });
     std::vector<Json> made(listed.size());
-    Generator generator;
+    Generator generator(parameters);
     System system;
     Json record;
     // The first entry of the list (in its order) that names a planet its
