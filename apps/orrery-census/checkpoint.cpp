@@ -325,7 +325,8 @@ Census decode_chunk(const CheckpointFile& f, const Layout& layout, std::uint64_t
     bool stray = census.most_planets() && outside(census.most_planets()->seed);
     for (const auto& p : {census.hottest_rocky(), census.coldest_rocky(), census.heaviest_gas_giant()})
         stray = stray || (p && outside(p->seed));
-    for (const auto* list : {&census.top(), &census.top_esi()})
+    const std::vector<CensusPlanet> top = census.top();
+    for (const auto* list : {&top, &census.top_esi()})
         for (const CensusPlanet& p : *list) stray = stray || outside(p.seed);
     if (stray) throw std::runtime_error("it names a seed of another chunk");
     if (criteria_lines(census.options()) != questions)
@@ -361,6 +362,12 @@ SeedRange Layout::chunk(std::uint64_t c) const {
 
 std::uint64_t default_chunk_size(SeedRange range) {
     return std::clamp<std::uint64_t>((range.size() + 1023) / 1024, 4096, std::uint64_t(1) << 20);
+}
+
+std::uint64_t default_chunk_size(SeedRange range, std::uint64_t workers) {
+    const std::uint64_t chunks = 12 * std::max<std::uint64_t>(1, workers);
+    const std::uint64_t dozen = (range.size() + chunks - 1) / chunks;
+    return std::max<std::uint64_t>(4096, std::min(default_chunk_size(range), dozen));
 }
 
 namespace {
@@ -761,7 +768,7 @@ void CensusDir::read_chunk(const Layout& layout, std::uint64_t c, const std::str
     if (missing) fail(path, ENOENT);
     try {
         if (!why.empty()) throw std::runtime_error(why);
-        census = decode_chunk(file, layout, c, questions, &catalogue);
+        census = decode_chunk(file, layout, c, questions, catalogue ? &catalogue : nullptr);
     } catch (const common::OutputError&) {
         throw;
     } catch (const std::runtime_error& e) {

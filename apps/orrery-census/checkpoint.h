@@ -41,6 +41,11 @@ struct Layout {
 // least 4096 seeds (a checkpoint every fraction of a second would cost more
 // than it saves) and at most 1,048,576 (under a minute of one core's work).
 std::uint64_t default_chunk_size(SeedRange range);
+// The same for a team of `workers` threads in all (every rank's): smaller
+// where that leaves a thread fewer than a dozen chunks, so that a slow
+// thread holds up the end by little, down to 4096 seeds. Up to 85 workers
+// it is the size above whatever the range.
+std::uint64_t default_chunk_size(SeedRange range, std::uint64_t workers);
 
 // The version that a checkpoint records: a resume by another version would
 // mix two models' systems. The model's parameters are part of it: with
@@ -148,6 +153,7 @@ public:
     // pieces to `catalogue`; throws OutputError when it is missing or does
     // not check out (before any of the catalogue is passed on, except for a
     // file changed while it is read).
+    // An empty `catalogue` leaves the catalogue part unread.
     void read_chunk(const Layout& layout, std::uint64_t c, const std::string& questions, Census& census,
                     const std::function<void(std::string_view)>& catalogue) const;
 

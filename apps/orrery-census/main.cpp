@@ -34,6 +34,7 @@
 #include <orrery/version.h>
 
 #include "orrery-census/checkpoint.h"
+#include "orrery-census/fold.h"
 #include "orrery-census/progress_line.h"
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/sweep.h"
@@ -139,7 +140,8 @@ void add_options(CLI::App& app, Options& opt) {
                opt.chunk_size = parse_count("--chunk", s, std::uint64_t(1) << 32, "a number of seeds");
            },
            "Seeds per chunk, the unit of work and of checkpointing (default: a thousandth of the range, 4096 to "
-           "1048576; on --resume, the census's own); the output is the same whatever the size")
+           "1048576, smaller when that gives a thread of the job fewer than 12 chunks; on --resume, the census's "
+           "own); the output is the same whatever the size")
         ->type_name("K");
     app.add_flag("--resume", opt.resume,
                  "Continue the census in DIR: finished chunks are kept, the others counted; refused unless DIR holds "
@@ -238,7 +240,7 @@ void refuse_other_parameters_without_manifest(const Options& opt, const CensusDi
 
 // The leader's preparation: the directory, the manifest, and which chunks
 // are left to do.
-std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout) {
+std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Layout& layout, std::uint64_t workers) {
     // A sweep's directory holds a census per point, not one of its own: a
     // census written there would take the place its next resume looks for.
     struct stat sweep_file {};
@@ -248,7 +250,7 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
                          "directory");
     dir.create();
     layout.range = opt.range;
-    layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range);
+    layout.chunk_size = opt.chunk_size ? opt.chunk_size : default_chunk_size(opt.range, workers);
     const std::string questions = criteria_lines(opt.census);
     std::optional<Manifest> found;
     bool recovered = false;
@@ -325,25 +327,19 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
     return todo;
 }
 
-// Every chunk's census merged in chunk order, its catalogue part written
-// after the last one, and the files written from it.
-void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
-    Census total(opt.census);
+// The files written from the census of every chunk (fold_across_ranks),
+// and the catalogue: every chunk's part, in chunk order.
+void finish(const Options& opt, const CensusDir& dir, const Layout& layout, const Census& total) {
     const std::string questions = criteria_lines(opt.census);
-    const char* catalogue_name = catalogue_file(opt.census.catalogue);
-    std::optional<common::Output> catalogue;
-    if (catalogue_name) {
-        catalogue.emplace(opt.dir + "/" + catalogue_name);
-        if (opt.census.catalogue == CatalogueFormat::csv) catalogue->write(csv_header());
+    if (const char* catalogue_name = catalogue_file(opt.census.catalogue)) {
+        common::Output catalogue(opt.dir + "/" + catalogue_name);
+        if (opt.census.catalogue == CatalogueFormat::csv) catalogue.write(csv_header());
+        for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
+            Census chunk;
+            dir.read_chunk(layout, c, questions, chunk, [&](std::string_view piece) { catalogue.write(piece); });
+        }
+        catalogue.commit();
     }
-    for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
-        Census chunk;
-        dir.read_chunk(layout, c, questions, chunk, [&](std::string_view piece) {
-            if (catalogue) catalogue->write(piece);
-        });
-        total.merge(chunk);
-    }
-    if (catalogue) catalogue->commit();
     auto write = [&](const std::string& name, const std::string& text) {
         common::Output out(opt.dir + "/" + name);
         out.write(text);
@@ -372,7 +368,7 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout) {
                   "\n");
     std::string summary_json;
     try {
-        summary_json = total.summary_json(layout.range);
+        summary_json = total.summary_json(layout.range, opt.parameters);
     } catch (const std::runtime_error& e) {
         // A planet that its system does not have: a checkpoint made to look
         // sound. Which one holds its seed is known from the layout.
@@ -455,9 +451,10 @@ int run(Team& team, const Options& opt) {
     Layout layout;
     std::vector<std::uint64_t> todo;
     int status = 0;
+    const unsigned threads = opt.threads ? opt.threads : team.default_threads();
     if (team.leader()) {
         try {
-            todo = prepare(opt, dir, layout);
+            todo = prepare(opt, dir, layout, std::uint64_t(team.size()) * threads);
         } catch (const UsageError& e) {
             print_usage_error(true, e.what());
             status = EXIT_USAGE;
@@ -478,7 +475,6 @@ int run(Team& team, const Options& opt) {
     layout.range = opt.range;
     layout.chunk_size = static_cast<std::uint64_t>(team.share(static_cast<long long>(layout.chunk_size)));
 
-    const unsigned threads = opt.threads ? opt.threads : team.default_threads();
     std::uint64_t todo_seeds = 0;
     for (std::uint64_t c : todo) todo_seeds += layout.chunk(c).size();
     ProgressLine progress(layout.range.size(), layout.range.size() - todo_seeds, team.size(), threads, team.leader());
@@ -509,7 +505,11 @@ int run(Team& team, const Options& opt) {
         team.work(todo, threads, run_chunk, progress);
         progress.finish();
         if (stop_requested()) end_by_stop_signal();
-        if (team.leader()) finish(opt, dir, layout);
+        // Every rank waits here for the leader, which comes once every
+        // rank's threads have ended: every checkpoint is on disk.
+        team.share(0);
+        const Census total = fold_across_ranks(team, dir, layout, opt.census, threads);
+        if (team.leader()) finish(opt, dir, layout, total);
     } catch (const OutputError& e) {
         progress.finish();
         std::cerr << "orrery-census: " << e.what() << "\n";

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "orrery-census/progress_line.h"
@@ -44,6 +47,14 @@ public:
     // process's part is over. Rethrows a worker's failure.
     virtual void work(const std::vector<std::uint64_t>& todo, unsigned threads, const RunChunk& run,
                       ProgressLine& progress) = 0;
+
+    // The final merge's last step, a binary tree over the ranks: each rank
+    // receives the parts of up to log2(ranks) others, passing each to
+    // `absorb` (bytes of Census::serialise), then hands its own, made by
+    // `hand_up`, to the rank above; the leader hands nothing up and ends
+    // holding every part. Every process must call it.
+    virtual void fold_to_leader(const std::function<void(std::string_view)>& absorb,
+                                const std::function<std::string()>& hand_up) = 0;
 
     // After a failure that this process has reported: the exit status of
     // the program, having ended the other processes where there are any

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int TAG_TO_LEADER = 1;  // {systems counted since the last message, WANT or BYE}
 constexpr int TAG_CHUNK = 2;      // the chunk handed out, or NO_CHUNK
+constexpr int TAG_PART = 3;       // a rank's part of the final merge: a serialised census
 constexpr long long WANT = 0;     // a thread of the sender wants a chunk
 constexpr long long BYE = 1;      // the sender's threads have all ended
 constexpr long long NO_CHUNK = -1;
@@ -131,6 +133,33 @@ public:
     long long share(long long value) override {
         MPI_Bcast(&value, 1, MPI_LONG_LONG, 0, MPI_COMM_WORLD);
         return value;
+    }
+
+    void fold_to_leader(const std::function<void(std::string_view)>& absorb,
+                        const std::function<std::string()>& hand_up) override {
+        // Step s pairs the ranks 2^s apart: the one whose bit s is set hands
+        // its part down and is done; the other takes it in. After
+        // ceil(log2(size)) steps rank 0 holds them all.
+        for (int step = 1; step < size_; step <<= 1) {
+            if (rank_ & step) {
+                const std::string bytes = hand_up();
+                if (bytes.size() > std::size_t(std::numeric_limits<int>::max()))
+                    throw std::runtime_error("a census of " + std::to_string(bytes.size()) +
+                                             " bytes is too large to hand to another rank");
+                MPI_Send(bytes.data(), static_cast<int>(bytes.size()), MPI_BYTE, rank_ - step, TAG_PART,
+                         MPI_COMM_WORLD);
+                return;
+            }
+            if (rank_ + step < size_) {
+                MPI_Status status;
+                MPI_Probe(rank_ + step, TAG_PART, MPI_COMM_WORLD, &status);
+                int size = 0;
+                MPI_Get_count(&status, MPI_BYTE, &size);
+                std::string bytes(std::size_t(size), '\0');
+                MPI_Recv(bytes.data(), size, MPI_BYTE, rank_ + step, TAG_PART, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+                absorb(bytes);
+            }
+        }
     }
 
     int fail(int status) override {

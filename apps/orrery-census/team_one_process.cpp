@@ -14,6 +14,7 @@ public:
     unsigned default_threads() const override { return usable_cores(); }
     long long share(long long value) override { return value; }
     int fail(int status) override { return status; }
+    void fold_to_leader(const std::function<void(std::string_view)>&, const std::function<std::string()>&) override {}
 
     void work(const std::vector<std::uint64_t>& todo, unsigned threads, const RunChunk& run,
               ProgressLine& progress) override {

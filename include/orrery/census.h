@@ -37,6 +37,7 @@
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/parameters.h>
 #include <orrery/seed.h>
 #include <orrery/stats.h>
 #include <orrery/system.h>
@@ -151,8 +152,9 @@ public:
 
     // The matching planets with the best values of options().rank_by (value:
     // that value), best first by options().lowest_first, ties by seed then
-    // planet number; at most options().top_size of them.
-    const std::vector<CensusPlanet>& top() const { return top_; }
+    // planet number; at most options().top_size of them. Made afresh by each
+    // call (the census keeps the list as a heap): O(n log n) for n entries.
+    std::vector<CensusPlanet> top() const;
 
     // The extremes; empty when no system (or no planet of that kind) has been
     // counted. Ties go to the lower seed, then the lower planet number.
@@ -178,6 +180,10 @@ public:
     // bytes that were made to look sound), or when a histogram's bins lie
     // too far apart to be written (SystemStats::to_json).
     std::string summary_json(SeedRange range) const;
+    // The same for a census of systems grown with `parameters`: the top
+    // list's systems are made again with them, so that each entry's record
+    // is the planet that was counted.
+    std::string summary_json(SeedRange range, const Parameters& parameters) const;
 
     // The same for people to read: orrery-lab stats's summary with its
     // rates, the extremes, and the top of both lists.
@@ -191,7 +197,9 @@ private:
     // Which value the top list ranks by: options_.rank_by's place in
     // census_rank_fields().
     std::size_t rank_field_ = 0;
-    std::vector<CensusPlanet> top_;  // best first
+    // The top list as a heap whose front ranks last, so that a candidate
+    // costs O(log top_size) however long the list (offer_to_heap).
+    std::vector<CensusPlanet> top_;
     SystemStats stats_;
     std::optional<CensusSystem> most_planets_;
     std::optional<CensusPlanet> hottest_rocky_, coldest_rocky_, heaviest_gas_giant_;

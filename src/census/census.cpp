@@ -88,9 +88,9 @@ void Census::add(const System& system, std::string* catalogue) {
                 const double v = rank_value(rank_field_, system.star, p);
                 if (!std::isnan(v)) {
                     if (options_.lowest_first)
-                        offer_to_top(top_, {system.seed, number, v}, options_.top_size, lower_first);
+                        offer_to_heap(top_, {system.seed, number, v}, options_.top_size, lower_first);
                     else
-                        offer_to_top(top_, {system.seed, number, v}, options_.top_size, higher_first);
+                        offer_to_heap(top_, {system.seed, number, v}, options_.top_size, higher_first);
                 }
             }
         }
@@ -147,10 +147,14 @@ void Census::merge(const Census& o) {
     for (const CensusPlanet& c : o.top_esi_) offer_to_top(top_esi_, c, TOP_ESI_SIZE, higher_first);
     for (const CensusPlanet& c : o.top_) {
         if (options_.lowest_first)
-            offer_to_top(top_, c, options_.top_size, lower_first);
+            offer_to_heap(top_, c, options_.top_size, lower_first);
         else
-            offer_to_top(top_, c, options_.top_size, higher_first);
+            offer_to_heap(top_, c, options_.top_size, higher_first);
     }
+}
+
+std::vector<CensusPlanet> Census::top() const {
+    return options_.lowest_first ? sorted_top(top_, lower_first) : sorted_top(top_, higher_first);
 }
 
 }  // namespace orrery

@@ -4,6 +4,7 @@
 // refused rather than merged into a result.
 #include <orrery/census.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -115,7 +116,7 @@ std::string Census::serialise() const {
         w.f64(p.value);
     }
     w.varint(top_.size());
-    for (const CensusPlanet& p : top_) {
+    for (const CensusPlanet& p : top()) {
         w.u32(p.seed);
         w.varint(p.planet);
         w.f64(p.value);
@@ -162,6 +163,9 @@ Census Census::deserialise(std::string_view in) {
             r.fail("holds a list out of order");
         c.top_.push_back(p);
     }
+    // Sorted best first, the list is kept as a heap with its last-ranked
+    // entry in front.
+    std::reverse(c.top_.begin(), c.top_.end());
     c.stats_ = SystemStats::deserialise(in.substr(in.size() - r.left()));
     if (c.stats_.systems() == 0 && (c.most_planets_ || !c.top_.empty() || !c.top_esi_.empty()))
         r.fail("holds planets but no systems");

@@ -2,10 +2,12 @@
 // text for people that starts with orrery-lab stats's own summary.
 #include <orrery/census.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +75,9 @@ std::string seed_planet(const CensusPlanet& p) {
 
 }  // namespace
 
-std::string Census::summary_json(SeedRange range) const {
+std::string Census::summary_json(SeedRange range) const { return summary_json(range, Parameters{}); }
+
+std::string Census::summary_json(SeedRange range, const Parameters& parameters) const {
     Json j = Json::object();
     j["first_seed"] = range.first;
     j["last_seed"] = range.last;
@@ -107,24 +111,48 @@ std::string Census::summary_json(SeedRange range) const {
     top["rank_by"] = options_.rank_by;
     top["order"] = options_.lowest_first ? "lowest first" : "highest first";
     top["size"] = options_.top_size;
-    Json entries = Json::array();
-    Generator generator;
+    // A long list names many planets of the same system: each system is
+    // made and read once, however many of its planets the list holds.
+    const std::vector<CensusPlanet> listed = this->top();
+    std::vector<std::size_t> by_seed(listed.size());
+    for (std::size_t i = 0; i < by_seed.size(); ++i) by_seed[i] = i;
+    std::stable_sort(by_seed.begin(), by_seed.end(),
+                     [&](std::size_t a, std::size_t b) { return listed[a].seed < listed[b].seed; });
+    std::vector<Json> made(listed.size());
+    Generator generator(parameters);
     System system;
-    for (const CensusPlanet& p : top_) {
-        generator.generate(p.seed, system);
-        if (p.planet < 1 || p.planet > system.planets.size())
-            throw std::runtime_error("the top list names seed " + std::to_string(p.seed) + " planet " +
-                                     std::to_string(p.planet) + ", and that system has " +
-                                     std::to_string(system.planets.size()) + " planets");
-        const Json record = Json::parse(to_json(system));
+    Json record;
+    // The first entry of the list (in its order) that names a planet its
+    // system lacks is the one reported.
+    std::size_t stray = listed.size();
+    std::size_t stray_has = 0;
+    for (std::size_t k = 0; k < by_seed.size(); ++k) {
+        const CensusPlanet& p = listed[by_seed[k]];
+        if (k == 0 || listed[by_seed[k - 1]].seed != p.seed) {
+            generator.generate(p.seed, system);
+            record = Json::parse(to_json(system));
+        }
+        if (p.planet < 1 || p.planet > system.planets.size()) {
+            if (by_seed[k] < stray) {
+                stray = by_seed[k];
+                stray_has = system.planets.size();
+            }
+            continue;
+        }
         Json e = Json::object();
         e["seed"] = p.seed;
         e["planet"] = p.planet;
         e["value"] = p.value;
         e["star"] = record.at("star");
         e["record"] = record.at("planets").at(p.planet - 1);
-        entries.push_back(std::move(e));
+        made[by_seed[k]] = std::move(e);
     }
+    if (stray < listed.size())
+        throw std::runtime_error("the top list names seed " + std::to_string(listed[stray].seed) + " planet " +
+                                 std::to_string(listed[stray].planet) + ", and that system has " +
+                                 std::to_string(stray_has) + " planets");
+    Json entries = Json::array();
+    entries.get_ref<Json::array_t&>() = std::move(made);
     top["planets"] = std::move(entries);
     j["top"] = std::move(top);
     j["catalogue"] = catalogue_name(options_.catalogue) ? Json(catalogue_name(options_.catalogue)) : Json(nullptr);
@@ -162,7 +190,7 @@ std::string Census::summary_text(SeedRange range) const {
         s += "matching planets by " + options_.rank_by + ", " +
              (options_.lowest_first ? "lowest first" : "highest first") + ":\n";
         int rank = 0;
-        for (const CensusPlanet& p : top_) {
+        for (const CensusPlanet& p : top()) {
             char line[96];
             std::snprintf(line, sizeof line, "%4d. seed %10u planet %2u  %s\n", ++rank, p.seed, p.planet,
                           Json(p.value).dump().c_str());

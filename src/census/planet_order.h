@@ -40,4 +40,30 @@ void offer_to_top(std::vector<CensusPlanet>& top, const CensusPlanet& candidate,
     if (top.size() > size) top.pop_back();
 }
 
+// The same list for long lists: kept as a heap whose front is the entry that
+// ranks last, so that a candidate is taken in or turned away in O(log size)
+// steps (a sorted vector moves half the list on every insertion, which at
+// 100,000 entries costs seconds per chunk). The heap holds exactly the
+// entries the sorted list would hold; sorted_top gives them in its order.
+template <class Order>
+void offer_to_heap(std::vector<CensusPlanet>& heap, const CensusPlanet& candidate, std::size_t size, Order first) {
+    if (size == 0) return;
+    if (heap.size() < size) {
+        heap.push_back(candidate);
+        std::push_heap(heap.begin(), heap.end(), first);
+        return;
+    }
+    if (!first(candidate, heap.front())) return;
+    std::pop_heap(heap.begin(), heap.end(), first);
+    heap.back() = candidate;
+    std::push_heap(heap.begin(), heap.end(), first);
+}
+
+// A heap of offer_to_heap's as the list in `first` order, best first.
+template <class Order>
+std::vector<CensusPlanet> sorted_top(std::vector<CensusPlanet> heap, Order first) {
+    std::sort_heap(heap.begin(), heap.end(), first);
+    return heap;
+}
+
 }  // namespace orrery

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <orrery/parameters.h>
 
@@ -29,6 +30,27 @@ std::unique_ptr<Child> run_census(const fs::path& dir, std::vector<std::string> 
 }
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The top list's entries carry their planet's record, made again for the
+// summary: with the census's parameters, so that the record is the planet
+// that was counted (its value, what the list ranks by, is the record's).
+TEST(CensusParameters, TopListRecordsAreThePlanetsCountedWithTheParameters) {
+    ScratchDir dir("census-parameters-top");
+    for (const char* rank_by : {"mass", "distance", "surface_temp"}) {
+        SCOPED_TRACE(rank_by);
+        const std::string out = std::string("run-") + rank_by;
+        auto run = run_census(dir.path(), {"--seeds", "1..400", "--threads", "1", "--output", out, "--no-defaults",
+                                           "--kind", "any", "--top", "20", "--rank-by", rank_by, "--param",
+                                           "gas_to_dust=81", "--param", "critical_mass=2e-5"});
+        ASSERT_EQ(run->exit_code(), 0) << run->err();
+        const auto summary = nlohmann::json::parse(read_file(dir / out / "summary.json"));
+        const auto& planets = summary.at("top").at("planets");
+        ASSERT_EQ(planets.size(), 20u);
+        for (const auto& e : planets)
+            EXPECT_EQ(e.at("value").get<double>(), e.at("record").at(rank_by).get<double>())
+                << "seed " << e.at("seed") << " planet " << e.at("planet");
+    }
+}
 
 TEST(CensusParameters, CountsWhatStatsCountsWithTheSameParametersAndResumesOnlyWithThem) {
     ScratchDir dir("census-parameters");

@@ -432,6 +432,35 @@ print("valid", checked, "refused", len(bad))
 // ---------------------------------------------------------------------------
 // The same bytes however the work is split
 
+// The default chunk gives every thread of the job a dozen chunks or more,
+// down to 4,096 seeds, so that many cores are not held to the range's
+// thousandth (4,096 chunks of the whole range). The manifest is written
+// before any work: the run is stopped as soon as it is there.
+TEST(CensusProgram, DefaultChunkShrinksForManyThreads) {
+    struct Case {
+        const char* threads;
+        const char* chunk_line;
+    };
+    const Case cases[] = {
+        {"1", "chunk 16384\n"},    // a thousandth of 2^24
+        {"100", "chunk 13982\n"},  // 2^24 / 1200, rounded up
+        {"300", "chunk 4661\n"},   // 2^24 / 3600, rounded up
+        {"1024", "chunk 4096\n"},  // never below 4,096 seeds
+    };
+    ScratchDir dir("census-default-chunk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.threads) + " threads");
+        const std::string out = std::string("t") + c.threads;
+        Child child({CENSUS, "--seeds", "0..16777215", "-o", out, "--threads", c.threads}, {.dir = dir.path()});
+        const bool written = child.wait_until([&] { return fs::exists(dir / out / "manifest"); }, 60s);
+        child.signal(SIGKILL);
+        child.wait(60s);
+        ASSERT_TRUE(written) << child.err();
+        EXPECT_NE(read_file(dir / out / "manifest").find(c.chunk_line), std::string::npos)
+            << read_file(dir / out / "manifest");
+    }
+}
+
 TEST(CensusProgram, ThreadsAndChunkSizeNeverChangeAByte) {
     ScratchDir dir("census-split");
     struct Split {
@@ -482,6 +511,52 @@ TEST(CensusProgram, TwoMpiRanksWriteTheBytesOfOneProcess) {
     // Everything: results, catalogue, manifest and every checkpoint.
     expect_same_tree(tree_of(dir / "ranks"), tree_of(dir / "alone"));
     EXPECT_GT(read_file(dir / "alone/catalogue.csv").size(), 10000u) << "the question must find planets";
+}
+
+// The final merge is shared out: each rank folds a block of the
+// checkpoints and the ranks' parts go up a binary tree to rank 0. Rank
+// counts that leave a rank without a partner at some step (3, 5), blocks of
+// uneven length (25 chunks), and a run killed alone and resumed under
+// mpirun all give the bytes of one process.
+TEST(CensusProgram, MoreRanksMergeUpATreeToTheBytesOfOneProcess) {
+    if (!ORRERY_CENSUS_MPI) GTEST_SKIP() << "orrery-census was built without MPI (libopenmpi-dev not found)";
+    const std::string mpirun = find_on_path("mpirun");
+    if (mpirun.empty()) GTEST_SKIP() << "mpirun is not installed (Debian: openmpi-bin; scripts/setup-deps installs it)";
+    const std::vector<std::string> root = {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1"};
+    ScratchDir dir("census-mpi-tree");
+    const std::vector<std::string> question = {"--seeds",  "1..2500", "--chunk",     "100",     "--no-defaults",
+                                               "--kind",   "any",     "--top",       "300",     "--rank-by",
+                                               "mass",     "--lowest-first", "--catalogue", "jsonl"};
+    std::vector<std::string> args = {"-o", "alone", "--threads", "2"};
+    args.insert(args.end(), question.begin(), question.end());
+    auto alone = census(dir.path(), args);
+    ASSERT_EQ(alone->describe(), "exit 0") << alone->err();
+    const Tree want = tree_of(dir / "alone");
+    for (const char* ranks : {"3", "5"}) {
+        SCOPED_TRACE(std::string(ranks) + " ranks");
+        const std::string out = std::string("ranks-") + ranks;
+        std::vector<std::string> ranks_args = {mpirun, "-np", ranks, "--oversubscribe", CENSUS, "-o", out,
+                                               "--threads", "1"};
+        ranks_args.insert(ranks_args.end(), question.begin(), question.end());
+        auto run = run_child(ranks_args, {.dir = dir.path(), .extra_env = root}, 180s);
+        ASSERT_EQ(run->describe(), "exit 0") << run->err();
+        EXPECT_EQ(run->out(), alone->out());
+        expect_same_tree(tree_of(dir / out), want);
+    }
+    // Killed alone part-way, finished by three ranks.
+    std::vector<std::string> killed_args = {CENSUS, "-o", "resumed", "--threads", "1"};
+    killed_args.insert(killed_args.end(), question.begin(), question.end());
+    Child killed(killed_args, {.dir = dir.path()});
+    ASSERT_TRUE(killed.wait_until([&] { return chunk_files(dir / "resumed/chunks") >= 3; }, 120s)) << killed.err();
+    killed.signal(SIGKILL);
+    killed.wait(60s);
+    EXPECT_LT(chunk_files(dir / "resumed/chunks"), 25u) << "killed part-way";
+    std::vector<std::string> resume_args = {mpirun, "-np", "3", "--oversubscribe", CENSUS, "-o", "resumed",
+                                            "--threads", "1", "--resume"};
+    resume_args.insert(resume_args.end(), question.begin(), question.end());
+    auto resumed = run_child(resume_args, {.dir = dir.path(), .extra_env = root}, 180s);
+    ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
+    expect_same_tree(tree_of(dir / "resumed"), want);
 }
 
 // Under a file-size limit too small for MPI's start-up (its session files),
