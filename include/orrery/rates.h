@@ -112,13 +112,15 @@ ORRERY_API double kroupa_imf_integral(double from, double to);
 // The rates of bands of star mass (in rising order, as RatesTable's) over
 // stars from `lightest` to `heaviest` solar masses, reweighted by Kroupa's
 // function: band b of n_b systems gets the function's share P_b of the
-// range, each of its systems the weight P_b / n_b (post-stratification).
+// range (a band that meets the range in one mass, the whole band's), each
+// of its systems the weight P_b / n_b (post-stratification).
 // share = sum P_b k_b / n_b, per_system = sum P_b K_b / n_b, with the
 // variances of a stratified sample, sum P_b^2 s_b^2 / n_b (s_b^2 the band's
 // sample variance). The share's interval is Wilson's with the effective
 // number of systems p (1 - p) / var (Korn & Graubard 1998; more than the
-// systems counted where the bands differ much; Kish's (sum w)^2 / sum w^2 when no system matches or
-// every one does; the share itself when every band matches all or nothing);
+// systems counted where the bands differ much; Kish's (sum w)^2 / sum w^2
+// where the bands show no spread: no match, every system a match, or each
+// band all or nothing);
 // the mean's is m -+ z sqrt(var), floored as per_system_with_interval's by
 // the share's interval times the mean count of a system with a match. All
 // NaN without systems.

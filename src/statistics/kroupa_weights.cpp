@@ -57,9 +57,14 @@ WeightedRates kroupa_weighted_rates(const std::vector<CriteriaRates>& bands, dou
     std::vector<double> part(bands.size(), 0.0);
     for (std::size_t b = 0; b < bands.size(); ++b) {
         if (bands[b].systems == 0) continue;
+        // The band within the range of stars counted, the estimate of the
+        // model's own range: its end bands may be only partly in it. A band
+        // whose stars all lie on the range's end, a single mass, counts
+        // whole rather than not at all.
         const double from = std::max(bands[b].star_mass_from, lightest);
         const double to = std::min(bands[b].star_mass_to, heaviest);
         part[b] = heaviest > lightest ? kroupa_imf_integral(from, to) : 1.0;
+        if (!(part[b] > 0.0)) part[b] = kroupa_imf_integral(bands[b].star_mass_from, bands[b].star_mass_to);
         total += part[b];
         systems += bands[b].systems;
     }
@@ -85,27 +90,22 @@ WeightedRates kroupa_weighted_rates(const std::vector<CriteriaRates>& bands, dou
         }
     }
     // Whole counts say what the doubles cannot to the last bit: whether no
-    // system matches, every one does, or every band all or nothing.
+    // system matches or every one does.
     std::uint64_t matching = 0;
-    bool all_or_nothing = true;
-    for (const CriteriaRates& r : bands) {
-        matching += r.matching_systems;
-        all_or_nothing = all_or_nothing && (r.matching_systems == 0 || r.matching_systems == r.systems);
-    }
+    for (const CriteriaRates& r : bands) matching += r.matching_systems;
     if (matching == 0) share = 0.0;
     if (matching == systems) share = 1.0;
     // The share's effective sample size (Korn & Graubard 1998): the number
     // of systems a simple sample would need for the same variance,
     // p (1 - p) / var: more than the systems counted where the bands differ
-    // much, which a stratified sample knows better. With no match, or every
-    // system a match, the variance says nothing: Kish's (sum w)^2 / sum w^2
-    // = 1 / sum P_b^2 / n_b.
+    // much, which a stratified sample knows better. Where the bands show no
+    // spread (no match, every system a match, or each band all or nothing,
+    // as a band of one system always is) the variance says nothing of the
+    // share's own: Kish's (sum w)^2 / sum w^2 = 1 / sum P_b^2 / n_b.
     const double kish_n = 1.0 / kish;
     const double pq = share * (1.0 - share);
     const bool sampled = matching > 0 && matching < systems;
-    const double n_eff = !sampled                ? kish_n
-                         : share_variance > 0.0 ? pq / share_variance
-                                                : double(systems);
+    const double n_eff = sampled && share_variance > 0.0 ? pq / share_variance : kish_n;
     w.effective_systems = n_eff;
     // Wilson's interval with the effective number of systems.
     const double z2 = Z_95 * Z_95;
@@ -114,9 +114,6 @@ WeightedRates kroupa_weighted_rates(const std::vector<CriteriaRates>& bands, dou
     const double half = Z_95 / scale * std::sqrt(pq / n_eff + z2 / (4.0 * n_eff * n_eff));
     w.share = {share, matching == 0 ? 0.0 : std::max(0.0, centre - half),
                matching == systems ? 1.0 : std::min(1.0, centre + half)};
-    // Every band all or nothing, some all and some nothing: the share is its
-    // bands' weights, whatever the sample holds within them.
-    if (sampled && all_or_nothing) w.share = {share, share, share};
     // The mean's normal interval from the stratified variance, floored as the
     // unweighted one is: the share's interval times the mean count of a
     // system with a match (1 when none has).

@@ -185,9 +185,9 @@ TEST(KroupaWeights, IntervalsCoverThePopulationsWeightedRates) {
     System sys;
     struct Question {
         const char* name;
-        // Whether the share is known only by sampling: a question that every
-        // band answers all or nothing has the share of its bands' weights,
-        // whatever the sample, and an interval that always holds it.
+        // Whether the bands show a spread of the share: where each answers
+        // all or nothing the interval falls back on Kish's effective size,
+        // which holds the share always (and the floor of the mean with it).
         bool share_sampled;
         // The most the coverage may reach: 0.97, but a rarer match counts
         // in steps that keep it a little above 95%, as in the unweighted
@@ -266,12 +266,12 @@ TEST(KroupaWeights, IntervalsCoverThePopulationsWeightedRates) {
         }
         const double share_cover = double(share_in) / draws, mean_cover = double(mean_in) / draws;
         std::printf("  %-50s share %.3f, per system %.3f\n", q.name, share_cover, mean_cover);
-        if (q.share_sampled) {
-            EXPECT_GE(share_cover, 0.93);
-            EXPECT_LE(share_cover, q.highest);
-        }
+        EXPECT_GE(share_cover, 0.93);
         EXPECT_GE(mean_cover, 0.93);
-        EXPECT_LE(mean_cover, q.highest);
+        if (q.share_sampled) {
+            EXPECT_LE(share_cover, q.highest);
+            EXPECT_LE(mean_cover, q.highest);
+        }
     }
 }
 
