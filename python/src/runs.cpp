@@ -1,6 +1,8 @@
 #include "runs.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <limits>
@@ -155,7 +157,25 @@ py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle 
     const unsigned threads = read_threads(threads_arg);
     const std::uint64_t limit = read_limit(limit_arg);
     const Criteria criteria = read_criteria(kwargs);
-    return planet_rows(seeds, threads, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
+    // Each search its own number, so that no worlds outlive the search
+    // (and the parameters) they were made in.
+    static std::atomic<std::uint64_t> searches{0};
+    const std::uint64_t search = ++searches;
+    return planet_rows(seeds, threads, limit, [criteria, search](const System& s, const Planet& p) {
+        if (!asks_worlds(criteria)) return meets(p, s.star, criteria);
+        // The worlds of the worker's system, made once for all its planets.
+        thread_local std::uint64_t worlds_search = 0;
+        thread_local std::uint32_t worlds_seed = 0;
+        thread_local const System* worlds_system = nullptr;
+        thread_local std::optional<Worlds> worlds;
+        if (worlds_search != search || worlds_system != &s || worlds_seed != s.seed) {
+            worlds.reset();
+            worlds_search = search;
+            worlds_system = &s;
+            worlds_seed = s.seed;
+        }
+        return planet_meets(s, static_cast<std::size_t>(&p - s.planets.data()), criteria, worlds);
+    });
 }
 
 py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
