@@ -23,6 +23,7 @@
 
 #include <orrery/export.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,7 +43,26 @@ ORRERY_API Observables observables_of(const Star& star, const Planet& planet);
 // The help of the programs' --observables option.
 ORRERY_API const char* observables_help();
 
-// The observables' names, as columns and keys: "radius_earth,period_days,
+// The observables' names and units, in order, as columns and keys:
+// radius_earth "Earth radii", period_days "days", insolation_earth "Earth
+// insolation", equilibrium_temp "kelvin".
+struct ObservableColumn {
+    const char* name;
+    const char* unit;
+};
+inline constexpr ObservableColumn OBSERVABLE_COLUMNS[] = {
+    {"radius_earth", "Earth radii"},
+    {"period_days", "days"},
+    {"insolation_earth", "Earth insolation"},
+    {"equilibrium_temp", "kelvin"},
+};
+
+// The observables' values in the order of OBSERVABLE_COLUMNS.
+inline double observable_value(const Observables& o, std::size_t i) {
+    return i == 0 ? o.radius_earth : i == 1 ? o.period_days : i == 2 ? o.insolation_earth : o.equilibrium_temp;
+}
+
+// The names as a csv header's part: "radius_earth,period_days,
 // insolation_earth,equilibrium_temp".
 ORRERY_API std::string observable_names_csv();
 

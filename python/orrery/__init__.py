@@ -398,9 +398,12 @@ def _frame(pandas, columns) -> "pandas.DataFrame":
     # The arrays were made for the frame: it takes them over without a copy.
     frame = pandas.DataFrame(data, copy=False)
     star, planet = _units()
+    observed = _orrery._observable_units()
     units = {}
     for name in frame.columns:
-        if name in planet:
+        if name in observed:
+            units[name] = observed[name]
+        elif name in planet:
             units[name] = planet[name]
         elif name.startswith("star_") and name[5:] in star:
             units[name] = star[name[5:]]
@@ -530,7 +533,7 @@ def _frames(make, seeds, threads, chunksize):
 
 
 def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
-                  chunksize: Optional[int] = None) -> "pandas.DataFrame":
+                  chunksize: Optional[int] = None, observables: bool = False) -> "pandas.DataFrame":
     """The planets of many systems as a pandas DataFrame, one row per planet.
 
     seeds: a range, a str of seeds and ranges ("0..999", "3,17,42",
@@ -556,6 +559,11 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
     value the JSON writes as null (a gas giant's surface) is NaN; integer
     fields are int64 columns.
 
+    observables=True adds, after esi, what a survey of exoplanets lists:
+    radius_earth (Earth radii), period_days, insolation_earth (the Earth's
+    = 1) and equilibrium_temp (kelvin, Bond albedo 0), the values of
+    orrery-lab find --observables (docs/record.md gives the formulas).
+
     A frame that would not fit in the memory available raises MemoryError at
     once, with its estimated size (273 bytes a planet, 12.1 planets a
     system): take it with chunksize, or with orrery.dask.
@@ -563,12 +571,15 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
     Ctrl-C raises KeyboardInterrupt within a fraction of a second, with nothing
     left behind.
     """
+    if not isinstance(observables, bool):
+        raise TypeError(f"observables is True or False, not {observables!r}")
     if chunksize is not None:
         return _frames(lambda pandas, piece: _frame(pandas, _orrery._planet_columns(piece, threads,
-                                                                                       _memory_available())),
+                                                                                       _memory_available(),
+                                                                                       observables)),
                        seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available()))
+    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available(), observables))
 
 
 def stars_frame(seeds: Seeds, threads: Optional[int] = None, *,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/observables.h>
 #include <orrery/seed.h>
 #include <orrery/seed_order.h>
 
@@ -93,10 +94,11 @@ private:
 
 // The rows of every planet of the seeds that keep(system, planet) keeps.
 template <class Keep>
-py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limit, Keep keep) {
-    RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
+py::list planet_rows(const SeedList& seeds, unsigned threads, std::uint64_t limit, Keep keep,
+                     bool observables = false) {
+    RowGatherer rows(Columns::for_planets(observables), seeds.size(), limit);
     run_without_lock<RowChunk>(
-        seeds, 0, seeds.size(), threads, RowChunk{Columns::for_planets()},
+        seeds, 0, seeds.size(), threads, RowChunk{Columns::for_planets(observables)},
         [&keep](SeedWorker& w, std::uint32_t seed, RowChunk& chunk) {
             const System& s = w.generate(seed);
             int number = 1;
@@ -144,12 +146,13 @@ void check_fits(const char* what, std::uint64_t systems, double rows, std::size_
     throw py::error_already_set();
 }
 
-py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes) {
+py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, bool observables) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
     check_fits("a planets frame", seeds.size(), double(seeds.size()) * PLANETS_PER_SYSTEM,
-               Columns::for_planets().bytes_per_row(), max_bytes);
-    return planet_rows(seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
+               Columns::for_planets(observables).bytes_per_row(), max_bytes);
+    return planet_rows(
+        seeds, threads, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; }, observables);
 }
 
 py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, const py::kwargs& kwargs) {
@@ -248,9 +251,18 @@ void bind_runs(py::module_& m) {
         py::arg("seeds"), py::arg("threads") = py::none(), "orrery.systems: the iterator of System.");
 
     m.def("_planet_columns", &planet_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          py::arg("max_bytes") = py::none(),
+          py::arg("max_bytes") = py::none(), py::arg("observables") = false,
           "The columns of orrery.planets_frame, as (name, numpy array) pairs; MemoryError, before anything\n"
-          "is made, when they would take more than max_bytes (None: no limit).");
+          "is made, when they would take more than max_bytes (None: no limit). observables: the four\n"
+          "observables' columns after esi.");
+    m.def(
+        "_observable_units",
+        [] {
+            py::dict units;
+            for (const ObservableColumn& c : OBSERVABLE_COLUMNS) units[c.name] = c.unit;
+            return units;
+        },
+        "The observables' columns and their units.");
     m.def("_star_columns", &star_columns, py::arg("seeds"), py::arg("threads") = py::none(),
           py::arg("max_bytes") = py::none(), "The columns of orrery.stars_frame, as _planet_columns.");
     m.def("_count_seeds", &count_seeds, py::arg("seeds"),

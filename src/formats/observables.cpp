@@ -3,6 +3,7 @@
 #include <orrery/observables.h>
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,11 @@ const char* observables_help() {
            "equilibrium_temp (kelvin, Bond albedo 0); docs/record.md gives the formulas";
 }
 
-std::string observable_names_csv() { return "radius_earth,period_days,insolation_earth,equilibrium_temp"; }
+std::string observable_names_csv() {
+    std::string names;
+    for (const ObservableColumn& c : OBSERVABLE_COLUMNS) names += (names.empty() ? "" : ",") + std::string(c.name);
+    return names;
+}
 
 std::string csv_header_with_observables() {
     std::string h = csv_header();
@@ -60,10 +65,7 @@ void append_csv_row_with_observables(std::string& out, const System& system, std
     append_csv_row(out, system, index);
     out.pop_back();  // the row's newline
     const Observables o = observables_of(system.star, system.planets[index]);
-    append_value(out, o.radius_earth);
-    append_value(out, o.period_days);
-    append_value(out, o.insolation_earth);
-    append_value(out, o.equilibrium_temp);
+    for (std::size_t i = 0; i < std::size(OBSERVABLE_COLUMNS); ++i) append_value(out, observable_value(o, i));
     out += '\n';
 }
 
@@ -72,10 +74,8 @@ std::string found_planet_json_with_observables(std::uint32_t seed, int number, c
     using Json = nlohmann::ordered_json;
     const Observables o = observables_of(star, planet);
     Json obs = Json::object();
-    obs["radius_earth"] = number_or_null(o.radius_earth);
-    obs["period_days"] = number_or_null(o.period_days);
-    obs["insolation_earth"] = number_or_null(o.insolation_earth);
-    obs["equilibrium_temp"] = number_or_null(o.equilibrium_temp);
+    for (std::size_t i = 0; i < std::size(OBSERVABLE_COLUMNS); ++i)
+        obs[OBSERVABLE_COLUMNS[i].name] = number_or_null(observable_value(o, i));
     // find's line, its closing brace replaced by the observables.
     std::string line = found_planet_json(seed, number, planet);
     line.pop_back();

@@ -204,3 +204,24 @@ def test_find_takes_every_criterion_of_the_lab(lab):
         value = "any" if keyword == "kind" else (True if keyword in ("allow_runaway", "no_defaults", "breathable")
                                                  else None)
         orrery.find([42], **{keyword: value})
+
+
+def test_observables_are_the_columns_of_find_observables(lab):
+    """planets_frame(observables=True): the plain frame, then the four observables of
+    orrery-lab find --observables, value for value, with their units."""
+    plain = orrery.planets_frame(range(0, 300))
+    frame = orrery.planets_frame(range(0, 300), observables=True)
+    names = ["radius_earth", "period_days", "insolation_earth", "equilibrium_temp"]
+    assert list(frame.columns) == list(plain.columns) + names
+    assert_same_frame(frame[list(plain.columns)], plain)
+    rows = pd.read_csv(io.StringIO(lab("find", "--seeds", "0..299", "--no-defaults", "--format", "csv",
+                                       "--observables")), float_precision="round_trip")
+    assert len(rows) == len(frame)
+    for name in names:
+        assert list(frame[name]) == list(rows[name]), name
+    assert frame["radius_earth"].iloc[0] == frame["radius"].iloc[0] / 6378.1
+    assert {frame.attrs["units"][n] for n in names} == {"Earth radii", "days", "Earth insolation", "kelvin"}
+    with pytest.raises(TypeError):
+        orrery.planets_frame([1], observables="yes")
+    pieces = list(orrery.planets_frame(range(0, 300), chunksize=100, observables=True))
+    assert_same_frame(pd.concat(pieces, ignore_index=True), frame)
