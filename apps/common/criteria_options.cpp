@@ -14,6 +14,8 @@ Criteria CriteriaChoice::criteria() const {
     if (kind) c.kind = *kind;
     for (const auto& [criterion, interval] : intervals) c.*(criterion->interval) = interval;
     if (allow_runaway) c.allow_runaway_greenhouse = true;
+    if (breathable) c.breathable = true;
+    if (moon_mass) c.moon_mass_earth = *moon_mass;
     const std::string why = why_nothing_can_match(c);
     if (why.empty()) return c;
     // Gas giants and the Earth-like defaults' surface values: the defaults
@@ -21,6 +23,8 @@ Criteria CriteriaChoice::criteria() const {
     Criteria without_defaults = Criteria::none();
     without_defaults.kind = c.kind;
     for (const auto& [criterion, interval] : intervals) without_defaults.*(criterion->interval) = interval;
+    without_defaults.breathable = c.breathable;
+    without_defaults.moon_mass_earth = c.moon_mass_earth;
     const bool defaults_in_the_way = !no_defaults && why_nothing_can_match(without_defaults).empty();
     throw UsageError("no planet can meet these criteria: " + why +
                      (defaults_in_the_way ? "; add --no-defaults to leave out the Earth-like ones" : ""));
@@ -65,6 +69,19 @@ void add_criteria_options(CLI::App& cmd, CriteriaChoice* choice, const std::stri
     }
     cmd.add_flag("--allow-runaway", choice->allow_runaway,
                  "Also accept planets with a runaway greenhouse effect (as the report marks it)")
+        ->group(heading);
+    cmd.add_flag("--breathable", choice->breathable, breathable_help())->group(heading);
+    cmd.add_option_function<std::string>(
+           "--moon-mass",
+           [choice](const std::string& s) {
+               try {
+                   choice->moon_mass = parse_interval(s);
+               } catch (const std::invalid_argument& e) {
+                   throw UsageError("--moon-mass: " + std::string(e.what()));
+               }
+           },
+           moon_mass_help())
+        ->type_name("LO:HI")
         ->group(heading);
 }
 

@@ -1,6 +1,7 @@
 // The criteria options that orrery-lab's find and stats and orrery-census
 // share, built from the library's table of criteria: --no-defaults, --kind,
-// one LO:HI option per interval criterion, --allow-runaway.
+// one LO:HI option per interval criterion, --allow-runaway, and the worlds'
+// --breathable and --moon-mass LO:HI.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,8 @@ struct CriteriaChoice {
     std::optional<PlanetKind> kind;
     std::vector<std::pair<const IntervalCriterion*, Interval>> intervals;
     bool allow_runaway = false;
+    bool breathable = false;
+    std::optional<Interval> moon_mass;
 
     // The Earth-like defaults, or no criteria with --no-defaults, changed by
     // every option given. Throws UsageError when no planet could ever meet

@@ -392,7 +392,7 @@ std::string parameters_of_version(const std::string& version) {
 std::string criteria_lines(const CensusOptions& o) {
     return "criteria " + criteria_arguments(o.criteria) + "\ntop " + std::to_string(o.top_size) + "\nrank-by " +
            o.rank_by + "\norder " + (o.lowest_first ? "lowest" : "highest") + "\ncatalogue " +
-           catalogue_word(o.catalogue) + "\n";
+           catalogue_word(o.catalogue) + "\n" + (o.observables ? "observables yes\n" : "");
 }
 
 std::string describe(const Manifest& m) {
@@ -533,6 +533,11 @@ Manifest parse_manifest(std::string_view text, std::string& why) {
         }
         for (std::size_t i = 4; i <= 8; ++i) m.questions += std::string(lines[i]) + "\n";
         next = 9;
+        // The catalogue's observables, a line only when asked for.
+        if (layout == 3 && next < lines.size() && lines[next] == "observables yes") {
+            m.questions += "observables yes\n";
+            ++next;
+        }
     }
     if (layout == 3) {
         std::string_view sum;

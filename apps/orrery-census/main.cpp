@@ -35,6 +35,11 @@
 
 #include "orrery-census/checkpoint.h"
 #include "orrery-census/fold.h"
+#include <orrery/observables.h>
+#include <orrery/version.h>
+
+#include "orrery-census/checkpoint.h"
+#include "orrery-census/criteria_sets.h"
 #include "orrery-census/progress_line.h"
 #include "orrery-census/stop_signals.h"
 #include "orrery-census/sweep.h"
@@ -75,6 +80,8 @@ struct Options {
     std::optional<Sweep> sweep;
     bool summary_to_stdout = true;
     std::function<void(const Census&)> finished;
+    std::string criteria_file;        // --criteria-file: several sets in one pass
+    std::vector<CriteriaSet> sets;    // read from it once the command line is read
 };
 
 const char* catalogue_file(CatalogueFormat f) {
@@ -109,6 +116,10 @@ void check_directory(const std::string& dir) {
     if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw UsageError("-o: directory '" + common::shown_name(parent) + "' does not exist");
 }
+
+const char* const CRITERIA_HEADING = "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)";
+
+void add_top_list_options(CLI::App& app, CensusOptions& census);
 
 void add_options(CLI::App& app, Options& opt) {
     app.add_option_function<std::string>(
@@ -147,14 +158,29 @@ void add_options(CLI::App& app, Options& opt) {
                  "Continue the census in DIR: finished chunks are kept, the others counted; refused unless DIR holds "
                  "a census of the same range, chunk size, criteria, top list and catalogue by the same version. A "
                  "lost or damaged manifest is recovered from the checkpoints");
-    common::add_criteria_options(app, &opt.criteria,
-                                 "Criteria of the matching planets, as orrery-lab find's (default: Earth-like)");
+    app.add_option("--criteria-file", opt.criteria_file,
+                   "Answer several criteria sets in one pass: a JSON array of sets, each with a \"name\" and the "
+                   "criteria and top list options below (without their dashes; true for a flag). Each set's census "
+                   "is written to DIR/NAME, the same bytes as a census of that set alone")
+        ->type_name("FILE");
+    common::add_criteria_options(app, &opt.criteria, CRITERIA_HEADING);
     common::add_parameter_options(app, &opt.parameter_choice);
     add_sweep_option(app, &opt.sweep_file);
+    add_top_list_options(app, opt.census);
+}
+
+// The options that ask a census's question: the criteria and the top list,
+// on the command line or for each set of --criteria-file.
+void add_question_options(CLI::App& app, common::CriteriaChoice& criteria, CensusOptions& census) {
+    common::add_criteria_options(app, &criteria, CRITERIA_HEADING);
+    add_top_list_options(app, census);
+}
+
+void add_top_list_options(CLI::App& app, CensusOptions& census) {
     app.add_option_function<std::string>(
            "--top",
-           [&opt](const std::string& s) {
-               opt.census.top_size = static_cast<std::size_t>(
+           [&census](const std::string& s) {
+               census.top_size = static_cast<std::size_t>(
                    parse_count("--top", s, CensusOptions::MAX_TOP_SIZE, "a number of planets", 0));
            },
            "Length of the list of the best matching planets, 0 to 100000 (default 100); each entry carries the "
@@ -165,26 +191,28 @@ void add_options(CLI::App& app, Options& opt) {
     for (const std::string& f : census_rank_fields()) fields += (fields.empty() ? "" : ", ") + f;
     app.add_option_function<std::string>(
            "--rank-by",
-           [&opt](const std::string& s) {
+           [&census](const std::string& s) {
                const std::vector<std::string> names = census_rank_fields();
                if (std::find(names.begin(), names.end(), s) == names.end())
                    throw UsageError("--rank-by: '" + s + "' is not a value to rank planets by; see --help");
-               opt.census.rank_by = s;
+               census.rank_by = s;
            },
            "What the top list ranks by (default esi, the Earth Similarity Index): " + fields +
                " (the record's fields and units, as batch writes them)")
         ->type_name("FIELD")
         ->group("Top list");
-    app.add_flag("--lowest-first", opt.census.lowest_first,
+    app.add_flag("--observables", census.observables, std::string(observables_help()) + " (with --catalogue)")
+        ->group("Top list");
+    app.add_flag("--lowest-first", census.lowest_first,
                  "Rank the lowest values first (default: the highest)")
         ->group("Top list");
     app.add_option_function<std::string>(
            "--catalogue",
-           [&opt](const std::string& s) {
+           [&census](const std::string& s) {
                if (s == "jsonl")
-                   opt.census.catalogue = CatalogueFormat::jsonl;
+                   census.catalogue = CatalogueFormat::jsonl;
                else if (s == "csv")
-                   opt.census.catalogue = CatalogueFormat::csv;
+                   census.catalogue = CatalogueFormat::csv;
                else
                    throw UsageError("--catalogue: '" + s + "' is not a catalogue format: choose jsonl or csv");
            },
@@ -328,12 +356,16 @@ std::vector<std::uint64_t> prepare(const Options& opt, const CensusDir& dir, Lay
 }
 
 // The files written from the census of every chunk (fold_across_ranks),
-// and the catalogue: every chunk's part, in chunk order.
-void finish(const Options& opt, const CensusDir& dir, const Layout& layout, const Census& total) {
+// and the catalogue: every chunk's part, in chunk order. `heading` comes
+// before the summary on standard output (a criteria set's name).
+void finish(const Options& opt, const CensusDir& dir, const Layout& layout, const Census& total,
+            const std::string& heading) {
     const std::string questions = criteria_lines(opt.census);
-    if (const char* catalogue_name = catalogue_file(opt.census.catalogue)) {
+    const char* catalogue_name = catalogue_file(opt.census.catalogue);
+    if (catalogue_name) {
         common::Output catalogue(opt.dir + "/" + catalogue_name);
-        if (opt.census.catalogue == CatalogueFormat::csv) catalogue.write(csv_header());
+        if (opt.census.catalogue == CatalogueFormat::csv)
+            catalogue.write(opt.census.observables ? csv_header_with_observables() : csv_header());
         for (std::uint64_t c = 0; c < layout.chunk_count(); ++c) {
             Census chunk;
             dir.read_chunk(layout, c, questions, chunk, [&](std::string_view piece) { catalogue.write(piece); });
@@ -386,6 +418,7 @@ void finish(const Options& opt, const CensusDir& dir, const Layout& layout, cons
     if (!opt.summary_to_stdout) return;
     if (stdout_closed) throw OutputError("standard output: " + std::string(std::strerror(EBADF)));
     common::Output out("-");
+    out.write(heading);
     out.write(total.stats().summary(range_text, opt.census.criteria));
     out.commit();
 }
@@ -422,6 +455,19 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
         return EXIT_USAGE;
     }
     try {
+        if (!opt.criteria_file.empty()) {
+            // The sets say every question; one on the command line too would
+            // be a question of no set.
+            CLI::App questions;
+            common::CriteriaChoice criteria;
+            CensusOptions census;
+            add_question_options(questions, criteria, census);
+            for (const CLI::Option* o : questions.get_options())
+                if (!o->get_lnames().empty() && app.count("--" + o->get_lnames().front()) > 0)
+                    throw UsageError("--" + o->get_lnames().front() +
+                                     ": with --criteria-file, each set gives its own criteria and top list");
+            opt.sets = read_criteria_sets(opt.criteria_file, add_question_options);
+        }
         opt.census.criteria = opt.criteria.criteria();
         opt.parameters = opt.parameter_choice.parameters();
         set_program_parameters(opt.parameters);
@@ -446,15 +492,79 @@ std::optional<int> parse(int argc, char** argv, Options& opt) {
     return std::nullopt;
 }
 
+// One census the run answers: the command line's, in DIR, or a criteria
+// set's, in DIR/NAME.
+struct Question {
+    std::string name;  // "" for the command line's
+    Options opt;       // its directory and its options
+    CensusDir dir;
+};
+
+std::vector<Question> questions_of(const Options& opt) {
+    std::vector<Question> questions;
+    if (opt.sets.empty()) {
+        questions.push_back({"", opt, CensusDir(opt.dir)});
+        return questions;
+    }
+    for (const CriteriaSet& set : opt.sets) {
+        Options o = opt;
+        o.dir = opt.dir + "/" + set.name;
+        o.census = set.census;
+        o.sets.clear();
+        questions.push_back({set.name, o, CensusDir(o.dir)});
+    }
+    return questions;
+}
+
+// The leader's preparation of every question's census: the chunks that any
+// of them has left to do, in order. The censuses of a file's sets share
+// one layout.
+std::vector<std::uint64_t> prepare_questions(const Options& opt, std::vector<Question>& questions, Layout& layout,
+                                             std::uint64_t workers) {
+    if (opt.sets.empty()) {
+        refuse_criteria_sets_directory(opt.dir);
+        return prepare(questions[0].opt, questions[0].dir, layout, workers);
+    }
+    settle_criteria_sets(opt.dir, criteria_sets_text(opt.sets), opt.resume);
+    std::vector<bool> to_do;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        Question& q = questions[i];
+        // A set whose census never started takes the others' chunk size.
+        if (i > 0 && !q.opt.chunk_size) q.opt.chunk_size = layout.chunk_size;
+        Layout own;
+        const std::vector<std::uint64_t> todo = prepare(q.opt, q.dir, own, workers);
+        if (i == 0) {
+            layout = own;
+            to_do.assign(layout.chunk_count(), false);
+        }
+        for (std::uint64_t c : todo) to_do[c] = true;
+    }
+    std::vector<std::uint64_t> todo;
+    for (std::uint64_t c = 0; c < to_do.size(); ++c)
+        if (to_do[c]) todo.push_back(c);
+    return todo;
+}
+
+// A chunk's census of one question while it is counted.
+struct ChunkPart {
+    explicit ChunkPart(const Question& question) : q(question), census(question.opt.census) {
+        if (q.opt.census.catalogue != CatalogueFormat::none) spool.emplace(q.opt.dir + "/chunks");
+    }
+    const Question& q;
+    Census census;
+    std::string catalogue;
+    std::optional<CatalogueSpool> spool;
+};
+
 int run(Team& team, const Options& opt) {
-    const CensusDir dir(opt.dir);
+    std::vector<Question> questions = questions_of(opt);
     Layout layout;
     std::vector<std::uint64_t> todo;
     int status = 0;
     const unsigned threads = opt.threads ? opt.threads : team.default_threads();
     if (team.leader()) {
         try {
-            todo = prepare(opt, dir, layout, std::uint64_t(team.size()) * threads);
+            todo = prepare_questions(opt, questions, layout, std::uint64_t(team.size()) * threads);
         } catch (const UsageError& e) {
             print_usage_error(true, e.what());
             status = EXIT_USAGE;
@@ -482,22 +592,31 @@ int run(Team& team, const Options& opt) {
     const RunChunk run_chunk = [&](SeedWorker& w, std::uint64_t c, const std::stop_token& stop) {
         if (w.generator.parameters() != opt.parameters) w.generator = Generator(opt.parameters);
         const SeedRange seeds = layout.chunk(c);
-        Census census(opt.census);
-        std::string catalogue;
-        std::optional<CatalogueSpool> spool;
-        if (opt.census.catalogue != CatalogueFormat::none) spool.emplace(opt.dir + "/chunks");
+        // Of several sets, those whose checkpoint of the chunk is kept (the
+        // leader moved every unsound one aside) are not counted again.
+        std::vector<std::unique_ptr<ChunkPart>> parts;
+        for (const Question& q : questions) {
+            struct stat st {};
+            if (!opt.sets.empty() && ::stat(q.dir.chunk_path(c).c_str(), &st) == 0) continue;
+            parts.push_back(std::make_unique<ChunkPart>(q));
+        }
         std::uint64_t unreported = 0;
         for (std::uint64_t s = seeds.first; s <= seeds.last; ++s) {
             if (stop_requested() || stop.stop_requested()) return false;
-            census.add(w.generate(static_cast<std::uint32_t>(s)), spool ? &catalogue : nullptr);
-            if (spool) spool->spill(catalogue);
+            const System& system = w.generate(static_cast<std::uint32_t>(s));
+            for (const auto& part : parts) {
+                part->census.add(system, part->spool ? &part->catalogue : nullptr);
+                if (part->spool) part->spool->spill(part->catalogue);
+            }
             if (++unreported == 1024) {
                 progress.add(unreported);
                 unreported = 0;
             }
         }
-        if (spool) spool->spill(catalogue, true);
-        dir.write_chunk(layout, c, census, spool ? &*spool : nullptr);
+        for (const auto& part : parts) {
+            if (part->spool) part->spool->spill(part->catalogue, true);
+            part->q.dir.write_chunk(layout, c, part->census, part->spool ? &*part->spool : nullptr);
+        }
         progress.add(unreported);
         return true;
     };
@@ -506,10 +625,18 @@ int run(Team& team, const Options& opt) {
         progress.finish();
         if (stop_requested()) end_by_stop_signal();
         // Every rank waits here for the leader, which comes once every
-        // rank's threads have ended: every checkpoint is on disk.
+        // rank's threads have ended: every checkpoint is on disk. Each
+        // question's census is then folded up the ranks' tree, one after
+        // the other, by every rank.
         team.share(0);
-        const Census total = fold_across_ranks(team, dir, layout, opt.census, threads);
-        if (team.leader()) finish(opt, dir, layout, total);
+        for (const Question& q : questions) {
+            const Census total = fold_across_ranks(team, q.dir, layout, q.opt.census, threads);
+            if (team.leader())
+                finish(q.opt, q.dir, layout, total,
+                       q.name.empty() ? std::string()
+                                      : (&q == &questions.front() ? "" : "\n") + std::string("Criteria set ") +
+                                            q.name + ":\n");
+        }
     } catch (const OutputError& e) {
         progress.finish();
         std::cerr << "orrery-census: " << e.what() << "\n";

@@ -65,6 +65,9 @@ struct CensusOptions {
     // The lowest values first instead of the highest.
     bool lowest_first = false;
     CatalogueFormat catalogue = CatalogueFormat::none;
+    // The catalogue's lines carry the observables after the record
+    // (<orrery/observables.h>): find's --observables lines.
+    bool observables = false;
 
     static constexpr std::size_t MAX_TOP_SIZE = 100000;
 };

@@ -15,10 +15,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <orrery/system.h>
+#include <orrery/worlds.h>
 
 namespace orrery {
 
@@ -53,6 +55,11 @@ struct Criteria {
     Interval day_hours;                     // length of the day, hours
     Interval star_mass;                     // the star's mass, solar masses
     bool allow_runaway_greenhouse = false;
+    // Of the planet's world (orrery/worlds.h), asked of a planet only when
+    // set and only once it meets everything else, so that a search that
+    // does not ask them never makes the worlds:
+    bool breathable = false;   // air a person could breathe (Air::verdict is Breath::breathable)
+    Interval moon_mass_earth;  // its largest moon's mass, Earth masses; a planet without moons has none
 
     // The Earth-like defaults: the same as Criteria{}.
     static Criteria earth_like() { return Criteria{}; }
@@ -130,11 +137,33 @@ ORRERY_API std::string interval_text(Interval interval);
 // --distance :1").
 ORRERY_API std::string criteria_arguments(const Criteria& criteria);
 
-// Whether a planet of that star meets every criterion. A value the model
-// could not compute (NaN) fails every interval that asks something of it.
+// Whether a planet of that star meets every criterion but those of its
+// world (breathable, moon_mass_earth). A value the model could not compute
+// (NaN) fails every interval that asks something of it.
 ORRERY_API bool meets(const Planet& planet, const Star& star, const Criteria& criteria);
 
-// Whether any planet of the system meets every criterion.
+// The help texts of the worlds' criteria (--breathable, --moon-mass LO:HI)
+// as the programs give them.
+ORRERY_API const char* breathable_help();
+ORRERY_API const char* moon_mass_help();
+
+// Whether the criteria ask anything of the planets' worlds.
+ORRERY_API bool asks_worlds(const Criteria& criteria);
+
+// Whether a planet's world meets the criteria of worlds (true when they ask
+// nothing).
+ORRERY_API bool world_meets(const World& world, const Criteria& criteria);
+
+// Whether planet `index` (from 0, in list order) of the system meets every
+// criterion, its world's included. The worlds are made (make_worlds) only
+// when the criteria ask of them and the planet meets the rest, once per
+// system: `worlds` keeps them for the system's other planets, and must be
+// empty for each new system.
+ORRERY_API bool planet_meets(const System& system, std::size_t index, const Criteria& criteria,
+                             std::optional<Worlds>& worlds);
+
+// Whether any planet of the system meets every criterion, its world's
+// included.
 ORRERY_API bool any_planet_meets(const System& system, const Criteria& criteria);
 
 // Why no planet can ever meet these criteria, or "" when one may: gas

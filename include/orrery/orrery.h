@@ -17,6 +17,7 @@
 #include <orrery/formats.h>
 #include <orrery/formation.h>
 #include <orrery/generator.h>
+#include <orrery/observables.h>
 #include <orrery/orbit_in_space.h>
 #include <orrery/parameters.h>
 #include <orrery/provenance.h>

@@ -94,11 +94,47 @@ ORRERY_API CriteriaRates rates_of(double star_mass_from, double star_mass_to, st
 ORRERY_API CriteriaRates rates_of(double star_mass_from, double star_mass_to, std::uint64_t systems,
                                   std::uint64_t matching_systems, std::uint64_t matching_planets);
 
+// The rates over every system weighted by a stellar initial mass function
+// instead of the model's uniform draw of the star's mass.
+struct WeightedRates {
+    // The share's effective sample size: the number of systems a simple
+    // random sample would need to know the share as well (below).
+    double effective_systems = 0.0;
+    Estimate share;       // of systems with a match, fraction
+    Estimate per_system;  // matching planets per system
+};
+
+// The integral over [from, to] solar masses of the initial mass function
+// of Kroupa (2001), xi(m) = m^-0.3 below 0.08, 0.08 m^-1.3 from 0.08 to 0.5
+// and 0.04 m^-2.3 above (continuous at the breaks; the constant of
+// proportion left out). 0 when to <= from; masses must be above 0.
+ORRERY_API double kroupa_imf_integral(double from, double to);
+
+// The rates of bands of star mass (in rising order, as RatesTable's) over
+// stars from `lightest` to `heaviest` solar masses, reweighted by Kroupa's
+// function: band b of n_b systems gets the function's share P_b of the
+// range (a band that meets the range in one mass, the whole band's), each
+// of its systems the weight P_b / n_b (post-stratification).
+// share = sum P_b k_b / n_b, per_system = sum P_b K_b / n_b, with the
+// variances of a stratified sample, sum P_b^2 s_b^2 / n_b (s_b^2 the band's
+// sample variance). The share's interval is Wilson's with the effective
+// number of systems p (1 - p) / var (Korn & Graubard 1998; more than the
+// systems counted where the bands differ much; Kish's (sum w)^2 / sum w^2
+// where the bands show no spread: no match, every system a match, or each
+// band all or nothing);
+// the mean's is m -+ z sqrt(var), floored as per_system_with_interval's by
+// the share's interval times the mean count of a system with a match. All
+// NaN without systems.
+ORRERY_API WeightedRates kroupa_weighted_rates(const std::vector<CriteriaRates>& bands, double lightest,
+                                              double heaviest);
+
 // Every system, and the bands of star mass in rising order (only bands that
-// hold a system).
+// hold a system), and the rates of all of them weighted by Kroupa's initial
+// mass function (kroupa_weighted_rates over the stars' range).
 struct RatesTable {
     CriteriaRates overall;
     std::vector<CriteriaRates> by_star_mass;
+    WeightedRates kroupa;
 };
 
 }  // namespace orrery

@@ -447,9 +447,12 @@ def _frame(pandas, columns, provenance=None) -> "pandas.DataFrame":
     # The arrays were made for the frame: it takes them over without a copy.
     frame = pandas.DataFrame(data, copy=False)
     star, planet = _units()
+    observed = _orrery._observable_units()
     units = {}
     for name in frame.columns:
-        if name in planet:
+        if name in observed:
+            units[name] = observed[name]
+        elif name in planet:
             units[name] = planet[name]
         elif name.startswith("star_") and name[5:] in star:
             units[name] = star[name[5:]]
@@ -587,7 +590,7 @@ def _provenance(what: str, seeds, chosen: Optional[Parameters]) -> dict:
 
 
 def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
-                  chunksize: Optional[int] = None, parameters: ParametersArg = None,
+                  chunksize: Optional[int] = None, observables: bool = False, parameters: ParametersArg = None,
                   **knobs: Union[float, bool]) -> "pandas.DataFrame":
     """The planets of many systems as a pandas DataFrame, one row per planet.
 
@@ -614,6 +617,11 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
     value the JSON writes as null (a gas giant's surface) is NaN; integer
     fields are int64 columns.
 
+    observables=True adds, after esi, what a survey of exoplanets lists:
+    radius_earth (Earth radii), period_days, insolation_earth (the Earth's
+    = 1) and equilibrium_temp (kelvin, Bond albedo 0), the values of
+    orrery-lab find --observables (docs/record.md gives the formulas).
+
     A frame that would not fit in the memory available raises MemoryError at
     once, with its estimated size (273 bytes a planet, 12.1 planets a
     system): take it with chunksize, or with orrery.dask.
@@ -625,15 +633,18 @@ def planets_frame(seeds: Seeds, threads: Optional[int] = None, *,
     system(). frame.attrs["provenance"] says how the frame was made: the
     library's version, the parameters with their identity, and the seeds.
     """
+    if not isinstance(observables, bool):
+        raise TypeError(f"observables is True or False, not {observables!r}")
     chosen = _parameters.resolve("planets_frame", parameters, knobs)
     values = _parameters.values_of(chosen)
     if chunksize is not None:
         return _frames(lambda pandas, piece: _frame(pandas, _orrery._planet_columns(piece, threads,
-                                                                                       _memory_available(), values),
+                                                                                       _memory_available(), values,
+                                                                                       observables),
                                                     _provenance("planets", piece, chosen)),
                        seeds, threads, chunksize)
     pandas = _pandas()
-    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available(), values),
+    return _frame(pandas, _orrery._planet_columns(seeds, threads, _memory_available(), values, observables),
                   _provenance("planets", seeds, chosen))
 
 

@@ -48,6 +48,15 @@ class Census(NamedTuple):
     #: summary.json as it was read, for what the frames leave out (the
     #: histograms, the extremes, the list of the index).
     document: Dict[str, Any]
+    #: One row: the overall rates reweighted from the model's uniform draw of
+    #: the star's mass to Kroupa's (2001) initial mass function (post-
+    #: stratified by band of star mass; docs/census.md): effective_systems
+    #: (Kish's effective sample size), share with share_low and share_high
+    #: (Wilson's interval with that many systems), per_system with
+    #: per_system_low and per_system_high (the normal interval of the
+    #: weighted mean with that many systems). None for a summary written
+    #: before the weighting was added.
+    kroupa: Optional["pandas.DataFrame"] = None
 
 
 def _estimate_columns(row: Dict[str, Any], name: str, estimate: Dict[str, Any]) -> None:
@@ -114,6 +123,13 @@ def read_census(directory: Union[str, "os.PathLike[str]"]) -> Census:
         for band in rates["by_star_mass"]["bands"]:
             rows.append(_group_row("star mass", band["from"], band["to"], band))
         rates_frame = pandas.DataFrame(rows)
+        kroupa_frame = None
+        if "kroupa_weighted" in rates:
+            weighted = rates["kroupa_weighted"]
+            row = {"effective_systems": weighted["effective_systems"]}
+            _estimate_columns(row, "share", weighted["share"])
+            _estimate_columns(row, "per_system", weighted["per_system"])
+            kroupa_frame = pandas.DataFrame([row])
         entries = []
         for rank, e in enumerate(top["planets"], start=1):
             row: Dict[str, Any] = {"rank": rank, "seed": e["seed"], "planet": e["planet"], "value": e["value"]}
@@ -129,4 +145,4 @@ def read_census(directory: Union[str, "os.PathLike[str]"]) -> Census:
     catalogue = None
     if doc.get("catalogue"):
         catalogue = os.path.join(os.fspath(directory), "catalogue." + doc["catalogue"])
-    return Census(summary, rates_frame, top_frame, catalogue, doc)
+    return Census(summary, rates_frame, top_frame, catalogue, doc, kroupa_frame)

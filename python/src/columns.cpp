@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <orrery/esi.h>
 #include <orrery/fields.h>
+#include <orrery/observables.h>
 
 namespace py = pybind11;
 
@@ -53,14 +55,17 @@ void Columns::add_column(const char* prefix, const char* name, Type type) {
 
 // add_planet and add_star fill the columns in the order these lay them out.
 
-Columns Columns::for_planets() {
+Columns Columns::for_planets(bool observables) {
     Columns c;
+    c.observables_ = observables;
     c.add_column("", "seed", Type::integer);
     c.add_column("", "number", Type::integer);
     c.add_column("", "kind", Type::kind);
     for (const StarField& f : STAR_FIELDS) c.add_column("star_", f.name, Type::real);
     for (const PlanetField& f : PLANET_FIELDS) c.add_column("", f.name, f.integer ? Type::integer : Type::real);
     c.add_column("", "esi", Type::real);
+    if (observables)
+        for (const ObservableColumn& o : OBSERVABLE_COLUMNS) c.add_column("", o.name, Type::real);
     return c;
 }
 
@@ -85,6 +90,11 @@ void Columns::add_planet(const System& system, const Planet& p, int number) {
             reals_[r++].push_back(has_value(p, f) ? p.*(f.real) : NO_VALUE);
     }
     reals_[r++].push_back(finite_or_nan(earth_similarity(p)));
+    if (observables_) {
+        const Observables o = observables_of(system.star, p);
+        for (std::size_t k = 0; k < std::size(OBSERVABLE_COLUMNS); ++k)
+            reals_[r++].push_back(finite_or_nan(observable_value(o, k)));
+    }
     ++rows_;
 }
 

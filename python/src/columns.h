@@ -20,7 +20,8 @@ public:
     // seed, number, kind, the star's six values as star_<name>, every
     // planet field under its record name, then esi, the Earth Similarity
     // Index (NaN for a gas giant). A value the JSON writes as null is NaN.
-    static Columns for_planets();
+    // With observables, the four of <orrery/observables.h> after esi.
+    static Columns for_planets(bool observables = false);
     // seed, the star's six values under their record names, planet_count.
     static Columns for_stars();
 
@@ -56,6 +57,7 @@ private:
         std::size_t index;  // in ints_, reals_ (kind has one column)
     };
     std::vector<Column> layout_;
+    bool observables_ = false;
     std::vector<std::vector<std::int64_t>> ints_;
     std::vector<std::vector<double>> reals_;
     std::vector<std::int8_t> kinds_;

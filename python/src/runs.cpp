@@ -1,12 +1,15 @@
 #include "runs.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <limits>
 #include <vector>
 
 #include <orrery/criteria.h>
+#include <orrery/observables.h>
 #include <orrery/seed.h>
 #include <orrery/seed_order.h>
 
@@ -94,10 +97,10 @@ private:
 // The rows of every planet of the seeds that keep(system, planet) keeps.
 template <class Keep>
 py::list planet_rows(const SeedList& seeds, unsigned threads, const Parameters& parameters, std::uint64_t limit,
-                     Keep keep) {
-    RowGatherer rows(Columns::for_planets(), seeds.size(), limit);
+                     Keep keep, bool observables = false) {
+    RowGatherer rows(Columns::for_planets(observables), seeds.size(), limit);
     run_without_lock<RowChunk>(
-        seeds, 0, seeds.size(), threads, parameters, RowChunk{Columns::for_planets()},
+        seeds, 0, seeds.size(), threads, parameters, RowChunk{Columns::for_planets(observables)},
         [&keep](SeedWorker& w, std::uint32_t seed, RowChunk& chunk) {
             const System& s = w.generate(seed);
             int number = 1;
@@ -145,13 +148,16 @@ void check_fits(const char* what, std::uint64_t systems, double rows, std::size_
     throw py::error_already_set();
 }
 
-py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, py::handle parameters_arg) {
+py::list planet_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, py::handle parameters_arg,
+                        bool observables) {
     const SeedList seeds = read_seeds(seeds_arg);
     const unsigned threads = read_threads(threads_arg);
     const Parameters parameters = read_parameters(parameters_arg);
     check_fits("a planets frame", seeds.size(), double(seeds.size()) * PLANETS_PER_SYSTEM,
-               Columns::for_planets().bytes_per_row(), max_bytes);
-    return planet_rows(seeds, threads, parameters, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; });
+               Columns::for_planets(observables).bytes_per_row(), max_bytes);
+    return planet_rows(
+        seeds, threads, parameters, RowGatherer::NO_LIMIT, [](const System&, const Planet&) { return true; },
+        observables);
 }
 
 py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle limit_arg, py::handle parameters_arg,
@@ -161,7 +167,25 @@ py::list found_columns(py::handle seeds_arg, py::handle threads_arg, py::handle 
     const std::uint64_t limit = read_limit(limit_arg);
     const Parameters parameters = read_parameters(parameters_arg);
     const Criteria criteria = read_criteria(kwargs);
-    return planet_rows(seeds, threads, parameters, limit, [criteria](const System& s, const Planet& p) { return meets(p, s.star, criteria); });
+    // Each search its own number, so that no worlds outlive the search
+    // (and the parameters) they were made in.
+    static std::atomic<std::uint64_t> searches{0};
+    const std::uint64_t search = ++searches;
+    return planet_rows(seeds, threads, parameters, limit, [criteria, search](const System& s, const Planet& p) {
+        if (!asks_worlds(criteria)) return meets(p, s.star, criteria);
+        // The worlds of the worker's system, made once for all its planets.
+        thread_local std::uint64_t worlds_search = 0;
+        thread_local std::uint32_t worlds_seed = 0;
+        thread_local const System* worlds_system = nullptr;
+        thread_local std::optional<Worlds> worlds;
+        if (worlds_search != search || worlds_system != &s || worlds_seed != s.seed) {
+            worlds.reset();
+            worlds_search = search;
+            worlds_system = &s;
+            worlds_seed = s.seed;
+        }
+        return planet_meets(s, static_cast<std::size_t>(&p - s.planets.data()), criteria, worlds);
+    });
 }
 
 py::list star_columns(py::handle seeds_arg, py::handle threads_arg, py::handle max_bytes, py::handle parameters_arg) {
@@ -241,9 +265,18 @@ void bind_runs(py::module_& m) {
         py::arg("seeds"), py::arg("threads") = py::none(), py::arg("parameters") = py::none(), "orrery.systems: the iterator of System.");
 
     m.def("_planet_columns", &planet_columns, py::arg("seeds"), py::arg("threads") = py::none(),
-          py::arg("max_bytes") = py::none(), py::arg("parameters") = py::none(),
+          py::arg("max_bytes") = py::none(), py::arg("parameters") = py::none(), py::arg("observables") = false,
           "The columns of orrery.planets_frame, as (name, numpy array) pairs; MemoryError, before anything\n"
-          "is made, when they would take more than max_bytes (None: no limit).");
+          "is made, when they would take more than max_bytes (None: no limit). observables: the four\n"
+          "observables' columns after esi.");
+    m.def(
+        "_observable_units",
+        [] {
+            py::dict units;
+            for (const ObservableColumn& c : OBSERVABLE_COLUMNS) units[c.name] = c.unit;
+            return units;
+        },
+        "The observables' columns and their units.");
     m.def("_star_columns", &star_columns, py::arg("seeds"), py::arg("threads") = py::none(),
           py::arg("max_bytes") = py::none(), py::arg("parameters") = py::none(), "The columns of orrery.stars_frame, as _planet_columns.");
     m.def("_count_seeds", &count_seeds, py::arg("seeds"),

@@ -14,11 +14,14 @@ namespace {
 constexpr const char* KIND = "kind";
 constexpr const char* ALLOW_RUNAWAY = "allow_runaway";
 constexpr const char* NO_DEFAULTS = "no_defaults";
+// Of the planet's world, as orrery-lab find's --breathable and --moon-mass.
+constexpr const char* BREATHABLE = "breathable";
+constexpr const char* MOON_MASS = "moon_mass";
 
 std::string keywords() {
     std::string list;
     for (const IntervalCriterion& c : interval_criteria()) list += std::string(c.keyword) + ", ";
-    return list + KIND + ", " + ALLOW_RUNAWAY + ", " + NO_DEFAULTS;
+    return list + KIND + ", " + ALLOW_RUNAWAY + ", " + BREATHABLE + ", " + MOON_MASS + ", " + NO_DEFAULTS;
 }
 
 bool read_flag(py::handle value, const std::string& keyword) {
@@ -83,6 +86,10 @@ Criteria read_criteria(const py::kwargs& kwargs) {
             }
         } else if (name == ALLOW_RUNAWAY) {
             criteria.allow_runaway_greenhouse = read_flag(value, name);
+        } else if (name == BREATHABLE) {
+            criteria.breathable = read_flag(value, name);
+        } else if (name == MOON_MASS) {
+            criteria.moon_mass_earth = read_interval(value, MOON_MASS);
         } else if (name != NO_DEFAULTS) {
             throw py::type_error("find() has no criterion '" + name + "'; the criteria are " + keywords());
         }
@@ -105,6 +112,8 @@ std::string criteria_help() {
             planet_kind_name(defaults.kind) + "\")\n";
     text += std::string("    ") + ALLOW_RUNAWAY + ": also accept rocky planets with a runaway greenhouse effect (default " +
             (defaults.allow_runaway_greenhouse ? "True" : "False") + ")\n";
+    text += std::string("    ") + BREATHABLE + ": " + breathable_help() + " (default False)\n";
+    text += std::string("    ") + MOON_MASS + ": " + moon_mass_help() + " (default: any)\n";
     text += std::string("    ") + NO_DEFAULTS +
             ": only the criteria given count: the others accept anything, of any kind (default False)\n";
     return text;

@@ -14,6 +14,7 @@
 #include <orrery/esi.h>
 #include <orrery/fields.h>
 #include <orrery/formats.h>
+#include <orrery/observables.h>
 
 #include "census/planet_order.h"
 #include "math/correctly_rounded.h"
@@ -56,6 +57,8 @@ Census::Census(CensusOptions options) : options_(std::move(options)) {
         i.lo = i.lo + 0.0;
         i.hi = i.hi + 0.0;
     }
+    options_.criteria.moon_mass_earth.lo = options_.criteria.moon_mass_earth.lo + 0.0;
+    options_.criteria.moon_mass_earth.hi = options_.criteria.moon_mass_earth.hi + 0.0;
     const std::vector<std::string> names = census_rank_fields();
     const auto it = std::find(names.begin(), names.end(), options_.rank_by);
     if (it == names.end()) {
@@ -73,16 +76,23 @@ void Census::add(const System& system, std::string* catalogue) {
     const Criteria& criteria = options_.criteria;
     std::uint32_t matching = 0;
     unsigned number = 0;
+    std::optional<Worlds> worlds;  // made only when the criteria ask of them
     for (const Planet& p : system.planets) {
         ++number;
-        if (meets(p, system.star, criteria)) {
+        if (planet_meets(system, number - 1, criteria, worlds)) {
             ++matching;
             if (catalogue == nullptr) {
             } else if (options_.catalogue == CatalogueFormat::jsonl) {
-                *catalogue += found_planet_json(system.seed, static_cast<int>(number), p);
+                *catalogue += options_.observables
+                                  ? found_planet_json_with_observables(system.seed, static_cast<int>(number), p,
+                                                                       system.star)
+                                  : found_planet_json(system.seed, static_cast<int>(number), p);
                 *catalogue += '\n';
             } else if (options_.catalogue == CatalogueFormat::csv) {
-                append_csv_row(*catalogue, system, number - 1);
+                if (options_.observables)
+                    append_csv_row_with_observables(*catalogue, system, number - 1);
+                else
+                    append_csv_row(*catalogue, system, number - 1);
             }
             if (options_.top_size > 0) {
                 const double v = rank_value(rank_field_, system.star, p);

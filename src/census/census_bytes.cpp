@@ -21,6 +21,8 @@ namespace {
 // Layout 2 adds the options (criteria, top list, catalogue format) and the
 // top list; the matching planets are the statistics' (their layout 3).
 constexpr char TAG[] = {'O', 'C', 'N', '2'};  // Orrery census, layout 2
+// In the catalogue format's byte: more options follow.
+constexpr std::uint8_t MORE_OPTIONS = 0x80;
 
 void put_options(bytes::Writer& w, const CensusOptions& o) {
     w.u8(static_cast<std::uint8_t>(o.criteria.kind));
@@ -33,7 +35,15 @@ void put_options(bytes::Writer& w, const CensusOptions& o) {
     w.varint(o.rank_by.size());
     w.raw(o.rank_by);
     w.u8(o.lowest_first);
-    w.u8(static_cast<std::uint8_t>(o.catalogue));
+    // The questions added since (of the worlds, the observables in the
+    // catalogue) follow only when asked, flagged in the catalogue's byte, so
+    // that a census without them keeps its bytes.
+    const bool more = o.criteria.breathable || !o.criteria.moon_mass_earth.is_everything() || o.observables;
+    w.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(o.catalogue) | (more ? MORE_OPTIONS : 0)));
+    if (!more) return;
+    w.u8(static_cast<std::uint8_t>((o.criteria.breathable ? 1 : 0) | (o.observables ? 2 : 0)));
+    w.f64(o.criteria.moon_mass_earth.lo);
+    w.f64(o.criteria.moon_mass_earth.hi);
 }
 
 std::uint8_t take_flag(bytes::Reader& r) {
@@ -57,9 +67,21 @@ CensusOptions take_options(bytes::Reader& r) {
     o.top_size = static_cast<std::size_t>(r.varint_at_most(CensusOptions::MAX_TOP_SIZE));
     o.rank_by = std::string(r.raw(static_cast<std::size_t>(r.varint_at_most(64))));
     o.lowest_first = take_flag(r);
-    const std::uint8_t catalogue = r.u8();
+    const std::uint8_t catalogue_byte = r.u8();
+    const std::uint8_t catalogue = catalogue_byte & std::uint8_t(~MORE_OPTIONS);
     if (catalogue > static_cast<std::uint8_t>(CatalogueFormat::csv)) r.fail("holds an unknown catalogue format");
     o.catalogue = static_cast<CatalogueFormat>(catalogue);
+    if (catalogue_byte & MORE_OPTIONS) {
+        const std::uint8_t flags = r.u8();
+        if (flags > 3) r.fail("holds malformed flags");
+        o.criteria.breathable = (flags & 1) != 0;
+        o.observables = (flags & 2) != 0;
+        o.criteria.moon_mass_earth.lo = r.f64();
+        o.criteria.moon_mass_earth.hi = r.f64();
+        if (!(o.criteria.moon_mass_earth.lo <= o.criteria.moon_mass_earth.hi)) r.fail("holds an interval that is empty");
+        if (!o.criteria.breathable && !o.observables && o.criteria.moon_mass_earth.is_everything())
+            r.fail("flags options it does not hold");
+    }
     return o;
 }
 

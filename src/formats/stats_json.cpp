@@ -107,6 +107,16 @@ Json rates_json(const RatesTable& rates, const std::string& criteria_arguments) 
     by_star_mass["band_width"] = SystemStats::STAR_BAND;
     by_star_mass["bands"] = std::move(bands);
     j["by_star_mass"] = std::move(by_star_mass);
+    // Beside the model's own weighting (its uniform draw of the star's mass):
+    // the rates a population of stars drawn from Kroupa's function would give.
+    Json kroupa = Json::object();
+    kroupa["mass_function"] = "Kroupa (2001)";
+    kroupa["weighting"] = "post-stratified by star-mass band";
+    kroupa["interval"] = "effective sample size (Kish)";
+    kroupa["effective_systems"] = number_or_null(rates.kroupa.effective_systems);
+    kroupa["share"] = estimate_json(rates.kroupa.share);
+    kroupa["per_system"] = estimate_json(rates.kroupa.per_system);
+    j["kroupa_weighted"] = std::move(kroupa);
     return j;
 }
 

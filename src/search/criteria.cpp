@@ -51,6 +51,19 @@ constexpr IntervalCriterion INTERVAL_CRITERIA[] = {
      [](const Star& s, const Planet&) { return s.mass_ratio; }, false, {0.0, HUGE_VAL}},
 };
 
+// The largest moon's mass of a world, Earth masses; NaN without moons.
+double largest_moon_mass_earth(const World& world) {
+    double most = NOT_A_VALUE;
+    for (const Moon& m : world.moons)
+        if (std::isnan(most) || m.mass > most) most = m.mass;
+    return most * EARTH_MASSES_PER_SOLAR_MASS;
+}
+
+const char* const MOON_MASS_HELP =
+    "Mass of the planet's largest moon in Earth masses (Earth's Moon: 0.0123); a planet without moons has none";
+const char* const BREATHABLE_HELP =
+    "Only planets whose air a person could breathe: the worlds' verdict on their air is breathable";
+
 bool kind_matches(PlanetKind kind, const Planet& p) {
     switch (kind) {
         case PlanetKind::rocky: return !p.is_gas_giant;
@@ -98,9 +111,29 @@ bool meets(const Planet& p, const Star& star, const Criteria& c) {
     return true;
 }
 
+bool asks_worlds(const Criteria& c) { return c.breathable || !c.moon_mass_earth.is_everything(); }
+
+const char* breathable_help() { return BREATHABLE_HELP; }
+const char* moon_mass_help() { return MOON_MASS_HELP; }
+
+bool world_meets(const World& world, const Criteria& c) {
+    if (c.breathable && world.air.verdict != Breath::breathable) return false;
+    if (!c.moon_mass_earth.is_everything() && !c.moon_mass_earth.contains(largest_moon_mass_earth(world)))
+        return false;
+    return true;
+}
+
+bool planet_meets(const System& system, std::size_t index, const Criteria& criteria, std::optional<Worlds>& worlds) {
+    if (!meets(system.planets[index], system.star, criteria)) return false;
+    if (!asks_worlds(criteria)) return true;
+    if (!worlds) worlds = make_worlds(system);
+    return world_meets(worlds->planets[index], criteria);
+}
+
 bool any_planet_meets(const System& system, const Criteria& criteria) {
-    for (const Planet& p : system.planets)
-        if (meets(p, system.star, criteria)) return true;
+    std::optional<Worlds> worlds;
+    for (std::size_t i = 0; i < system.planets.size(); ++i)
+        if (planet_meets(system, i, criteria, worlds)) return true;
     return false;
 }
 
@@ -130,7 +163,11 @@ std::string why_nothing_can_match(const Criteria& c, CriterionNames names) {
             return name(k) + " " + interval_text(asked) + " is out of reach: it is " + possible_text(k.possible) +
                    " (" + k.help + ")";
     }
+    if (c.moon_mass_earth.hi < 0.0)
+        return std::string(names == CriterionNames::keywords ? "moon_mass" : "moon-mass") + " " +
+               interval_text(c.moon_mass_earth) + " is out of reach: it is never below 0 (" + MOON_MASS_HELP + ")";
     if (c.kind != PlanetKind::gas_giant) return "";
+    if (c.breathable) return "gas giants have no surface, so none has air a person could breathe (breathable)";
     std::string asked;
     for (const IntervalCriterion& k : INTERVAL_CRITERIA)
         if (k.surface_only && !(c.*(k.interval)).is_everything()) asked += (asked.empty() ? "" : ", ") + name(k);
@@ -157,6 +194,9 @@ bool changes_from(const Criteria& base, const char* start, const Criteria& c, st
         if (!c.allow_runaway_greenhouse) return false;
         args.push_back("--allow-runaway");
     }
+    if (c.breathable != base.breathable) args.push_back("--breathable");
+    if (!same_interval(c.moon_mass_earth, base.moon_mass_earth))
+        args.push_back("--moon-mass " + interval_text(c.moon_mass_earth));
     return true;
 }
 

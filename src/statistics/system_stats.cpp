@@ -24,7 +24,8 @@ namespace orrery {
 
 SystemSample sample_system(const System& system, const Criteria& criteria) {
     std::uint32_t matching = 0;
-    for (const Planet& p : system.planets) matching += meets(p, system.star, criteria);
+    std::optional<Worlds> worlds;  // made only when the criteria ask of them
+    for (std::size_t i = 0; i < system.planets.size(); ++i) matching += planet_meets(system, i, criteria, worlds);
     SystemSample s;
     sample_system(system, matching, s);
     return s;
@@ -306,6 +307,7 @@ RatesTable SystemStats::rates() const {
                                           double(band + 1) / BANDS_PER_SOLAR_MASS, systems_planets.first,
                                           matches.systems, matches.planets, matches.squares));
     }
+    t.kroupa = kroupa_weighted_rates(t.by_star_mass, star_mass_min_, star_mass_max_);
     return t;
 }
 
@@ -419,6 +421,10 @@ std::string SystemStats::summary(std::string_view range, const Criteria& criteri
     s += "  95% interval of the share (Wilson score): " + percent_interval(rates.overall.share) + "\n";
     s += "matching planets: " + std::to_string(matching_planets_) + ", per system " +
          rate_text(rates.overall.per_system) + " (95% interval, from the systems' spread)\n";
+    s += "weighted by Kroupa's (2001) initial mass function: share " + percent_text(rates.kroupa.share) + " [" +
+         percent_interval(rates.kroupa.share) + "], matching planets per system " +
+         rate_text(rates.kroupa.per_system) + " (95% intervals, " +
+         fixed(rates.kroupa.effective_systems, 0) + " effective systems)\n";
     s += "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
          "[95% interval]\n";
     for (const CriteriaRates& band : rates.by_star_mass)

@@ -90,6 +90,50 @@ def test_read_census_rates_equal_the_planets_recounted(census_dir):
         assert row["share_low"] <= row["share"] <= row["share_high"]
 
 
+def kroupa_integral(a, b):
+    """Kroupa (2001): m^-0.3 below 0.08, 0.08 m^-1.3 to 0.5, 0.04 m^-2.3 above."""
+    total = 0.0
+    for lo, hi, alpha, c in ((0.0, 0.08, 0.3, 1.0), (0.08, 0.5, 1.3, 0.08), (0.5, math.inf, 2.3, 0.04)):
+        x, y = max(a, lo), min(b, hi)
+        if y > x:
+            total += c * (y ** (1 - alpha) - x ** (1 - alpha)) / (1 - alpha)
+    return total
+
+
+def test_read_census_kroupa_weighting_is_each_systems_weight_recomputed(census_dir):
+    census = orrery.read_census(census_dir)
+    planets = orrery.planets_frame(SEEDS)
+    per_system = matches(planets).groupby("seed").size().reindex(list(SEEDS), fill_value=0)
+    stars = planets.groupby("seed")["star_mass_ratio"].first().reindex(list(SEEDS))
+    lightest, heaviest = stars.min(), stars.max()
+    band_of = (stars * 20.0).apply(math.floor)
+    parts = {b: kroupa_integral(max(b / 20.0, lightest), min((b + 1) / 20.0, heaviest)) for b in band_of.unique()}
+    total = sum(parts.values())
+    sizes = band_of.value_counts()
+    # Each system's weight: its band's share of the function, shared among
+    # the band's systems.
+    w = band_of.map(lambda b: parts[b] / total / sizes[b])
+    share = float((w * (per_system > 0)).sum())
+    mean = float((w * per_system).sum())
+    # The variances of a stratified sample, band by band.
+    share_variance = mean_variance = 0.0
+    for b, size in sizes.items():
+        counts = per_system[band_of == b]
+        p, weight = float((counts > 0).mean()), parts[b] / total
+        share_variance += weight * weight * p * (1 - p) / (size - 1)
+        mean_variance += weight * weight * float(counts.var(ddof=1)) / size
+    n_eff = share * (1 - share) / share_variance
+    row = census.kroupa.iloc[0]
+    assert row["share"] == pytest.approx(share, rel=1e-9)
+    assert row["per_system"] == pytest.approx(mean, rel=1e-9)
+    assert row["effective_systems"] == pytest.approx(n_eff, rel=1e-9)
+    low, high = row["share_low"], row["share_high"]
+    assert (low + high) / 2 == pytest.approx((share + Z * Z / (2 * n_eff)) / (1 + Z * Z / n_eff), rel=1e-9)
+    cluster = mean / share
+    assert row["per_system_high"] == pytest.approx(max(mean + Z * math.sqrt(mean_variance), high * cluster),
+                                                   rel=1e-9)
+
+
 def test_read_census_top_list_is_the_hottest_matches(census_dir):
     census = orrery.read_census(census_dir)
     found = matches(orrery.planets_frame(SEEDS))

@@ -143,6 +143,10 @@ FIND_CASES = [
                  "hydrosphere": ":"},
      ["--pressure", "0:0.001", "--temp-c", "-300:1000", "--gravity", ":", "--hydrosphere", ":"]),
     ("1735689600..1735699999", {"limit": 5}, ["--limit", "5"]),
+    # Of the worlds: air to breathe, a giant with a large moon.
+    ("0..1999", {"no_defaults": True, "breathable": True}, ["--no-defaults", "--breathable"]),
+    ("0..1999", {"no_defaults": True, "kind": "gas giant", "moon_mass": (0.01, None)},
+     ["--no-defaults", "--kind", "gas-giant", "--moon-mass", "0.01:"]),
 ]
 
 
@@ -188,12 +192,36 @@ def test_find_finds_the_planets_the_frame_says_meet_the_criteria(frame_0_1999, k
 def test_find_takes_every_criterion_of_the_lab(lab):
     """Each option of orrery-lab find that is a criterion is a keyword of find, listed in its help."""
     # --param and --params set the model's parameters, not criteria.
-    not_criteria = {"help", "seeds", "seeds-from", "limit", "format", "threads", "output", "quiet", "param", "params"}
+    # --observables adds values to find's lines; it chooses no planet.
+    not_criteria = {"help", "seeds", "seeds-from", "limit", "format", "threads", "output", "quiet", "param", "params",
+                    "observables"}
     options = set(re.findall(r"--([a-z][a-z-]*)", lab("find", "--help"))) - not_criteria
     assert options
     listed = set(re.findall(r"^    ([a-z_]+): .*\(default", orrery.find.__doc__, re.M))
     assert {o.replace("-", "_") for o in options} <= listed
     assert {"kind", "allow_runaway", "no_defaults", "temp_c", "star_mass"} <= listed
     for keyword in listed:  # each is taken (an unknown one raises TypeError)
-        value = "any" if keyword == "kind" else (True if keyword in ("allow_runaway", "no_defaults") else None)
+        value = "any" if keyword == "kind" else (True if keyword in ("allow_runaway", "no_defaults", "breathable")
+                                                 else None)
         orrery.find([42], **{keyword: value})
+
+
+def test_observables_are_the_columns_of_find_observables(lab):
+    """planets_frame(observables=True): the plain frame, then the four observables of
+    orrery-lab find --observables, value for value, with their units."""
+    plain = orrery.planets_frame(range(0, 300))
+    frame = orrery.planets_frame(range(0, 300), observables=True)
+    names = ["radius_earth", "period_days", "insolation_earth", "equilibrium_temp"]
+    assert list(frame.columns) == list(plain.columns) + names
+    assert_same_frame(frame[list(plain.columns)], plain)
+    rows = pd.read_csv(io.StringIO(lab("find", "--seeds", "0..299", "--no-defaults", "--format", "csv",
+                                       "--observables")), float_precision="round_trip")
+    assert len(rows) == len(frame)
+    for name in names:
+        assert list(frame[name]) == list(rows[name]), name
+    assert frame["radius_earth"].iloc[0] == frame["radius"].iloc[0] / 6378.1
+    assert {frame.attrs["units"][n] for n in names} == {"Earth radii", "days", "Earth insolation", "kelvin"}
+    with pytest.raises(TypeError):
+        orrery.planets_frame([1], observables="yes")
+    pieces = list(orrery.planets_frame(range(0, 300), chunksize=100, observables=True))
+    assert_same_frame(pd.concat(pieces, ignore_index=True), frame)

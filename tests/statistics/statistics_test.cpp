@@ -58,6 +58,10 @@ TEST(Statistics, SummaryCountsWhatWasAdded) {
                   "systems with an Earth-like planet (find's defaults): 1 of 3 (33.33%)\n"
                   "  95% interval of the share (Wilson score): 6.15% to 79.23%\n"
                   "matching planets: 1, per system 0.3333 [0.0615, 0.9867] (95% interval, from the systems' spread)\n"
+                  // One system a band: the heaviest band's part of Kroupa's function, 0.1599, and Kish's
+                  // effective size of three unequal weights.
+                  "weighted by Kroupa's (2001) initial mass function: share 15.99% [1.39% to 71.99%], matching "
+                  "planets per system 0.1599 [0.0139, 0.7199] (95% intervals, 2 effective systems)\n"
                   "by star mass (solar masses): systems, share with a match [95% interval], matching planets per "
                   "system "
                   "[95% interval]\n"

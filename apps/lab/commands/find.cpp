@@ -8,6 +8,7 @@
 
 #include <orrery/criteria.h>
 #include <orrery/formats.h>
+#include <orrery/observables.h>
 #include <orrery/system.h>
 
 #include "lab/cli/criteria_options.h"
@@ -31,6 +32,7 @@ void add_find_command(CLI::App& app) {
         std::string format;
         std::string output;
         bool quiet = false;
+        bool observables = false;
     };
     auto opt = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
@@ -55,6 +57,7 @@ void add_find_command(CLI::App& app) {
     add_choice_option(*cmd, "--format", &opt->format, {"text", "jsonl", "csv"},
                       "text: one readable line per planet; jsonl: seed and planet as JSON; csv: the planet's row "
                       "as batch --format csv writes it, after the header");
+    cmd->add_flag("--observables", opt->observables, observables_help());
     add_threads_option(*cmd, &opt->threads);
     common::add_parameter_options(*cmd, &opt->params);
     add_output_option(*cmd, &opt->output);
@@ -73,24 +76,32 @@ void add_find_command(CLI::App& app) {
         common::Output out(opt->output);
         enum class Format { text, jsonl, csv };
         const Format format = opt->format == "jsonl" ? Format::jsonl : opt->format == "csv" ? Format::csv : Format::text;
-        if (format == Format::csv) out.write(csv_header());
+        const bool observables = opt->observables;
+        if (format == Format::csv) out.write(observables ? csv_header_with_observables() : csv_header());
         std::uint64_t left = opt->limit;
         std::uint64_t found = 0;
         run_seeds_in_order(
             opt->seeds.seeds, opt->threads,
-            [criteria, format](Worker& w, std::uint32_t seed, std::string& text) {
+            [criteria, format, observables](Worker& w, std::uint32_t seed, std::string& text) {
                 const System& system = w.generate(seed);
+                std::optional<Worlds> worlds;  // made only when the criteria ask of them
                 for (std::size_t i = 0; i < system.planets.size(); ++i) {
                     const Planet& p = system.planets[i];
-                    if (!meets(p, system.star, criteria)) continue;
+                    if (!planet_meets(system, i, criteria, worlds)) continue;
                     const int number = static_cast<int>(i + 1);
                     switch (format) {
                         case Format::text: text += found_planet_line(seed, number, p); break;
                         case Format::jsonl:
-                            text += found_planet_json(seed, number, p);
+                            text += observables ? found_planet_json_with_observables(seed, number, p, system.star)
+                                                : found_planet_json(seed, number, p);
                             text += '\n';
                             break;
-                        case Format::csv: append_csv_row(text, system, i); break;
+                        case Format::csv:
+                            if (observables)
+                                append_csv_row_with_observables(text, system, i);
+                            else
+                                append_csv_row(text, system, i);
+                            break;
                     }
                 }
             },
