@@ -9,6 +9,8 @@
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
+#include "pictures/classroom.h"
+#include "pictures/departure_marks.h"
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
@@ -145,22 +147,6 @@ Kind kind_of(const Planet& p) {
 
 constexpr char DAGGER[] = "\xE2\x80\xA0";
 
-// Which of the table's columns a departure marks.
-enum Column : unsigned { MASS = 1, TEMPERATURE = 2, WATER = 4 };
-
-unsigned marked_columns(const std::vector<PlanetDeparture>& departures) {
-    unsigned columns = 0;
-    for (const PlanetDeparture& d : departures) switch (d.kind) {
-            case PlanetDeparture::Kind::rocky_above_critical_mass: columns |= MASS; break;
-            case PlanetDeparture::Kind::negative_albedo: break;  // the table has no albedo: the note says it
-            case PlanetDeparture::Kind::liquid_above_critical_point:
-            case PlanetDeparture::Kind::liquid_below_freezing: columns |= TEMPERATURE | WATER; break;
-            case PlanetDeparture::Kind::ocean_in_runaway_greenhouse:
-            case PlanetDeparture::Kind::water_and_ice_over_whole_surface: columns |= WATER; break;
-        }
-    return columns;
-}
-
 // A value no real planet could have: the value, then its mark.
 void marked_cell(XmlWriter& w, const std::string& text, bool marked) {
     if (!marked) {
@@ -209,7 +195,7 @@ void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet
     w.close();
     number_cell(w, fixed(p.distance, 3));
     number_cell(w, fixed(p.eccentricity, 3));
-    marked_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3), marks & MASS);
+    marked_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3), marks & MARK_MASS);
     number_cell(w, fixed(p.radius, 0));
     if (giant) {
         // A gas giant has no solid surface to stand on: no gravity,
@@ -217,12 +203,12 @@ void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet
         for (int i = 0; i < 4; ++i) none_cell(w, "no solid surface");
     } else {
         number_cell(w, fixed(p.surface_gravity, 2));
-        marked_cell(w, fixed(p.surface_temp - 273.0, 1), marks & TEMPERATURE);
+        marked_cell(w, fixed(p.surface_temp - 273.0, 1), marks & MARK_TEMPERATURE);
         if (p.surface_pressure > 1e-5)
             number_cell(w, fixed_significant(p.surface_pressure / 1000.0, 3, 3));
         else
             none_cell(w, "no atmosphere");
-        marked_cell(w, fixed(p.hydrosphere * 100.0, 1), marks & WATER);
+        marked_cell(w, fixed(p.hydrosphere * 100.0, 1), marks & MARK_WATER);
     }
     number_cell(w, fixed(p.day_hours, 1));
     number_cell(w, fixed(p.year_days / 365.25, 2));
@@ -303,6 +289,19 @@ std::string glossary_html() {
         w.element("dt", {}, e.term);
         w.element("dd", {}, e.meaning);
     }
+    w.close();
+    return w.finish();
+}
+
+std::string glossary_html(const std::vector<std::string_view>& terms) {
+    XmlWriter w;
+    w.open("dl", {{"class", "glossary"}});
+    for (const GlossaryEntry& e : GLOSSARY)
+        for (std::string_view term : terms)
+            if (term == e.term) {
+                w.element("dt", {}, e.term);
+                w.element("dd", {}, e.meaning);
+            }
     w.close();
     return w.finish();
 }

@@ -52,6 +52,7 @@ void add_page_command(CLI::App& app) {
         std::uint32_t seed = 0;
         std::string output;
         bool worksheet = false;
+        bool answers = false;
         bool compare = false;
         std::uint32_t other = 0;
         common::ParameterChoice params;
@@ -69,8 +70,9 @@ void add_page_command(CLI::App& app) {
     // system is.
     CLI::App* instead = cmd->add_option_group("instead", "Another page in place of the system's: at most one of these");
     instead->add_flag("--worksheet", opt->worksheet,
-                      "A printable worksheet instead: questions about the system on one sheet, the answers for "
-                      "the teacher on a second");
+                      "The pupil's worksheet instead: the system's diagram, its planets' values, the key terms and "
+                      "questions with lines to write on, and no answer; it prints on A4 or Letter");
+    instead->add_flag("--answers", opt->answers, "The teacher's answers to the worksheet's questions instead");
     instead->add_option_function<std::string>(
                                    "--compare",
                                    [opt](const std::string& s) {
@@ -89,12 +91,14 @@ void add_page_command(CLI::App& app) {
         "  orrery-lab page --seed 42 -o seed-42.html\n"
         "  orrery-lab page --at \"2024-06-01 12:00:00\" -o noon.html\n"
         "  orrery-lab page --seed 42 --worksheet -o worksheet-42.html\n"
+        "  orrery-lab page --seed 42 --answers -o answers-42.html\n"
         "  orrery-lab page --seed 42 --compare 7 -o 42-and-7.html");
     cmd->callback([opt] {
         const Parameters parameters = opt->params.parameters();
         std::fputs(common::star_mass_note(parameters).c_str(), stderr);
         const System system = make_system(opt->seed, parameters);
         const std::string text = opt->worksheet ? worksheet_page(system)
+                                 : opt->answers ? worksheet_answers_page(system)
                                  : opt->compare ? comparison_page(system, make_system(opt->other, parameters))
                                                 : system_page(system);
         common::Output out(opt->output);
