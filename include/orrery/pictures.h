@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <orrery/formation.h>
@@ -128,6 +129,28 @@ ORRERY_API std::string worksheet_page(const System& system);
 
 // The teacher's answers to worksheet_page's questions, as a page of its own.
 ORRERY_API std::string worksheet_answers_page(const System& system);
+
+// The seeds of a class set from a list a teacher writes: items separated by
+// commas (spaces around them allowed), each a seed ("42"), an inclusive
+// range ("101..130") or a day "YYYY-MM-DD", such as a pupil's birthday,
+// which stands for the system orrery writes at that day's first second,
+// UTC (seed_from_utc("YYYY-MM-DD 00:00:00")). In the order given, repeats
+// kept, at most 1000 seeds. Throws std::invalid_argument, quoting the item,
+// otherwise.
+ORRERY_API std::vector<std::uint32_t> class_seeds(std::string_view text);
+
+// A class set as one printable HTML page: one pupil's sheet (as
+// worksheet_page gives it) per system, each starting a new printed page,
+// then one table of every answer for the teacher.
+ORRERY_API std::string class_set_page(const std::vector<System>& systems);
+
+// A poster of one system for a classroom wall, one sheet of A3 turned
+// sideways (larger sheets scale it): the system's name, its key numbers in
+// large type (the star, how many planets, gas giants and planets in the
+// ecosphere, the heaviest and the farthest planet) and its diagram above
+// the Solar System's on one distance axis, with the table of what sets
+// them apart.
+ORRERY_API std::string poster_page(const System& system);
 
 // Our Solar System as a system like a seed's (seed 0, which names it on no
 // page): the Sun and the eight planets with the published values of NASA's

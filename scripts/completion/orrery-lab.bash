@@ -60,7 +60,7 @@ _orrery_lab() {
         find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q $parameters" ;;
         bench) options+=" --seeds --threads --expect --values --worlds --quiet -q $parameters" ;;
         draw) options+=" --seed --at --output -o $parameters" ;;
-        page) options+=" --seed --at --output -o --worksheet --answers --compare $parameters" ;;
+        page) options+=" --seed --at --solar-system --output -o --worksheet --answers --compare $parameters" ;;
         stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q $parameters" ;;
         story) options+=" --seed --at --format --output -o" ;;
         differs) options+=" --seeds --output -o" ;;

@@ -182,13 +182,13 @@ void number_cell(XmlWriter& w, const std::string& text) { w.element("td", {}, te
 
 void none_cell(XmlWriter& w, const char* why) { w.element("td", {{"class", "none"}, {"title", why}}, DASH); }
 
-void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet& p) {
+void planet_row(XmlWriter& w, const std::string& name, const Star& star, const Planet& p) {
     const Kind kind = kind_of(p);
     const std::vector<PlanetDeparture> departures = planet_departures(star, p);
     const unsigned marks = marked_columns(departures);
     const bool giant = p.is_gas_giant != 0;
     w.open("tr", {{"class", giant ? "gas-giant" : "rocky"}});
-    w.element("th", {{"scope", "row"}}, std::to_string(number));
+    w.element("th", {{"scope", "row"}}, name);
     w.open("td", {{"class", "text kind"}});
     w.element("span", {{"class", std::string("swatch ") + kind.css}, {"aria-hidden", "true"}}, "");
     w.text(kind.text);
@@ -383,8 +383,8 @@ std::string planets_html(const System& system) {
     w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Planets table"}});
     w.open("table", {{"id", "planets"}});
     w.element("caption", {},
-              "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
-              "values.");
+              std::string(is_solar_system(system) ? SOLAR_SYSTEM_SOURCE : "Numbered as in the report.") +
+                  " Gas giants have no solid surface, so they have no surface values.");
     unit_heading_row(w, {{"#"},
                          {"Kind", "", true},
                          {"Distance", "AU"},
@@ -399,7 +399,7 @@ std::string planets_html(const System& system) {
                          {"Year", "Earth years"},
                          {"Notes", "", true}});
     w.open("tbody");
-    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, system.star, planets[i]);
+    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, planet_label(system, i), system.star, planets[i]);
     w.close();
     w.close();
     w.close();
@@ -422,15 +422,15 @@ std::string planets_html(const System& system) {
 }
 
 std::string system_page(const System& system) {
-    const std::string seed_text = std::to_string(system.seed);
+    const std::string name = system_name(system);
 
     XmlWriter w;
-    open_html_page(w, "Planetary system of seed " + seed_text,
+    open_html_page(w, "Planetary system of " + name,
                    std::string(FRAME_STYLE) + system_parts_style() + FRAME_END_STYLE);
 
     w.open("body");
     w.open("main");
-    w.element("h1", {}, "Planetary system of seed " + seed_text);
+    w.element("h1", {}, "Planetary system of " + name);
     write_departures_link(w);
     solar_system_switch(w, system);
     w.element("h2", {}, "The star");
@@ -442,7 +442,7 @@ std::string system_page(const System& system) {
     w.element("h2", {}, "Glossary");
     w.raw(glossary_html());
     w.raw(departures_html(reference_departure_census()));
-    w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
+    w.element("footer", {}, "Made by orrery-lab page " + lab_system_option(system) + ".");
     w.close();
     w.open("script");
     // Character data inside the page's markup, so that it stays well formed

@@ -94,6 +94,10 @@ std::string system_title(const System& system) {
     return is_solar_system(system) ? "The Solar System" : "Seed " + std::to_string(system.seed);
 }
 
+std::string planet_label(const System& system, std::size_t index) {
+    return is_solar_system(system) ? SOLAR_SYSTEM[index].name : std::to_string(index + 1);
+}
+
 std::string lab_system_option(const System& system) {
     return is_solar_system(system) ? "--solar-system" : "--seed " + std::to_string(system.seed);
 }

@@ -70,17 +70,26 @@ section.differs h2 { font-size: 1.2em; }
   table.values th, table.values td { padding: 0.15em 0.12em; }
   p.who { gap: 1em; }
 }
-@page { margin: 14mm; }
+@page { margin: 12mm; }
 @media print {
   body { font-size: 10pt; line-height: 1.3; }
   h1 { font-size: 15pt; }
   h2 { margin-top: 0.6em; font-size: 11pt; }
   p.intro { display: none; }
-  .sheet figure.diagram svg.diagram-view { width: 88%; }
+  .sheet figure.diagram svg.diagram-view { width: 66%; }
+  .sheet table.comparison { font-size: 8.5pt; margin-top: 0.3em; }
+  .sheet table.comparison td, .sheet table.comparison th { padding: 0 0.6em; line-height: 1.2; }
+  .sheet table.comparison caption { padding-bottom: 0.1em; }
+  /* The values on one side of the paper, the key terms and the questions
+     on the other. */
+  .sheet h2.terms { break-before: page; page-break-before: always; margin-top: 0; }
+  /* About 6 mm apart, as narrow-ruled paper. */
+  ol.questions .line { height: 1.7em; }
   .sheet ul.diagram-legend { font-size: 7.5pt; margin: 0.1em 0 0.2em; }
   table.values { font-size: 8.5pt; line-height: 1.2; }
-  table.values th, table.values td { padding: 0.04em 0.5em; }
-  .sheet dl.glossary { font-size: 8.5pt; }
+  table.values th, table.values td { padding: 0 0.5em; }
+  .sheet dl.glossary { font-size: 7.5pt; line-height: 1.2; column-count: 2; column-gap: 1.5em; }
+  .sheet dl.glossary dt { break-after: avoid; page-break-after: avoid; margin-top: 0; padding-top: 0.3em; }
   ol.questions li { margin-top: 0.35em; }
   .sheet { max-width: none; padding: 0; }
   .sheet + .sheet { border-top: none; margin-top: 0; break-before: page; page-break-before: always; }
@@ -121,6 +130,47 @@ std::string list_text(const std::vector<std::string>& parts) {
 
 std::string ecosphere_range(const Star& star) {
     return fixed(star.greenhouse_radius, 2) + " to " + fixed(star.ecosphere_radius * ECOSPHERE_OUTER_EDGE, 2) + " AU";
+}
+
+std::size_t giants_in(const System& s) {
+    std::size_t n = 0;
+    for (const Planet& p : s.planets) n += p.is_gas_giant != 0;
+    return n;
+}
+
+std::size_t heaviest_in(const System& s) {
+    std::size_t heaviest = 0;
+    for (std::size_t i = 1; i < s.planets.size(); ++i)
+        if (s.planets[i].mass > s.planets[heaviest].mass) heaviest = i;
+    return heaviest;
+}
+
+// The system beside ours, from the values of the table on the sheet.
+WorksheetItem differs_from_ours(const System& system) {
+    const System sol = solar_system();
+    const Star& star = system.star;
+    WorksheetItem it;
+    it.question =
+        "How does this system differ from ours? Compare its star, its ecosphere, how many planets and giants it has "
+        "with the Solar System's in the table.";
+    auto than = [](double x, double ours, const char* more, const char* less) {
+        return std::string(x > ours ? more : x < ours ? less : "the same as");
+    };
+    const std::size_t n = system.planets.size(), giants = giants_in(system);
+    const std::size_t heavy = heaviest_in(system), sol_heavy = heaviest_in(sol);
+    it.planets = {static_cast<int>(heavy + 1)};
+    it.answer = "Its star has " + fixed(star.mass_ratio, 3) + " solar masses, " +
+                than(star.mass_ratio, 1.0, "heavier than", "lighter than") + " the Sun, and shines " +
+                fixed(star.luminosity_ratio, 3) + " times as brightly, so its ecosphere (" + ecosphere_range(star) +
+                ") lies " + than(star.ecosphere_radius, 1.0, "farther out than", "nearer in than") +
+                " the Sun's (" + ecosphere_range(sol.star) + "). It has " + std::to_string(n) +
+                (n == 1 ? " planet" : " planets") + ", " + std::to_string(giants) +
+                (giants == 1 ? " of them a gas giant" : " of them gas giants") + ", against our " +
+                std::to_string(sol.planets.size()) + " planets and " + std::to_string(giants_in(sol)) +
+                " gas giants. Its heaviest planet, planet " + std::to_string(heavy + 1) + ", has " +
+                mass_text(system.planets[heavy]) + " Earth masses; ours, " + planet_label(sol, sol_heavy) + ", has " +
+                mass_text(sol.planets[sol_heavy]) + ".";
+    return it;
 }
 
 }  // namespace
@@ -283,6 +333,7 @@ std::vector<WorksheetItem> worksheet_items(const System& system) {
                     " AU, about " + fixed_significant(planets[nearest].distance * 149.6, 0, 3) + " million km.";
         items.push_back(it);
     }
+    if (!is_solar_system(system)) items.push_back(differs_from_ours(system));
     return items;
 }
 
@@ -362,7 +413,7 @@ void values_table(XmlWriter& w, const System& system) {
         const Planet& p = system.planets[i];
         const unsigned marks = marked_columns(planet_departures(system.star, p));
         w.open("tr");
-        w.element("th", {{"scope", "row"}}, std::to_string(i + 1));
+        w.element("th", {{"scope", "row"}}, planet_label(system, i));
         w.element("td", {}, fixed(p.distance, 3));
         w.element("td", {}, fixed(p.eccentricity, 3));
         value_cell(w, mass_text(p), marks & MARK_MASS);
@@ -423,9 +474,11 @@ void write_pupil_sheet(XmlWriter& w, const System& system, std::string_view sect
     write_diagram_views(w, system, options, distance_range(system), ids);
     w.close();
     if (!system.planets.empty()) values_table(w, system);
-    w.element("h2", {}, "Key terms");
+    if (!system.planets.empty() && !is_solar_system(system))
+        write_comparison_table(w, system, solar_system(), "This system beside ours");
+    w.element("h2", {{"class", "terms"}}, "Key terms");
     w.raw(glossary_html(key_terms(system)));
-    w.element("h2", {}, "Questions");
+    w.element("h2", {{"class", "questions"}}, "Questions");
     w.open("ol", {{"class", "questions"}});
     for (const WorksheetItem& it : items) {
         w.open("li");

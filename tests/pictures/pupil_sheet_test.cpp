@@ -88,7 +88,7 @@ TEST(PupilSheet, DefinesTheKeyTermsItsQuestionsUse) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const System s = make_system(seed);
         const std::string sheet = worksheet_page(s);
-        const std::size_t from = sheet.find("<h2>Key terms</h2>"), to = sheet.find("<h2>Questions</h2>");
+        const std::size_t from = sheet.find("<h2 class=\"terms\">Key terms</h2>"), to = sheet.find("<h2 class=\"questions\">Questions</h2>");
         ASSERT_NE(from, std::string::npos);
         ASSERT_LT(from, to);
         const std::string defined = sheet.substr(from, to - from);
@@ -187,6 +187,17 @@ std::vector<ClassPage> class_pages() {
     return pages;
 }
 
+// Every page a class is given: the sheets and answers above, a class set,
+// a poster, a seed beside the Solar System and the Solar System's own page.
+std::vector<ClassPage> every_class_page() {
+    std::vector<ClassPage> pages = class_pages();
+    pages.push_back({"class-set", class_set_page({make_system(101), make_system(552), solar_system()})});
+    pages.push_back({"poster-42", poster_page(make_system(42))});
+    pages.push_back({"compare-sol", comparison_page(make_system(42), solar_system())});
+    pages.push_back({"system-sol", system_page(solar_system())});
+    return pages;
+}
+
 // On a phone 360 pixels wide nothing reaches past the screen's edge: the
 // page does not scroll sideways, and the values' table is whole.
 TEST(PupilSheet, FitsAPhoneWithoutScrollingSideways) {
@@ -195,21 +206,25 @@ TEST(PupilSheet, FitsAPhoneWithoutScrollingSideways) {
     DevtoolsBrowser b(chromium, 360, 800);
     b.call("Emulation.setDeviceMetricsOverride",
            {{"width", 360}, {"height", 800}, {"deviceScaleFactor", 1}, {"mobile", true}});
-    for (const ClassPage& page : class_pages()) {
+    for (const ClassPage& page : every_class_page()) {
         SCOPED_TRACE(page.name);
         write_file(dir / (page.name + ".html"), page.html);
         b.open("file://" + (dir / (page.name + ".html")).string());
         EXPECT_EQ(b.evaluate("innerWidth"), 360);
         EXPECT_LE(b.evaluate("document.documentElement.scrollWidth").get<int>(), 360);
+        // (A table in a box that scrolls, as the system page's, may be wider.)
         EXPECT_EQ(b.evaluate("Array.prototype.filter.call(document.querySelectorAll('table, svg, dl, ol, p'),"
-                             " function (e) { return e.getBoundingClientRect().right > 360.5; }).length"),
+                             " function (e) { return !e.closest('.scroll') &&"
+                             " e.getBoundingClientRect().right > 360.5; }).length"),
                   0);
     }
     EXPECT_EQ(b.errors(), std::vector<std::string>{});
 }
 
-// On paper, A4 and Letter: the pupil's sheet on one sheet of paper (two
-// sides at most) with its diagram, no button, and two writing lines under
+// On paper, A4 and Letter: the pupil's sheet on one sheet of paper, the
+// values on one side and the key terms and questions on the other, with its
+// diagram, no
+// button, and two writing lines under
 // every question drawn as rules, which print with a browser's default
 // settings (backgrounds do not); the answers on one side.
 TEST(PupilSheet, PrintsOnA4AndLetterWithItsWritingLines) {
@@ -223,12 +238,13 @@ TEST(PupilSheet, PrintsOnA4AndLetterWithItsWritingLines) {
         for (const auto& [paper, w, h] : {std::tuple{"A4", 8.27, 11.69}, std::tuple{"Letter", 8.5, 11.0}}) {
             SCOPED_TRACE(page.name + " on " + paper);
             const std::size_t pages = pdf_pages(b.print_to_pdf(w, h));
-            EXPECT_GE(pages, 1u);
-            EXPECT_LE(pages, sheet ? 2u : 1u);
+            // The sheet: the values on one side, the questions on the other.
+            EXPECT_EQ(pages, sheet ? 2u : 1u);
         }
         if (!sheet) continue;
         b.call("Emulation.setEmulatedMedia", {{"media", "print"}});
         EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('p.print')).display"), "none");
+        EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('h2.terms')).breakBefore"), "page");
         EXPECT_EQ(b.evaluate("document.querySelectorAll('svg.diagram-view.wide')[0].getClientRects().length > 0"),
                   true);
         EXPECT_EQ(b.evaluate("Array.prototype.every.call(document.querySelectorAll('ol.questions li'), function (li) {"
@@ -253,7 +269,7 @@ TEST(PupilSheet, AxeFindsNothing) {
         DevtoolsBrowser b(chromium, width, 900);
         b.call("Emulation.setDeviceMetricsOverride",
                {{"width", width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", width < 600}});
-        for (const ClassPage& page : class_pages()) {
+        for (const ClassPage& page : every_class_page()) {
             SCOPED_TRACE(page.name + " at " + std::to_string(width));
             write_file(dir / (page.name + ".html"), page.html);
             b.open("file://" + (dir / (page.name + ".html")).string());

@@ -797,7 +797,7 @@ test('the worksheet button opens the pupil\'s sheet of the system shown, without
   assert.match(sheet.text, /<h1>The planets of seed 42<\/h1>/);
   // The pupil's sheet: the answers are the teacher's, on a page of their own.
   assert.doesNotMatch(sheet.text, /id="answers"/);
-  assert.match(sheet.text, /<h2>Questions<\/h2>/);
+  assert.match(sheet.text, />Questions<\/h2>/);
   await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
   await showsSeed(page, 21);
   const next = await page.evaluate(async () => (await fetch(document.getElementById('worksheet').href)).text());
