@@ -4,7 +4,7 @@ _orrery_lab() {
     local cur prev command i
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="show batch find bench draw page stats story differs help"
+    local commands="show batch find bench draw page poster stats story differs class help"
 
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -64,6 +64,8 @@ _orrery_lab() {
         stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q $parameters" ;;
         story) options+=" --seed --at --format --output -o" ;;
         differs) options+=" --seeds --output -o" ;;
+        poster) options+=" --seed --at --output -o $parameters" ;;
+        class) options+=" --seeds --output -o $parameters" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 }

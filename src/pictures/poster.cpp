@@ -39,9 +39,17 @@ section.differs { margin-top: 2em; }
   main.poster { max-width: none; padding: 0; }
   main.poster h1 { font-size: 30pt; margin-top: 0; }
   p.print, p.differs-link, section.differs { display: none; }
-  ul.key-numbers { grid-template-columns: repeat(6, 1fr); }
+  ul.key-numbers { grid-template-columns: repeat(8, 1fr); gap: 0.4em; margin-bottom: 0.4em; }
+  ul.key-numbers li { padding: 0.2em 0.5em; }
   ul.key-numbers .number { font-size: 20pt; }
-  section.comparison svg.diagram-view { width: 82%; margin: 0 auto; }
+  /* The two diagrams on the left, the table beside them. */
+  section.comparison { display: grid; grid-template-columns: minmax(0, 700px) minmax(0, 1fr); column-gap: 1.5em;
+    align-items: start; }
+  section.comparison > * { grid-column: 1; }
+  section.comparison > table.comparison { grid-column: 2; grid-row: 1 / span 3; margin-top: 2em; }
+  section.comparison > table.comparison + p.notes { grid-column: 2; grid-row: 4; }
+  section.comparison svg.diagram-view { width: 100%; }
+  section.comparison figure + figure ul.diagram-legend { display: none; }
   section.comparison ul.diagram-legend { font-size: 9pt; margin: 0.2em 0; }
   table.comparison { font-size: 10pt; }
   table.comparison td, table.comparison th { padding: 0.1em 0.6em; }

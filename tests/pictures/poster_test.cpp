@@ -29,7 +29,8 @@ TEST(Poster, KeyNumbersAreTheSystemsAndOursStandsBesideIt) {
     for (std::uint32_t seed : {42u, 552u, 7u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const System s = make_system(seed);
-        const std::string page = poster_page(s);
+        std::string page = poster_page(s);
+        page.erase(std::remove(page.begin(), page.end(), '\n'), page.end());
         std::size_t giants = 0, in_zone = 0;
         double far = 0;
         for (const Planet& p : s.planets) {
@@ -44,7 +45,9 @@ TEST(Poster, KeyNumbersAreTheSystemsAndOursStandsBesideIt) {
         EXPECT_TRUE(has(page, key(fixed(far, 1), "AU to the farthest planet")));
         EXPECT_TRUE(has(page, key(fixed(s.star.mass_ratio, 2), "solar masses: the star")));
         EXPECT_TRUE(has(page, "<h1>The planets of seed " + std::to_string(seed) + "</h1>"));
-        EXPECT_TRUE(has(page, comparison_html(s, solar_system())));
+        std::string beside = comparison_html(s, solar_system());
+        beside.erase(std::remove(beside.begin(), beside.end(), '\n'), beside.end());
+        EXPECT_TRUE(has(page, beside));
         EXPECT_TRUE(has(page, "Made by orrery-lab poster --seed " + std::to_string(seed) + "."));
     }
     ScratchDir dir("poster");
