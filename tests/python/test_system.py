@@ -164,7 +164,8 @@ def test_worksheet_items_are_the_worksheets_questions_about_its_planets(seed):
     sheet = html.unescape(s.worksheet())
     assert items and all(type(item) is orrery.WorksheetItem for item in items)
     for question, answer, planets in items:
-        assert question in sheet and answer in sheet
+        # The pupil's sheet: the questions, and none of the teacher's answers.
+        assert question in sheet and answer not in sheet
         assert list(planets) == sorted(set(planets))
         assert all(1 <= n <= len(s.planets) for n in planets)
     # Every question about a planet names one.
