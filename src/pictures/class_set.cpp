@@ -70,9 +70,10 @@ std::vector<std::uint32_t> class_seeds(std::string_view text) {
     std::size_t from = 0;
     while (true) {
         const std::size_t comma = text.find(',', from);
-        const std::string item = trimmed(text.substr(from, comma == std::string_view::npos ? std::string_view::npos
-                                                                                            : comma - from));
-        if (item.empty()) throw std::invalid_argument("an empty item in the list of seeds '" + std::string(text) + "'");
+        const std::string item = trimmed(
+            text.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+        if (item.empty())
+            throw std::invalid_argument("an empty item in the list of seeds '" + std::string(text) + "'");
         if (is_date(item)) {
             // A day names the system orrery writes at its first second, UTC.
             try {

@@ -82,9 +82,8 @@ TEST(ClassSet, OneSheetPerSeedAndEveryAnswerForTheTeacher) {
             EXPECT_TRUE(has(sheet, xml_escape(items[q].question))) << items[q].question;
             EXPECT_FALSE(has(page.substr(0, answers), xml_escape(items[q].answer))) << items[q].answer;
             EXPECT_TRUE(has(table, "<th scope=\"row\">" + std::to_string(k + 1) + ": seed " +
-                                                      std::to_string(systems[k].seed) +
-                                                      "</th><td class=\"number\">" + std::to_string(q + 1) +
-                                                      "</td><td>" + xml_escape(items[q].answer) + "</td>"))
+                                       std::to_string(systems[k].seed) + "</th><td class=\"number\">" +
+                                       std::to_string(q + 1) + "</td><td>" + xml_escape(items[q].answer) + "</td>"))
                 << items[q].answer;
         }
     }

@@ -81,14 +81,15 @@ TEST(PupilSheet, DefinesTheKeyTermsItsQuestionsUse) {
         const char* heading;  // as the glossary gives it
         const char* word;     // as a pupil meets it
     };
-    const Term terms[] = {{"AU (astronomical unit)", " AU"}, {"Ecosphere", "cosphere"},
+    const Term terms[] = {{"AU (astronomical unit)", " AU"},  {"Ecosphere", "cosphere"},
                           {"Critical mass", "critical mass"}, {"Gas giant", "gas giant"},
                           {"Eccentricity", "ccentricity"},    {"Luminosity", "luminosity"}};
     for (std::uint32_t seed : {42u, 552u, 294u, 7u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const System s = make_system(seed);
         const std::string sheet = worksheet_page(s);
-        const std::size_t from = sheet.find("<h2 class=\"terms\">Key terms</h2>"), to = sheet.find("<h2 class=\"questions\">Questions</h2>");
+        const std::size_t from = sheet.find("<h2 class=\"terms\">Key terms</h2>"),
+                          to = sheet.find("<h2 class=\"questions\">Questions</h2>");
         ASSERT_NE(from, std::string::npos);
         ASSERT_LT(from, to);
         const std::string defined = sheet.substr(from, to - from);
@@ -97,7 +98,8 @@ TEST(PupilSheet, DefinesTheKeyTermsItsQuestionsUse) {
         const std::string read = words_of(sheet.substr(0, from) + sheet.substr(to, sheet.find("</ol>", to) - to));
         for (const Term& t : terms) {
             const bool used = has(read, t.word) || has(read, std::string(t.word).substr(1));
-            EXPECT_EQ(has(defined, "<dt>" + std::string(t.heading) + "</dt>"), used) << t.heading << " used: " << used;
+            EXPECT_EQ(has(defined, "<dt>" + std::string(t.heading) + "</dt>"), used)
+                << t.heading << " used: " << used;
         }
         // Every entry is one of the glossary's, word for word.
         const std::string glossary = glossary_html();
@@ -247,11 +249,12 @@ TEST(PupilSheet, PrintsOnA4AndLetterWithItsWritingLines) {
         EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('h2.terms')).breakBefore"), "page");
         EXPECT_EQ(b.evaluate("document.querySelectorAll('svg.diagram-view.wide')[0].getClientRects().length > 0"),
                   true);
-        EXPECT_EQ(b.evaluate("Array.prototype.every.call(document.querySelectorAll('ol.questions li'), function (li) {"
-                             " var rules = li.querySelectorAll('.line'); return rules.length === 2 &&"
-                             " Array.prototype.every.call(rules, function (r) { var s = getComputedStyle(r);"
-                             " return s.borderBottomStyle === 'solid' && s.backgroundImage === 'none' &&"
-                             " r.getBoundingClientRect().height > 10; }); })"),
+        EXPECT_EQ(b.evaluate(
+                      "Array.prototype.every.call(document.querySelectorAll('ol.questions li'), function (li) {"
+                      " var rules = li.querySelectorAll('.line'); return rules.length === 2 &&"
+                      " Array.prototype.every.call(rules, function (r) { var s = getComputedStyle(r);"
+                      " return s.borderBottomStyle === 'solid' && s.backgroundImage === 'none' &&"
+                      " r.getBoundingClientRect().height > 10; }); })"),
                   true);
         b.call("Emulation.setEmulatedMedia", {{"media", ""}});
     }
@@ -275,8 +278,9 @@ TEST(PupilSheet, AxeFindsNothing) {
             b.open("file://" + (dir / (page.name + ".html")).string());
             EXPECT_EQ(axe_faults(b, axe), std::vector<std::string>{});
         }
-        b.evaluate("document.body.appendChild(Object.assign(document.createElement('img'),"
-                   " { src: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', width: 20, height: 20 })), 0");
+        b.evaluate(
+            "document.body.appendChild(Object.assign(document.createElement('img'),"
+            " { src: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', width: 20, height: 20 })), 0");
         const std::vector<std::string> planted = axe_faults(b, axe);
         EXPECT_TRUE(!planted.empty() && planted[0].rfind("image-alt", 0) == 0) << "a planted fault went unseen";
         EXPECT_EQ(b.errors(), std::vector<std::string>{});

@@ -39,7 +39,7 @@ struct Published {
 };
 
 const Published PLANETS[] = {
-    {"Mercury", 0.330, 4879, false}, {"Venus", 4.87, 12104, false},  {"Earth", 5.97, 12756, false},
+    {"Mercury", 0.330, 4879, false}, {"Venus", 4.87, 12104, false},   {"Earth", 5.97, 12756, false},
     {"Mars", 0.642, 6792, false},    {"Jupiter", 1898, 142984, true}, {"Saturn", 568, 120536, true},
     {"Uranus", 86.8, 51118, true},   {"Neptune", 102, 49528, true},
 };
@@ -110,8 +110,9 @@ TEST(SolarSystem, ComparesWithASeedFromTheLibraryAndTheCommandLine) {
     run = lab_run({"page", "--solar-system", "--worksheet"}, dir.path());
     ASSERT_EQ(run->exit_code(), 0) << run->err();
     EXPECT_EQ(run->out(), worksheet_page(solar_system()));
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"page", "--seed", "1", "--solar-system"},
-                                                 std::vector<std::string>{"page", "--seed", "1", "--compare", "Sol"}}) {
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"page", "--seed", "1", "--solar-system"},
+          std::vector<std::string>{"page", "--seed", "1", "--compare", "Sol"}}) {
         run = lab_run(bad, dir.path());
         EXPECT_EQ(run->exit_code(), 2) << bad.back();
         EXPECT_EQ(run->out(), "");
@@ -182,8 +183,8 @@ TEST(SolarSystem, WorksheetAsksHowASystemDiffersFromOurs) {
             giants += s.planets[i].is_gas_giant != 0;
             if (s.planets[i].mass > s.planets[heaviest].mass) heaviest = i;
         }
-        EXPECT_TRUE(has(ours.answer, "It has " + std::to_string(s.planets.size()) + " planets, " +
-                                         std::to_string(giants)))
+        EXPECT_TRUE(
+            has(ours.answer, "It has " + std::to_string(s.planets.size()) + " planets, " + std::to_string(giants)))
             << ours.answer;
         EXPECT_TRUE(has(ours.answer, "against our 8 planets and 4 gas giants")) << ours.answer;
         EXPECT_TRUE(has(ours.answer, "ours, Jupiter, has 317.8.")) << ours.answer;
@@ -194,7 +195,8 @@ TEST(SolarSystem, WorksheetAsksHowASystemDiffersFromOurs) {
         EXPECT_TRUE(has(sheet, "<th scope=\"col\">The Solar System</th>"));
     }
     // Ours is not asked to differ from itself.
-    for (const WorksheetItem& it : worksheet_items(solar_system())) EXPECT_FALSE(has(it.question, "differ from ours"));
+    for (const WorksheetItem& it : worksheet_items(solar_system()))
+        EXPECT_FALSE(has(it.question, "differ from ours"));
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ void add_class_command(CLI::App& app) {
         common::ParameterChoice params;
     };
     auto opt = std::make_shared<Options>();
-    CLI::App* cmd = app.add_subcommand(
-        "class",
-        "A class set: one pupil's worksheet per seed, each on a page of its own, and one table of every answer "
-        "for the teacher, as one self-contained web page to print or save as PDF");
+    CLI::App* cmd = app.add_subcommand("class",
+                                       "A class set: one pupil's worksheet per seed, each on a page of its own, and "
+                                       "one table of every answer "
+                                       "for the teacher, as one self-contained web page to print or save as PDF");
     cmd->add_option_function<std::string>(
            "--seeds",
            [opt](const std::string& s) {
