@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     orrery::lab::add_stats_command(app);
     orrery::lab::add_story_command(app);
     orrery::lab::add_differs_command(app);
+    orrery::lab::add_class_command(app);
     orrery::lab::add_help_command(app);
     app.footer(
         "Examples:\n"

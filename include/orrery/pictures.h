@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <orrery/formation.h>
@@ -109,9 +110,9 @@ ORRERY_API std::string glossary_html();
 // system_page does.
 ORRERY_API std::string system_parts_style();
 
-// A worksheet for a class: one printable sheet of questions about this
-// system and a second with the answers for the teacher, each fitting an A4
-// or a Letter page. Every answer is taken from the system's values.
+// A worksheet for a class: the pupil's sheet of questions about this system
+// and, on a page of its own, the answers for the teacher, each printing on
+// A4 or Letter. Every answer is taken from the system's values.
 struct WorksheetItem {
     std::string question;
     std::string answer;
@@ -126,10 +127,46 @@ struct WorksheetItem {
 // which planet is nearest the star.
 ORRERY_API std::vector<WorksheetItem> worksheet_items(const System& system);
 
-// The worksheet as one HTML page: the questions with room for answers and
-// the planets' values to answer them from, then, on a page of its own, the
-// answers.
+// The pupil's sheet as one HTML page, with no answer on it: the star, the
+// system's diagram, the planets' values (distance, eccentricity, mass,
+// year, temperature and water), the glossary's key terms that the
+// questions use, and the questions with lines to write on. It prints with
+// a browser's default settings and fits a phone 360 pixels wide.
 ORRERY_API std::string worksheet_page(const System& system);
+
+// The teacher's answers to worksheet_page's questions, as a page of its own.
+ORRERY_API std::string worksheet_answers_page(const System& system);
+
+// The seeds of a class set from a list a teacher writes: items separated by
+// commas (spaces around them allowed), each a seed ("42"), an inclusive
+// range ("101..130") or a day "YYYY-MM-DD", such as a pupil's birthday,
+// which stands for the system orrery writes at that day's first second,
+// UTC (seed_from_utc("YYYY-MM-DD 00:00:00")). In the order given, repeats
+// kept, at most 1000 seeds. Throws std::invalid_argument, quoting the item,
+// otherwise.
+ORRERY_API std::vector<std::uint32_t> class_seeds(std::string_view text);
+
+// A class set as one printable HTML page: one pupil's sheet (as
+// worksheet_page gives it) per system, each starting a new printed page,
+// then one table of every answer for the teacher.
+ORRERY_API std::string class_set_page(const std::vector<System>& systems);
+
+// A poster of one system for a classroom wall, one sheet of A3 turned
+// sideways (larger sheets scale it): the system's name, its key numbers in
+// large type (the star, how many planets, gas giants and planets in the
+// ecosphere, the heaviest and the farthest planet) and its diagram above
+// the Solar System's on one distance axis, with the table of what sets
+// them apart.
+ORRERY_API std::string poster_page(const System& system);
+
+// Our Solar System as a system like a seed's (seed 0, which names it on no
+// page): the Sun and the eight planets with the published values of NASA's
+// Planetary Fact Sheet (distance, eccentricity, mass, radius, year, day,
+// surface gravity, pressure and mean temperature; the Earth's ocean share
+// from NOAA). Every page above shows it, named "the Solar System", and the
+// orbit view turns its orbits as JPL's elements for J2000.0 do. Fields the
+// sheet does not give are 0.
+ORRERY_API System solar_system();
 
 // Where the model's planets part from real ones: a value that no real planet
 // could have. The pages mark such a value and add the note to the planet's

@@ -78,6 +78,7 @@ __all__ = [
     "WorksheetItem",
     "Z_95",
     "__version__",
+    "class_set",
     "find",
     "glossary_html",
     "moons_frame",
@@ -423,6 +424,25 @@ def glossary_html() -> str:
     the words a newcomer meets there (AU, the logarithmic scale, luminosity,
     the ecosphere, eccentricity, ...), each said as this model uses it."""
     return _orrery._glossary_html()
+
+
+def class_set(seeds) -> str:
+    """A class set as one printable HTML page, as `orrery-lab class --seeds SEEDS`
+    writes it: one pupil's worksheet per seed, each starting a new printed
+    page, then one table of every answer for the teacher.
+
+    seeds: a list as orrery-lab reads it, "101..130", "7,42,1999" or
+    "2011-05-14,2010-11-02" (a day stands for the system orrery writes at its
+    first second, UTC), or an iterable of seeds (ints); at most 1000 sheets.
+    Raises ValueError for anything else."""
+    if not isinstance(seeds, str):
+        items = []
+        for s in seeds:
+            if isinstance(s, bool) or not isinstance(s, int):
+                raise TypeError(f"class_set: a seed is an int, not {type(s).__name__}")
+            items.append(str(s))
+        seeds = ",".join(items)
+    return _orrery._class_set(seeds)
 
 
 def _pandas():

@@ -1,10 +1,13 @@
 // The compiled part of the package orrery: the classes, one system by seed
 // or by moment, and the threaded runs over many seeds. The package's
 // __init__.py adds the pandas frames on top.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
+#include <orrery/generator.h>
 #include <orrery/pictures.h>
 #include <orrery/rates.h>
 #include <orrery/seed.h>
@@ -101,6 +104,17 @@ PYBIND11_MODULE(_orrery, m) {
     m.def("_orbit_view_script", &orrery::orbit_view_script, "orrery.orbit_view_script.");
     m.def("_parts_style", &orrery::system_parts_style, "orrery.parts_style.");
     m.def("_glossary_html", &orrery::glossary_html, "orrery.glossary_html.");
+    m.def(
+        "_class_set",
+        [](const std::string& seeds) {
+            const std::vector<std::uint32_t> list = orrery::class_seeds(seeds);
+            py::gil_scoped_release unlocked;
+            std::vector<orrery::System> systems;
+            systems.reserve(list.size());
+            for (std::uint32_t seed : list) systems.push_back(orrery::make_system(seed));
+            return orrery::class_set_page(systems);
+        },
+        py::arg("seeds"), "orrery.class_set: the page of orrery-lab class --seeds SEEDS.");
 
     bind_runs(m);
 }

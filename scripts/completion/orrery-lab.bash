@@ -4,7 +4,7 @@ _orrery_lab() {
     local cur prev command i
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="show batch find bench draw page stats story differs help"
+    local commands="show batch find bench draw page poster stats story differs class help"
 
     command=""
     for ((i = 1; i < COMP_CWORD; i++)); do
@@ -60,10 +60,12 @@ _orrery_lab() {
         find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q $parameters" ;;
         bench) options+=" --seeds --threads --expect --values --worlds --quiet -q $parameters" ;;
         draw) options+=" --seed --at --output -o $parameters" ;;
-        page) options+=" --seed --at --output -o --worksheet --compare $parameters" ;;
+        page) options+=" --seed --at --solar-system --output -o --worksheet --answers --compare $parameters" ;;
         stats) options+=" --seeds --seeds-from --format $criteria --threads --output -o --quiet -q $parameters" ;;
         story) options+=" --seed --at --format --output -o" ;;
         differs) options+=" --seeds --output -o" ;;
+        poster) options+=" --seed --at --output -o $parameters" ;;
+        class) options+=" --seeds --output -o $parameters" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 }

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
+#include "pictures/classroom.h"
 #include "pictures/diagram.h"
 #include "pictures/xml.h"
 
@@ -77,37 +79,14 @@ std::string heaviest_of(const System& s) {
 
 }  // namespace
 
-std::string comparison_parts_style() { return PARTS_STYLE; }
-
-std::string comparison_html(const System& first, const System& second, const DiagramOptions& options) {
-    const AxisRange a = distance_range(first), b = distance_range(second);
-    const AxisRange both{std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
-    const std::string one = std::to_string(first.seed), two = std::to_string(second.seed);
-
-    XmlWriter w;
-    w.open("section", {{"class", "comparison"}, {"aria-label", "Seed " + one + " beside seed " + two}});
-    int k = 0;
-    for (const System* s : {&first, &second}) {
-        // Each diagram's ids of its own: both stand on one page.
-        const std::string ids = "compare-" + std::to_string(++k) + "-";
-        // The diagram's own title names the seed: no heading repeats it.
-        w.open("figure", {{"class", "diagram"}, {"aria-label", "Seed " + std::to_string(s->seed)}});
-        write_diagram_views(w, *s, options, both, ids);
-        w.close();
-    }
-    w.element("p", {{"class", "notes"}},
-              "Both diagrams share one logarithmic distance axis, from " + fixed_significant(both.lo, 0, 1) + " to " +
-                  fixed_significant(both.hi, 0, 1) +
-                  " AU, so a planet drawn above another is as far "
-                  "from its star.");
-
+void write_comparison_table(XmlWriter& w, const System& first, const System& second, std::string_view caption) {
     w.open("table", {{"class", "comparison"}});
-    w.element("caption", {}, "The two systems side by side");
+    w.element("caption", {}, std::string(caption));
     w.open("thead");
     w.open("tr");
     w.element("th", {{"scope", "col"}, {"class", "text"}}, "What");
-    w.element("th", {{"scope", "col"}}, "Seed " + one);
-    w.element("th", {{"scope", "col"}}, "Seed " + two);
+    w.element("th", {{"scope", "col"}}, system_title(first));
+    w.element("th", {{"scope", "col"}}, system_title(second));
     w.close();
     w.close();
     w.open("tbody");
@@ -128,21 +107,48 @@ std::string comparison_html(const System& first, const System& second, const Dia
     row("Farthest planet", farthest_of(first), farthest_of(second));
     w.close();
     w.close();
+}
+
+std::string comparison_parts_style() { return PARTS_STYLE; }
+
+std::string comparison_html(const System& first, const System& second, const DiagramOptions& options) {
+    const AxisRange a = distance_range(first), b = distance_range(second);
+    const AxisRange both{std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
+    XmlWriter w;
+    w.open("section", {{"class", "comparison"}, {"aria-label", system_title(first) + " beside " + system_name(second)}});
+    int k = 0;
+    for (const System* s : {&first, &second}) {
+        // Each diagram's ids of its own: both stand on one page.
+        const std::string ids = "compare-" + std::to_string(++k) + "-";
+        // The diagram's own title names the seed: no heading repeats it.
+        w.open("figure", {{"class", "diagram"}, {"aria-label", system_title(*s)}});
+        write_diagram_views(w, *s, options, both, ids);
+        w.close();
+    }
+    w.element("p", {{"class", "notes"}},
+              "Both diagrams share one logarithmic distance axis, from " + fixed_significant(both.lo, 0, 1) + " to " +
+                  fixed_significant(both.hi, 0, 1) +
+                  " AU, so a planet drawn above another is as far "
+                  "from its star.");
+
+    write_comparison_table(w, first, second, "The two systems side by side");
+    if (is_solar_system(first) || is_solar_system(second)) w.element("p", {{"class", "notes"}}, SOLAR_SYSTEM_SOURCE);
     w.close();
     return w.finish();
 }
 
 std::string comparison_page(const System& first, const System& second) {
-    const std::string one = std::to_string(first.seed), two = std::to_string(second.seed);
+    const std::string title = system_title(first) + " beside " + system_name(second);
     XmlWriter w;
-    open_html_page(w, "Seed " + one + " beside seed " + two, std::string(STYLE) + system_parts_style());
+    open_html_page(w, title, std::string(STYLE) + system_parts_style());
     w.open("body");
     w.open("main");
-    w.element("h1", {}, "Seed " + one + " beside seed " + two);
+    w.element("h1", {}, title);
     write_departures_link(w);
     w.raw(comparison_html(first, second, DiagramOptions{}));
     w.raw(departures_html(reference_departure_census()));
-    return close_html_page(w, "orrery-lab page --seed " + one + " --compare " + two);
+    const std::string other = is_solar_system(second) ? "sol" : std::to_string(second.seed);
+    return close_html_page(w, "orrery-lab page " + lab_system_option(first) + " --compare " + other);
 }
 
 }  // namespace orrery

@@ -9,6 +9,7 @@
 #include <orrery/pictures.h>
 #include <orrery/worlds.h>
 
+#include "pictures/classroom.h"
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
@@ -191,12 +192,7 @@ std::vector<SolarPlaced> place_solar_row(const LogAxis& axis, double font, doubl
     return row;
 }
 
-PlanetLook solar_look(const SolarPlanet& p) {
-    Planet as_drawn;
-    as_drawn.is_gas_giant = p.gas_giant ? 1 : 0;
-    as_drawn.surface_temp = p.mean_temperature_c + 273.0;
-    return planet_look(as_drawn);
-}
+PlanetLook solar_look(const SolarPlanet& p) { return planet_look(solar_planet(p)); }
 
 // What the legend explains, each with its little picture.
 struct LegendEntry {
@@ -374,7 +370,7 @@ Headings headings(const System& system, const DiagramOptions& options, const Dia
     h.star_line_pitch = std::round(layout.star_font * 1.3);
     std::size_t giants = 0;
     for (const Planet& p : planets) giants += p.is_gas_giant != 0;
-    const std::string headline_text = "Seed " + std::to_string(system.seed) + ": " + std::to_string(planets.size()) +
+    const std::string headline_text = system_title(system) + ": " + std::to_string(planets.size()) +
                                       (planets.size() == 1 ? " planet" : " planets") + ", " +
                                       std::to_string(giants) + (giants == 1 ? " gas giant" : " gas giants");
     h.headline_lines = layout.legend ? std::vector<std::string>{headline_text}
@@ -456,7 +452,7 @@ PlacedLegend place_legend(const System& system, const Worlds& worlds, const Diag
     return placed;
 }
 
-void open_picture(XmlWriter& w, std::uint32_t seed, double width, double height, const std::string& id_prefix) {
+void open_picture(XmlWriter& w, const std::string& name, double width, double height, const std::string& id_prefix) {
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
                    {"width", svg_num(width)},
@@ -465,7 +461,7 @@ void open_picture(XmlWriter& w, std::uint32_t seed, double width, double height,
                    {"font-family", std::string(FONT_STACK)},
                    {"role", "img"},
                    {"aria-labelledby", id_prefix + "diagram-title"}});
-    w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of seed " + std::to_string(seed));
+    w.element("title", {{"id", id_prefix + "diagram-title"}}, "Planetary system of " + name);
     if (id_prefix.empty()) {
         write_defs(w);
     } else {
@@ -587,7 +583,7 @@ void write_solar_row(XmlWriter& w, const DiagramLayout& layout, const VerticalLa
         w.element("title", {}, std::string(p.name) + ": " + fixed(p.distance_au, 3) + " AU, " +
                                    fixed_significant(p.mass_earths, 2, 3) + " Earth masses, radius " +
                                    fixed(p.radius_km, 0) + " km");
-        planet_disc(w, q.x, y, q.r, solar_look(p), false, id_prefix);
+        planet_disc(w, q.x, y, q.r, solar_look(p), shows_water(solar_planet(p)), id_prefix);
         label(w, q.x, y + v.largest_solar + SOLAR_FONT + 2 + q.name_line * (SOLAR_FONT + 2), p.name, SOLAR_FONT,
               "middle", "normal", INK);
         w.close();
@@ -690,7 +686,7 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 
     // Then drawn from the back to the front.
     XmlWriter w;
-    open_picture(w, system.seed, layout.width, height, id_prefix);
+    open_picture(w, system_name(system), layout.width, height, id_prefix);
     write_headings(w, heads, options, layout);
     write_ecosphere_zone(w, system.star, axis, layout, v);
     draw_x_grid(w, axis, v.zone_top, v.axis_y);

@@ -15,6 +15,7 @@
 #include <orrery/system.h>
 
 #include "pictures/diagram.h"
+#include "pictures/solar_system.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/svg_helpers.h"
@@ -135,7 +136,7 @@ std::string orbits_html(const System& system) {
         const Planet& p = system.planets[i];
         if (!drawable(p)) continue;
         const PlanetLook look = planet_look(p);
-        const OrbitInSpace o = orbit_in_space(system, i);
+        const OrbitInSpace o = orbit_to_draw(system, i);
         data += first ? "" : ",";
         first = false;
         data += "{\"n\":" + std::to_string(i + 1) + ",\"a\":" + exact(p.distance) +

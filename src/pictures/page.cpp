@@ -9,6 +9,8 @@
 #include <orrery/pictures.h>
 #include <orrery/system.h>
 
+#include "pictures/classroom.h"
+#include "pictures/departure_marks.h"
 #include "pictures/diagram.h"
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
@@ -146,22 +148,6 @@ Kind kind_of(const Planet& p) {
 
 constexpr char DAGGER[] = "\xE2\x80\xA0";
 
-// Which of the table's columns a departure marks.
-enum Column : unsigned { MASS = 1, TEMPERATURE = 2, WATER = 4 };
-
-unsigned marked_columns(const std::vector<PlanetDeparture>& departures) {
-    unsigned columns = 0;
-    for (const PlanetDeparture& d : departures) switch (d.kind) {
-            case PlanetDeparture::Kind::rocky_above_critical_mass: columns |= MASS; break;
-            case PlanetDeparture::Kind::negative_albedo: break;  // the table has no albedo: the note says it
-            case PlanetDeparture::Kind::liquid_above_critical_point:
-            case PlanetDeparture::Kind::liquid_below_freezing: columns |= TEMPERATURE | WATER; break;
-            case PlanetDeparture::Kind::ocean_in_runaway_greenhouse:
-            case PlanetDeparture::Kind::water_and_ice_over_whole_surface: columns |= WATER; break;
-        }
-    return columns;
-}
-
 // A value no real planet could have: the value, then its mark.
 void marked_cell(XmlWriter& w, const std::string& text, bool marked) {
     if (!marked) {
@@ -197,20 +183,20 @@ void number_cell(XmlWriter& w, const std::string& text) { w.element("td", {}, te
 
 void none_cell(XmlWriter& w, const char* why) { w.element("td", {{"class", "none"}, {"title", why}}, DASH); }
 
-void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet& p) {
+void planet_row(XmlWriter& w, const std::string& name, const Star& star, const Planet& p) {
     const Kind kind = kind_of(p);
     const std::vector<PlanetDeparture> departures = planet_departures(star, p);
     const unsigned marks = marked_columns(departures);
     const bool giant = p.is_gas_giant != 0;
     w.open("tr", {{"class", giant ? "gas-giant" : "rocky"}});
-    w.element("th", {{"scope", "row"}}, std::to_string(number));
+    w.element("th", {{"scope", "row"}}, name);
     w.open("td", {{"class", "text kind"}});
     w.element("span", {{"class", std::string("swatch ") + kind.css}, {"aria-hidden", "true"}}, "");
     w.text(kind.text);
     w.close();
     number_cell(w, fixed(p.distance, 3));
     number_cell(w, fixed(p.eccentricity, 3));
-    marked_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3), marks & MASS);
+    marked_cell(w, fixed_significant(p.mass * EARTH_MASSES_PER_SOLAR_MASS, 3, 3), marks & MARK_MASS);
     number_cell(w, fixed(p.radius, 0));
     if (giant) {
         // A gas giant has no solid surface to stand on: no gravity,
@@ -218,12 +204,12 @@ void planet_row(XmlWriter& w, std::size_t number, const Star& star, const Planet
         for (int i = 0; i < 4; ++i) none_cell(w, "no solid surface");
     } else {
         number_cell(w, fixed(p.surface_gravity, 2));
-        marked_cell(w, fixed(p.surface_temp - 273.0, 1), marks & TEMPERATURE);
+        marked_cell(w, fixed(p.surface_temp - 273.0, 1), marks & MARK_TEMPERATURE);
         if (p.surface_pressure > 1e-5)
             number_cell(w, fixed_significant(p.surface_pressure / 1000.0, 3, 3));
         else
             none_cell(w, "no atmosphere");
-        marked_cell(w, fixed(p.hydrosphere * 100.0, 1), marks & WATER);
+        marked_cell(w, fixed(p.hydrosphere * 100.0, 1), marks & MARK_WATER);
     }
     number_cell(w, fixed(p.day_hours, 1));
     number_cell(w, fixed(p.year_days / 365.25, 2));
@@ -308,6 +294,19 @@ std::string glossary_html() {
     return w.finish();
 }
 
+std::string glossary_html(const std::vector<std::string_view>& terms) {
+    XmlWriter w;
+    w.open("dl", {{"class", "glossary"}});
+    for (const GlossaryEntry& e : GLOSSARY)
+        for (std::string_view term : terms)
+            if (term == e.term) {
+                w.element("dt", {}, e.term);
+                w.element("dd", {}, e.meaning);
+            }
+    w.close();
+    return w.finish();
+}
+
 namespace {
 
 // The diagram in its figure, drawn for the width of the screen, with its
@@ -387,8 +386,8 @@ std::string planets_html(const System& system) {
     w.open("div", {{"class", "scroll"}, {"tabindex", "0"}, {"role", "region"}, {"aria-label", "Planets table"}});
     w.open("table", {{"id", "planets"}});
     w.element("caption", {},
-              "Numbered as in the report. Gas giants have no solid surface, so they have no surface "
-              "values.");
+              std::string(is_solar_system(system) ? SOLAR_SYSTEM_SOURCE : "Numbered as in the report.") +
+                  " Gas giants have no solid surface, so they have no surface values.");
     unit_heading_row(w, {{"#"},
                          {"Kind", "", true},
                          {"Distance", "AU"},
@@ -403,7 +402,7 @@ std::string planets_html(const System& system) {
                          {"Year", "Earth years"},
                          {"Notes", "", true}});
     w.open("tbody");
-    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, i + 1, system.star, planets[i]);
+    for (std::size_t i = 0; i < planets.size(); ++i) planet_row(w, planet_label(system, i), system.star, planets[i]);
     w.close();
     w.close();
     w.close();
@@ -427,15 +426,15 @@ std::string planets_html(const System& system) {
 }
 
 std::string system_page(const System& system) {
-    const std::string seed_text = std::to_string(system.seed);
+    const std::string name = system_name(system);
 
     XmlWriter w;
-    open_html_page(w, "Planetary system of seed " + seed_text,
+    open_html_page(w, "Planetary system of " + name,
                    std::string(FRAME_STYLE) + system_parts_style() + FRAME_END_STYLE);
 
     w.open("body");
     w.open("main");
-    w.element("h1", {}, "Planetary system of seed " + seed_text);
+    w.element("h1", {}, "Planetary system of " + name);
     write_departures_link(w);
     solar_system_switch(w, system);
     w.element("h2", {}, "The star");
@@ -447,7 +446,7 @@ std::string system_page(const System& system) {
     w.element("h2", {}, "Glossary");
     w.raw(glossary_html());
     w.raw(departures_html(reference_departure_census()));
-    w.element("footer", {}, "Made by orrery-lab page --seed " + seed_text + ".");
+    w.element("footer", {}, "Made by orrery-lab page " + lab_system_option(system) + ".");
     w.close();
     w.open("script");
     // Character data inside the page's markup, so that it stays well formed

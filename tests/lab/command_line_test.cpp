@@ -111,8 +111,8 @@ TEST(LabBadInput, HelpOfEveryCommandEndsWithExamplesThatUseItsOptions) {
     for (const std::string& line : lines_of(program_help.substr(list, program_help.find("Examples:") - list)))
         if (line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] != ' ')
             commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-    EXPECT_EQ(commands, (std::vector<std::string>{"show", "batch", "find", "bench", "draw", "page", "stats", "story",
-                                                  "differs", "help"}));
+    EXPECT_EQ(commands, (std::vector<std::string>{"show", "batch", "find", "bench", "draw", "page", "poster", "stats",
+                                                  "story", "differs", "class", "help"}));
     commands.push_back("");  // the program's own help
     for (const std::string& command : commands) {
         SCOPED_TRACE(command.empty() ? "orrery-lab --help" : "orrery-lab " + command + " --help");

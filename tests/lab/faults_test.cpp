@@ -48,7 +48,8 @@ struct BadArguments {
 // own help when it names none.
 std::string help_hint_for(const std::vector<std::string>& args) {
     // help sends its reader to the list of commands.
-    static const char* const commands[] = {"show", "batch", "find", "bench", "draw", "page", "stats", "story", "differs"};
+    static const char* const commands[] = {"show",  "batch", "find",    "bench", "draw", "page",
+                                           "poster", "stats", "story", "differs", "class"};
     for (const char* c : commands)
         if (!args.empty() && args[0] == c) return std::string("Run 'orrery-lab ") + c + " --help' for usage.\n";
     return "Run 'orrery-lab --help' for usage.\n";
@@ -56,9 +57,11 @@ std::string help_hint_for(const std::vector<std::string>& args) {
 
 TEST(LabFaults, BadArgumentsAreRefusedBeforeAnyWork) {
     const std::vector<BadArguments> cases = {
-        {{}, "no command given; choose one of show, batch, find, bench, draw, page, stats, story, differs, help"},
+        {{}, "no command given; choose one of show, batch, find, bench, draw, page, poster, stats, story, differs, "
+         "class, help"},
         {{"shwo", "--seed", "1"}, "unknown command 'shwo'; did you mean 'show'?"},
-        {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, stats, story, differs, help"},
+        {{"frobnicate"}, "unknown command 'frobnicate'; choose one of show, batch, find, bench, draw, page, poster, stats, story, "
+                         "differs, class, help"},
         {{"show"}, "give --seed, --at, --seeds, --seeds-from or --from"},
         {{"show", "--seed", "1", "--at", "2025-01-01 00:00:00"}, "give only one of --seed, --at, --seeds, --seeds-from and --from"},
         {{"show", "--seed", "1", "--seed", "2"}, "option '--seed' is given more than once"},

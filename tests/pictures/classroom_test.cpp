@@ -129,15 +129,13 @@ TEST(Worksheet, AnswersAreTheReportsFactsForEveryReferenceSeed) {
         }
         EXPECT_EQ(eco.answer.rfind("None", 0) == 0, eco.planets.empty()) << eco.answer;
 
-        // The page holds every question and, on the second sheet, every
-        // answer.
-        const std::string page = worksheet_page(s);
-        const std::size_t answers = page.find("id=\"answers\"");
-        ASSERT_NE(answers, std::string::npos);
+        // The pupil's sheet holds every question, the teacher's page every
+        // answer, and no answer is on the pupil's sheet.
+        const std::string page = worksheet_page(s), answers = worksheet_answers_page(s);
         for (const WorksheetItem& it : items) {
-            EXPECT_LT(page.find(xml_escape(it.question)), answers) << it.question;
-            EXPECT_NE(page.find(xml_escape(it.answer), answers), std::string::npos) << it.answer;
-            EXPECT_EQ(page.find(xml_escape(it.answer)), page.find(xml_escape(it.answer), answers))
+            EXPECT_NE(page.find(xml_escape(it.question)), std::string::npos) << it.question;
+            EXPECT_NE(answers.find(xml_escape(it.answer)), std::string::npos) << it.answer;
+            EXPECT_EQ(page.find(xml_escape(it.answer)), std::string::npos)
                 << "an answer on the pupils' sheet: " << it.answer;
         }
         EXPECT_TRUE(pages.insert(page).second) << "the same worksheet as another seed";
@@ -151,7 +149,7 @@ TEST(Worksheet, SmallAndOddSystemsStillGetAnswers) {
     std::vector<WorksheetItem> items = worksheet_items(empty);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(mentions(items[0].answer, "None")) << items[0].answer;
-    EXPECT_NE(worksheet_page(empty).find("id=\"answers\""), std::string::npos);
+    EXPECT_NE(worksheet_answers_page(empty).find("id=\"answers\""), std::string::npos);
 
     // One rocky planet far outside the ecosphere: no planet in it, no giant.
     Planet far = s.planets.front();
@@ -166,46 +164,8 @@ TEST(Worksheet, SmallAndOddSystemsStillGetAnswers) {
     EXPECT_EQ(item_asking(items, "How long is a year").planets, std::vector<int>{1});
 }
 
-std::size_t pdf_pages(const std::string& pdf) {
-    static const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
-}
-
-// Printed, the worksheet is two sheets on either paper: the questions, then
-// the answers, and no button on paper: for seed 552, whose 21 planets are
-// the most of seeds 0 to 3000 (the longest table), and for seed 42.
-TEST(Worksheet, PrintsAsTwoSheetsOnA4AndOnLetter) {
-    REQUIRE_TOOL(chromium, "chromium");
-    DevtoolsBrowser b(chromium, 1000, 800);
-    ScratchDir dir("worksheet");
-    for (std::uint32_t seed : {552u, 42u}) {
-        write_file(dir / "w.html", worksheet_page(make_system(seed)));
-        b.open("file://" + (dir / "w.html").string());
-        struct Paper {
-            const char* name;
-            double width, height;
-        };
-        for (const Paper& paper : {Paper{"A4", 8.27, 11.69}, Paper{"Letter", 8.5, 11.0}}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + " on " + paper.name);
-            const std::string pdf = b.print_to_pdf(paper.width, paper.height);
-            ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
-            EXPECT_EQ(pdf_pages(pdf), 2u);
-        }
-    }
-    b.call("Emulation.setEmulatedMedia", {{"media", "print"}});
-    EXPECT_EQ(b.evaluate("getComputedStyle(document.querySelector('p.print')).display"), "none");
-    // The writing lines are rules, which print with a browser's default
-    // settings (backgrounds do not): two under every question.
-    EXPECT_EQ(b.evaluate("Array.prototype.every.call(document.querySelectorAll('ol.questions li'), function (li) {"
-                         " var rules = li.querySelectorAll('.line'); return rules.length === 2 &&"
-                         " Array.prototype.every.call(rules, function (r) { var s = getComputedStyle(r);"
-                         " return s.borderBottomStyle === 'solid' && s.backgroundImage === 'none' &&"
-                         " r.getBoundingClientRect().height > 10; }); })"),
-              true);
-    EXPECT_EQ(b.evaluate("getComputedStyle(document.getElementById('answers')).breakBefore"), "page");
-    EXPECT_EQ(b.errors(), std::vector<std::string>{});
-}
+// Printed on A4 and Letter, the pupil's sheet and the answers: see
+// pupil_sheet_test.cpp, which prints them apart.
 
 nlohmann::json orbit_data(const std::string& html) {
     const std::string open = "class=\"orbit-data\">";

@@ -54,6 +54,9 @@ TEST(PicturesCommands, DrawPageAndStoryWriteTheRenderingOfTheSeed) {
     run = lab_run({"page", "--seed", "1546", "--worksheet"}, dir.path());
     ASSERT_EQ(run->exit_code(), 0) << run->err();
     EXPECT_EQ(run->out(), worksheet_page(System{1546, s.star, s.planets}));
+    run = lab_run({"page", "--seed", "1546", "--answers"}, dir.path());
+    ASSERT_EQ(run->exit_code(), 0) << run->err();
+    EXPECT_EQ(run->out(), worksheet_answers_page(System{1546, s.star, s.planets}));
     run = lab_run({"page", "--at", "1970-01-01 00:25:46", "--compare", "42"}, dir.path());
     ASSERT_EQ(run->exit_code(), 0) << run->err();
     EXPECT_EQ(run->out(), comparison_page(System{1546, s.star, s.planets}, make_system(42)));
@@ -86,7 +89,8 @@ TEST(PicturesCommands, BadInputExitsWithStatus2AndWritesNothing) {
         {{"page", "--seed", "1", "-o", "missing/p.html"}, "missing"},
         {{"page", "--seed", "1", "--compare", "x7"}, "--compare"},
         {{"page", "--seed", "1", "--compare"}, "--compare"},
-        {{"page", "--seed", "1", "--worksheet", "--compare", "7"}, "give only one of --worksheet and --compare"},
+        {{"page", "--seed", "1", "--worksheet", "--compare", "7"}, "give only one of --worksheet, --answers and --compare"},
+        {{"page", "--seed", "1", "--worksheet", "--answers"}, "give only one of --worksheet, --answers and --compare"},
         {{"page", "--compare", "7"}, "--seed"},
         {{"story"}, "--seed"},
         {{"story", "--seed", "-3"}, "-3"},

@@ -270,6 +270,11 @@ std::string DevtoolsBrowser::print_to_pdf(double width_inches, double height_inc
     return decode_base64(r.value("data", ""));
 }
 
+std::string DevtoolsBrowser::print_to_pdf_on_its_paper() {
+    json r = call("Page.printToPDF", {{"printBackground", true}, {"preferCSSPageSize", true}});
+    return decode_base64(r.value("data", ""));
+}
+
 std::string DevtoolsBrowser::screenshot() {
     json r = call("Page.captureScreenshot", {{"format", "png"}});
     return decode_base64(r.value("data", ""));

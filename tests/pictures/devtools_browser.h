@@ -46,6 +46,8 @@ public:
     // The page printed on paper of the given size (inches), with its print
     // style sheet and the page's own margins, as PDF bytes.
     std::string print_to_pdf(double width_inches, double height_inches);
+    // The page printed on the paper its style sheet asks for (@page size).
+    std::string print_to_pdf_on_its_paper();
 
     // Console messages of the kinds "error" and "assert", and uncaught
     // exceptions, as text, since the browser started.

@@ -73,8 +73,10 @@ TEST_P(StoryGolden, PageIsSelfContainedAndReadsWithoutScript) {
     // the script cannot end its character data early.
     expect_well_formed(xmllint, file);
 
-    // Self-contained: nothing to fetch. Its one link is its icon, inline.
-    const std::string rest = without_inline_icon(html);
+    // Self-contained: nothing to fetch. Its one link is its icon, inline;
+    // a link within the page (href="#differs") fetches nothing either.
+    std::string rest = without_inline_icon(html);
+    for (std::size_t at; (at = rest.find("href=\"#")) != std::string::npos;) rest.erase(at, 6);
     for (const char* outside :
          {"src=", "href=", "<link", "@import", "url(http", "//fonts.", "fetch(", "XMLHttpRequest"})
         EXPECT_EQ(rest.find(outside), std::string::npos) << outside;

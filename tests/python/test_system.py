@@ -121,6 +121,27 @@ def test_classroom_pages_are_the_labs(seed, make, args, lab):
     assert make(orrery.system(seed)) == lab(*args, "--seed", str(seed))
 
 
+@pytest.mark.parametrize("seeds, given, first", [
+    ("101..103", "101..103", "seed 101"),
+    ("7, 42,2011-05-14", "7,42,2011-05-14", "seed 7"),
+    ([5, 5, 4294967295], "5,5,4294967295", "seed 5"),
+], ids=["range", "list-and-day", "ints"])
+def test_class_set_is_the_labs(seeds, given, first, lab):
+    page = orrery.class_set(seeds)
+    assert page == lab("class", "--seeds", given)
+    assert page.count('class="sheet pupil"') == 3
+    assert f"<h1>The planets of {first}</h1>" in page
+
+
+@pytest.mark.parametrize("seeds, error", [
+    ("1..1001", ValueError), ("2011-02-30", ValueError), ("7,,8", ValueError), ([7, "8"], TypeError),
+    ([True], TypeError),
+])
+def test_class_set_refuses_what_is_not_a_list_of_seeds(seeds, error):
+    with pytest.raises(error):
+        orrery.class_set(seeds)
+
+
 @pytest.mark.parametrize("seed", [42, 4294967295])
 def test_the_page_is_made_of_the_parts_given_alone(seed):
     s = orrery.system(seed)
@@ -143,7 +164,8 @@ def test_worksheet_items_are_the_worksheets_questions_about_its_planets(seed):
     sheet = html.unescape(s.worksheet())
     assert items and all(type(item) is orrery.WorksheetItem for item in items)
     for question, answer, planets in items:
-        assert question in sheet and answer in sheet
+        # The pupil's sheet: the questions, and none of the teacher's answers.
+        assert question in sheet and answer not in sheet
         assert list(planets) == sorted(set(planets))
         assert all(1 <= n <= len(s.planets) for n in planets)
     # Every question about a planet names one.

@@ -790,7 +790,7 @@ test('two seeds side by side: a link, the form, the Solar System row and stop co
   await page.close();
 });
 
-test('the worksheet button opens the worksheet of the system shown, ready to print', async () => {
+test('the worksheet button opens the pupil\'s sheet of the system shown, without the answers, ready to print', async () => {
   const { page, problems } = await open('#seed=42');
   const sheet = await page.evaluate(async () => {
     const a = document.getElementById('worksheet');
@@ -798,7 +798,9 @@ test('the worksheet button opens the worksheet of the system shown, ready to pri
   });
   assert.equal(sheet.target, '_blank');
   assert.match(sheet.text, /<h1>The planets of seed 42<\/h1>/);
-  assert.match(sheet.text, /id="answers"/);
+  // The pupil's sheet: the answers are the teacher's, on a page of their own.
+  assert.doesNotMatch(sheet.text, /id="answers"/);
+  assert.match(sheet.text, />Questions<\/h2>/);
   await page.$eval('#seed', (e) => { e.value = '21'; e.form.requestSubmit(); });
   await showsSeed(page, 21);
   const next = await page.evaluate(async () => (await fetch(document.getElementById('worksheet').href)).text());

@@ -16,6 +16,7 @@ void add_draw_and_page_commands(CLI::App& app);
 void add_stats_command(CLI::App& app);
 void add_story_command(CLI::App& app);
 void add_differs_command(CLI::App& app);
+void add_class_command(CLI::App& app);
 void add_help_command(CLI::App& app);
 
 }  // namespace orrery::lab

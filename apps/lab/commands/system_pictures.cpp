@@ -58,8 +58,11 @@ void add_page_command(CLI::App& app) {
         std::uint32_t seed = 0;
         std::string output;
         bool worksheet = false;
+        bool answers = false;
         bool compare = false;
         std::uint32_t other = 0;
+        bool solar_system = false;        // the page of the Solar System, not a seed's
+        bool compare_with_ours = false;  // --compare sol
         common::ParameterChoice params;
     };
     auto opt = std::make_shared<Options>();
@@ -68,6 +71,10 @@ void add_page_command(CLI::App& app) {
         "One system as a web page: one self-contained HTML file with the diagram, the star, a table of the planets "
         "and their orbits seen from above; or a worksheet about it for a class, or the system beside another");
     add_seed_options(*cmd, &opt->seed);
+    cmd->get_option_group("system")->add_flag(
+        "--solar-system", opt->solar_system,
+        "Our Solar System instead of a seed's: the Sun and its eight planets, with the values of NASA's "
+        "Planetary Fact Sheet");
     add_output_option(*cmd, &opt->output);
     cmd->get_option("--output")->description("HTML file to write (default: standard output)");
     common::add_parameter_options(*cmd, &opt->params);
@@ -75,11 +82,17 @@ void add_page_command(CLI::App& app) {
     // system is.
     CLI::App* instead = cmd->add_option_group("instead", "Another page in place of the system's: at most one of these");
     instead->add_flag("--worksheet", opt->worksheet,
-                      "A printable worksheet instead: questions about the system on one sheet, the answers for "
-                      "the teacher on a second");
+                      "The pupil's worksheet instead: the system's diagram, its planets' values, the key terms and "
+                      "questions with lines to write on, and no answer; it prints on A4 or Letter");
+    instead->add_flag("--answers", opt->answers, "The teacher's answers to the worksheet's questions instead");
     instead->add_option_function<std::string>(
                                    "--compare",
                                    [opt](const std::string& s) {
+                                       opt->compare = true;
+                                       if (s == "sol") {
+                                           opt->compare_with_ours = true;
+                                           return;
+                                       }
                                        try {
                                            opt->other = common::parse_seed(s);
                                        } catch (const common::UsageError& e) {
@@ -87,7 +100,8 @@ void add_page_command(CLI::App& app) {
                                        }
                                        opt->compare = true;
                                    },
-                                   "The system beside that of seed N instead, both diagrams on one distance axis")
+                                   "The system beside that of seed N instead, both diagrams on one distance axis; "
+                                   "sol: beside our Solar System")
                                ->type_name("N");
     instead->require_option(0, 1);
     cmd->footer(
@@ -95,18 +109,30 @@ void add_page_command(CLI::App& app) {
         "  orrery-lab page --seed 42 -o seed-42.html\n"
         "  orrery-lab page --at \"2024-06-01 12:00:00\" -o noon.html\n"
         "  orrery-lab page --seed 42 --worksheet -o worksheet-42.html\n"
-        "  orrery-lab page --seed 42 --compare 7 -o 42-and-7.html");
+        "  orrery-lab page --seed 42 --answers -o answers-42.html\n"
+        "  orrery-lab page --seed 42 --compare 7 -o 42-and-7.html\n"
+        "  orrery-lab page --seed 42 --compare sol -o 42-and-ours.html\n"
+        "  orrery-lab page --solar-system -o solar-system.html");
     cmd->callback([opt] {
         const Parameters parameters = opt->params.parameters();
         std::fputs(common::star_mass_note(parameters).c_str(), stderr);
-        const System system = make_system(opt->seed, parameters);
+        const System system = opt->solar_system ? orrery::solar_system() : make_system(opt->seed, parameters);
+        const System other = !opt->compare             ? System{}
+                             : opt->compare_with_ours ? orrery::solar_system()
+                                                      : make_system(opt->other, parameters);
         const std::string page = opt->worksheet ? worksheet_page(system)
-                                 : opt->compare ? comparison_page(system, make_system(opt->other, parameters))
+                                 : opt->answers ? worksheet_answers_page(system)
+                                 : opt->compare ? comparison_page(system, other)
                                                 : system_page(system);
         // How the page was made, in its head.
-        const std::string seeds =
-            std::to_string(opt->seed) + (opt->compare ? "," + std::to_string(opt->other) : std::string());
-        const char* kind = opt->worksheet ? "worksheet page" : opt->compare ? "comparison page" : "system page";
+        // The Solar System is no seed's: only the seeds grown are listed.
+        std::string seeds = opt->solar_system ? std::string() : std::to_string(opt->seed);
+        if (opt->compare && !opt->compare_with_ours)
+            seeds += (seeds.empty() ? "" : ",") + std::to_string(opt->other);
+        const char* kind = opt->worksheet ? "worksheet page"
+                           : opt->answers ? "worksheet answers page"
+                           : opt->compare ? "comparison page"
+                                          : "system page";
         const std::string text = common::with_recorded_provenance(page, Provenance{kind, 1, parameters, seeds});
         common::Output out(opt->output);
         out.write(text);
@@ -122,6 +148,10 @@ void add_draw_and_page_commands(CLI::App& app) {
                            "logarithmic distance axis",
                            "SVG file to write (default: standard output)", "svg", system_svg);
     add_page_command(app);
+    add_one_system_command(app, "poster",
+                           "One system as a poster: a web page laid out for a sheet of A3 turned sideways, with "
+                           "the system's key numbers in large type and its diagram above the Solar System's",
+                           "HTML file to write (default: standard output)", "html", poster_page);
 }
 
 }  // namespace orrery::lab

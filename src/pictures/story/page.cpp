@@ -16,6 +16,7 @@
 #include "pictures/palette_and_bodies.h"
 #include "pictures/plot.h"
 #include "pictures/story/story.h"
+#include "pictures/diagram.h"
 #include "pictures/xml.h"
 #include "math/correctly_rounded.h"
 
@@ -383,6 +384,7 @@ std::string story_page(const Formation& formation) {
     w.close();
     w.open("main");
     w.element("h1", {}, "How the planets of seed " + seed_text + " formed");
+    write_departures_link(w);
     w.element("p", {{"class", "lead"}}, story::model_summary());
     w.open("noscript");
     w.element("p", {{"class", "note"}},
@@ -473,6 +475,9 @@ std::string story_page(const Formation& formation) {
     w.close();
     w.close();
 
+    // The planets' values that no real planet could have, as every page
+    // that shows a system says.
+    w.raw(departures_html(reference_departure_census()));
     w.element("footer", {}, "Made by orrery-lab story --seed " + seed_text + ".");
     w.close();
     w.open("script", {{"type", "application/json"}, {"id", "story-data"}});
