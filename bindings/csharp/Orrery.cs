@@ -216,7 +216,7 @@ namespace Orrery
     /// <summary>What the library says of itself, and its constants.</summary>
     public static class Library
     {
-        /// <summary>The native library's version, e.g. "4.0.0".</summary>
+        /// <summary>The native library's version, e.g. "5.0.0".</summary>
         public static string Version => Marshal.PtrToStringAnsi(Native.orrery_version());
 
         /// <summary>Earth masses in one solar mass, as the model counts them.</summary>

@@ -194,7 +194,7 @@ ORRERY_C_API size_t orrery_system_json(const orrery_system *s, char *buf, size_t
 /* Frees a system; NULL is fine. */
 ORRERY_C_API void orrery_system_free(orrery_system *s);
 
-/* The library's version, e.g. "4.0.0". */
+/* The library's version, e.g. "5.0.0". */
 ORRERY_C_API const char *orrery_version(void);
 
 /* Whether the planet has a runaway greenhouse that means something, as the

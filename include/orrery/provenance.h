@@ -35,7 +35,7 @@ struct Provenance {
 ORRERY_API std::string seed_list_text(const SeedList& seeds);
 
 // The provenance as one JSON object on one line, without a newline:
-//   {"library":"orrery","library_version":"4.0.0","format":"planets csv",
+//   {"library":"orrery","library_version":"5.0.0","format":"planets csv",
 //    "format_version":1,"parameters":{"star_mass_min":0.6,...,
 //    "allow_star_mass_outside_model":false},"parameters_identity":"...",
 //    "model_parameters":true,"star_mass_outside_model":false,"seeds":"1..10"}
@@ -47,7 +47,7 @@ ORRERY_API std::string provenance_json(const Provenance& provenance);
 
 // The same facts as lines of text, each starting with `prefix` (such as
 // "# " for a comment header), each ending in a newline:
-//   <prefix>made by orrery 4.0.0, planets csv format 1
+//   <prefix>made by orrery 5.0.0, planets csv format 1
 //   <prefix>seeds 1..10
 //   <prefix>parameters 4d0c... (the model's own)   or   (dust_density=0.004)
 //   <prefix>star mass outside the range the model was made for   [only then]

@@ -7,12 +7,12 @@
 //     one line of orrery-lab batch), or as to_json_document indents it;
 //   - the save form of one system, to_saved_json:
 //     {"format":"orrery-system","format_version":"1.0",
-//      "library_version":"4.0.0","seed":...,"star":{...},"planets":[...]};
+//      "library_version":"5.0.0","seed":...,"star":{...},"planets":[...]};
 //   - lists (read_systems only): JSON lines of systems (what orrery-lab
 //     batch writes, either form on each line), a JSON array of systems, or
 //     the save form of a list, to_saved_json of a vector:
 //     {"format":"orrery-systems","format_version":"1.0",
-//      "library_version":"4.0.0","systems":[{...},...]}.
+//      "library_version":"5.0.0","systems":[{...},...]}.
 //
 // A bare object (without "format") is read as format 1.0. A reader takes
 // every format version with this reader's major version and refuses a newer

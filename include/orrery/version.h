@@ -6,10 +6,10 @@
 
 #include <orrery/export.h>
 
-#define ORRERY_VERSION_MAJOR 4
+#define ORRERY_VERSION_MAJOR 5
 #define ORRERY_VERSION_MINOR 0
 #define ORRERY_VERSION_PATCH 0
-#define ORRERY_VERSION_STRING "4.0.0"
+#define ORRERY_VERSION_STRING "5.0.0"
 
 namespace orrery {
 

@@ -670,7 +670,7 @@ int main(int argc, char **argv) {
         orrery_system_free(s);
     }
     orrery_system_free(NULL);
-    CHECK(strcmp(orrery_version(), "4.0.0") == 0);
+    CHECK(strcmp(orrery_version(), "5.0.0") == 0);
 
     check_runaway_greenhouse_and_markers();
     check_layout_and_derived();

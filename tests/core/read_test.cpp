@@ -194,7 +194,7 @@ TEST(ReadJson, SaveFormVersions) {
          "moons: unknown field"},
         {"unknown fields of a bare object are refused", "{\"colour\":\"red\"," + body, "colour: unknown field"},
         {"a newer major version",
-         with_head(R"("format":"orrery-system","format_version":"2.0","library_version":"4.0.0")"),
+         with_head(R"("format":"orrery-system","format_version":"2.0","library_version":"5.0.0")"),
          "format version 2.0 is newer than this reader's 1.0"},
         {"a version before the first",
          with_head(R"("format":"orrery-system","format_version":"0.9","library_version":"3.1.0")"),

@@ -332,7 +332,7 @@ static class OrreryTest
                 "line 1, column 9 (offset 8): seed: -1 is out of range: expected 0 to 4294967295");
         SaysWhy(() => PlanetarySystem.ListFromJson("[1]"),
                 "line 1, column 2 (offset 1): [0]: expected a system (an object), found the number 1");
-        SaysWhy(() => PlanetarySystem.FromJson("{\"format\":\"orrery-system\",\"format_version\":\"2.0\",\"library_version\":\"4.0.0\"}"),
+        SaysWhy(() => PlanetarySystem.FromJson("{\"format\":\"orrery-system\",\"format_version\":\"2.0\",\"library_version\":\"5.0.0\"}"),
                 "line 1, column 44 (offset 43): format_version: format version 2.0 is newer than this reader's 1.0 (Orrery " +
                 Library.Version + " reads format versions 1.x); read it with a newer Orrery");
         Throws<FormatException>(() => PlanetarySystem.FromJson("{\"seed\":1\0}"), "a NUL inside the text");

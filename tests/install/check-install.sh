@@ -18,7 +18,7 @@ mv "$work/first" "$work/moved"
 p=$work/moved
 
 for f in bin/orrery bin/orrery-lab bin/orrery-census include/orrery/orrery.h include/orrery/orrery_c.h lib/liborrery.a \
-         lib/liborrery.so.4 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
+         lib/liborrery.so.5 lib/cmake/orrery/orreryConfig.cmake lib/cmake/orrery/orreryConfigVersion.cmake \
          lib/pkgconfig/orrery.pc lib/pkgconfig/orrery-static.pc share/man/man1/orrery.1 share/man/man1/orrery-lab.1 share/man/man1/orrery-census.1 \
          share/bash-completion/completions/orrery-lab share/bash-completion/completions/orrery-census \
          share/doc/orrery/system.schema.json share/doc/orrery/summary.schema.json share/doc/orrery/stats.schema.json \
@@ -29,11 +29,11 @@ done
 if grep -rlF -e "$build" -e "$source" "$p"; then
     fail "the files above hold a path of the build or source tree"
 fi
-[ "$(readelf -d "$p/lib/liborrery.so.4" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.4 ] \
-    || fail "liborrery.so.4 has no SONAME liborrery.so.4"
+[ "$(readelf -d "$p/lib/liborrery.so.5" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborrery.so.5 ] \
+    || fail "liborrery.so.5 has no SONAME liborrery.so.5"
 # Only the public interface is exported: no model internals such as the
 # accretion steps.
-if nm -DC --defined-only "$p/lib/liborrery.so.4" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
+if nm -DC --defined-only "$p/lib/liborrery.so.5" | grep -E "accrete_planets|grow_nucleus|seed_random"; then
     fail "the shared library exports internal functions"
 fi
 
@@ -105,7 +105,7 @@ ROWS
 
 # Python's ctypes.
 if command -v python3 >/dev/null; then
-    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.4" 42 "$golden/seed-42/dump.json"
+    python3 "$source/tests/install/read_planet.py" "$p/lib/liborrery.so.5" 42 "$golden/seed-42/dump.json"
 fi
 
 # The Python package, imported from the moved tree and from nowhere else.

@@ -11,7 +11,7 @@
 # and a .meta beside every file and folder, as a package that Unity cannot
 # write into needs: each with a GUID made from its path (the same in every
 # build), the two libraries marked for their platform and processor.
-#   cmake -DOUTPUT=<folder> -DSOURCE_DIR=<tree> -DVERSION=4.0.0
+#   cmake -DOUTPUT=<folder> -DSOURCE_DIR=<tree> -DVERSION=5.0.0
 #         -DLINUX_LIBRARY=<liborrery.so.N> -DWINDOWS_LIBRARY=<orrery.dll> -P unity_package.cmake
 foreach(v OUTPUT SOURCE_DIR VERSION LINUX_LIBRARY WINDOWS_LIBRARY)
   if(NOT DEFINED ${v} OR "${${v}}" STREQUAL "")
