@@ -179,7 +179,8 @@ std::string names_of(const std::string& text) {
 void settle_criteria_sets(const std::string& dir, const std::string& text, bool resume) {
     struct stat st {};
     if (::stat((dir + "/manifest").c_str(), &st) == 0)
-        throw UsageError("'" + dir + "' holds a census of one criteria set; choose another directory for a census "
+        throw UsageError("'" + dir +
+                         "' holds a census of one criteria set; choose another directory for a census "
                          "of several");
     const std::string path = dir + "/" + RECORD_NAME;
     if (::stat(path.c_str(), &st) == 0) {
@@ -205,7 +206,8 @@ void settle_criteria_sets(const std::string& dir, const std::string& text, bool 
 void refuse_criteria_sets_directory(const std::string& dir) {
     struct stat st {};
     if (::stat((dir + "/" + RECORD_NAME).c_str(), &st) == 0)
-        throw UsageError("'" + dir + "' holds a census of several criteria sets; resume it with its --criteria-file, "
+        throw UsageError("'" + dir +
+                         "' holds a census of several criteria sets; resume it with its --criteria-file, "
                          "or choose another directory");
 }
 

@@ -16,6 +16,7 @@ from __future__ import annotations
 
 import json
 import math
+import numbers
 import os
 from typing import TYPE_CHECKING, Any, Dict, List, Mapping, Optional, Union
 
@@ -44,8 +45,23 @@ def sobol_points(count: int, dimensions: int) -> List[List[float]]:
     """The first `count` points of the unscrambled Sobol sequence in
     `dimensions` dimensions (1 to 12), in Gray-code order, from Joe and Kuo's
     direction numbers: the points a Sobol sweep maps onto its parameters'
-    ranges (the first point is the origin)."""
-    return _orrery._sobol_points(count, dimensions)
+    ranges (the first point is the origin).
+
+    Returns a list of `count` points, each a list of `dimensions` floats in
+    [0, 1): the same doubles orrery-census --sweep uses, and those of
+    scipy.stats.qmc.Sobol(d, scramble=False). A count of 0 gives no point;
+    a negative count, or dimensions outside 1 to 12, raise ValueError, and
+    a count or dimensions that are not ints TypeError.
+
+    >>> orrery.sobol_points(3, 2)
+    [[0.0, 0.0], [0.5, 0.5], [0.75, 0.25]]
+    """
+    for name, value in (("count", count), ("dimensions", dimensions)):
+        if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+            raise TypeError(f"sobol_points: {name} is an int, not {value!r}")
+    if count < 0:
+        raise ValueError(f"sobol_points: the count is 0 or more, not {count}")
+    return _orrery._sobol_points(int(count), int(dimensions))
 
 
 def sweep(

@@ -21,14 +21,14 @@ _orrery_census() {
         -o|--output)
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
-        --params|--sweep)
+        --params|--sweep|--criteria-file)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --seeds|--threads|--chunk|--top|--param|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
+        --seeds|--threads|--chunk|--top|--param|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass|--moon-mass)
             return ;;
     esac
 
-    local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
-    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --param --params --sweep --help --version" -- "$cur"))
+    local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway --breathable --moon-mass"
+    COMPREPLY=($(compgen -W "--seeds --output -o --threads --chunk --resume $criteria --top --rank-by --lowest-first --catalogue --observables --criteria-file --param --params --sweep --help --version" -- "$cur"))
 }
 complete -F _orrery_census orrery-census

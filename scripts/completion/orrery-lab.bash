@@ -41,7 +41,7 @@ _orrery_lab() {
                 COMPREPLY=($(compgen -f -- "$cur"))
             fi
             return ;;
-        --seed|--seeds|--at|--compare|--threads|--param|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass)
+        --seed|--seeds|--at|--compare|--threads|--param|--limit|--expect|--temp-c|--gravity|--pressure|--hydrosphere|--mass|--distance|--eccentricity|--radius|--year|--day|--star-mass|--moon-mass)
             return ;;
     esac
 
@@ -50,14 +50,14 @@ _orrery_lab() {
         return
     fi
 
-    local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway"
+    local criteria="--no-defaults --kind --temp-c --gravity --pressure --hydrosphere --mass --distance --eccentricity --radius --year --day --star-mass --allow-runaway --breathable --moon-mass"
 
     local options="--help"
     local parameters="--param --params"
     case $command in
         show) options+=" --seed --at --seeds --seeds-from --from --format --output -o --progress $parameters" ;;
         batch) options+=" --seeds --seeds-from --format --threads --output -o --quiet -q $parameters" ;;
-        find) options+=" --seeds --seeds-from $criteria --limit --format --threads --output -o --quiet -q $parameters" ;;
+        find) options+=" --seeds --seeds-from $criteria --limit --format --observables --threads --output -o --quiet -q $parameters" ;;
         bench) options+=" --seeds --threads --expect --values --worlds --quiet -q $parameters" ;;
         draw) options+=" --seed --at --output -o $parameters" ;;
         page) options+=" --seed --at --solar-system --output -o --worksheet --answers --compare $parameters" ;;

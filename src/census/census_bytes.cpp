@@ -78,7 +78,8 @@ CensusOptions take_options(bytes::Reader& r) {
         o.observables = (flags & 2) != 0;
         o.criteria.moon_mass_earth.lo = r.f64();
         o.criteria.moon_mass_earth.hi = r.f64();
-        if (!(o.criteria.moon_mass_earth.lo <= o.criteria.moon_mass_earth.hi)) r.fail("holds an interval that is empty");
+        if (!(o.criteria.moon_mass_earth.lo <= o.criteria.moon_mass_earth.hi))
+            r.fail("holds an interval that is empty");
         if (!o.criteria.breathable && !o.observables && o.criteria.moon_mass_earth.is_everything())
             r.fail("flags options it does not hold");
     }

@@ -38,8 +38,8 @@ Observables observables_of(const Star& star, const Planet& p) {
     o.radius_earth = p.radius / EARTH_EQUATORIAL_RADIUS_KM;
     o.period_days = p.year_days;
     o.insolation_earth = star.luminosity_ratio / (p.distance * p.distance);
-    o.equilibrium_temp =
-        SUN_EFFECTIVE_TEMP_K * std::sqrt(SUN_RADIUS_KM / (2.0 * AU_KM)) * math::cr_pow(o.insolation_earth, 0.25);
+    o.equilibrium_temp = SUN_EFFECTIVE_TEMP_K * std::sqrt(SUN_RADIUS_KM / (2.0 * AU_KM)) *
+                         math::cr_pow(o.insolation_earth, 0.25);
     return o;
 }
 

@@ -115,7 +115,8 @@ std::string comparison_html(const System& first, const System& second, const Dia
     const AxisRange a = distance_range(first), b = distance_range(second);
     const AxisRange both{std::min(a.lo, b.lo), std::max(a.hi, b.hi)};
     XmlWriter w;
-    w.open("section", {{"class", "comparison"}, {"aria-label", system_title(first) + " beside " + system_name(second)}});
+    w.open("section",
+           {{"class", "comparison"}, {"aria-label", system_title(first) + " beside " + system_name(second)}});
     int k = 0;
     for (const System* s : {&first, &second}) {
         // Each diagram's ids of its own: both stand on one page.

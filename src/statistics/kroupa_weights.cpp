@@ -84,8 +84,9 @@ WeightedRates kroupa_weighted_rates(const std::vector<CriteriaRates>& bands, dou
         kish += p * p / n;
         if (r.systems >= 2) {
             share_variance += p * p * (share_b * (1.0 - share_b) / (n - 1.0));
-            const double s2 = std::max(0.0, (double(r.matching_planets_squared) - double(r.matching_planets) * mean_b) /
-                                                (n - 1.0));
+            const double s2 = std::max(0.0,
+                                       (double(r.matching_planets_squared) - double(r.matching_planets) * mean_b) /
+                                           (n - 1.0));
             mean_variance += p * p * (s2 / n);
         }
     }

@@ -423,8 +423,8 @@ std::string SystemStats::summary(std::string_view range, const Criteria& criteri
          rate_text(rates.overall.per_system) + " (95% interval, from the systems' spread)\n";
     s += "weighted by Kroupa's (2001) initial mass function: share " + percent_text(rates.kroupa.share) + " [" +
          percent_interval(rates.kroupa.share) + "], matching planets per system " +
-         rate_text(rates.kroupa.per_system) + " (95% intervals, " +
-         fixed(rates.kroupa.effective_systems, 0) + " effective systems)\n";
+         rate_text(rates.kroupa.per_system) + " (95% intervals, " + fixed(rates.kroupa.effective_systems, 0) +
+         " effective systems)\n";
     s += "by star mass (solar masses): systems, share with a match [95% interval], matching planets per system "
          "[95% interval]\n";
     for (const CriteriaRates& band : rates.by_star_mass)

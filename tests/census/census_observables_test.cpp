@@ -98,8 +98,8 @@ TEST(Observables, AreFindsLinesWithTheFiguresOfEachPlanetAdded) {
     for (const char* format : {"jsonl", "csv"}) {
         SCOPED_TRACE(format);
         const std::string out = std::string("census-") + format;
-        std::vector<std::string> args = {ORRERY_CENSUS_BINARY, "-o", out, "--chunk", "70", "--observables",
-                                         "--catalogue", format};
+        std::vector<std::string> args = {ORRERY_CENSUS_BINARY, "-o",          out,   "--chunk", "70",
+                                         "--observables",      "--catalogue", format};
         args.insert(args.end(), question.begin(), question.end());
         auto census = run_child(args, {.dir = dir.path()}, 120s);
         ASSERT_EQ(census->describe(), "exit 0") << census->err();

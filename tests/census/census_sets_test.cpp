@@ -60,14 +60,16 @@ struct Question {
 };
 const std::vector<Question> QUESTIONS = {
     {"earth", "", {}},
-    {"giants", R"(, "no-defaults": true, "kind": "gas-giant", "distance": ":3", "top": 10, "rank-by": "mass",
+    {"giants",
+     R"(, "no-defaults": true, "kind": "gas-giant", "distance": ":3", "top": 10, "rank-by": "mass",
        "catalogue": "csv")",
      {"--no-defaults", "--kind", "gas-giant", "--distance", ":3", "--top", "10", "--rank-by", "mass", "--catalogue",
       "csv"}},
-    {"mild", R"(, "temp-c": "-10:40", "allow-runaway": true, "lowest-first": true, "rank-by": "surface_temp",
+    {"mild",
+     R"(, "temp-c": "-10:40", "allow-runaway": true, "lowest-first": true, "rank-by": "surface_temp",
        "catalogue": "jsonl", "top": "20")",
-     {"--temp-c", "-10:40", "--allow-runaway", "--lowest-first", "--rank-by", "surface_temp", "--catalogue",
-      "jsonl", "--top", "20"}},
+     {"--temp-c", "-10:40", "--allow-runaway", "--lowest-first", "--rank-by", "surface_temp", "--catalogue", "jsonl",
+      "--top", "20"}},
 };
 
 std::string sets_file(const std::vector<Question>& questions) {
@@ -164,15 +166,15 @@ TEST(CensusSets, KilledPassResumesToEachSetsOwnBytes) {
 TEST(CensusSets, ASetsLostCheckpointsAreCountedAgainAlone) {
     ScratchDir dir("census-sets-lost");
     write_file(dir / "sets.json", sets_file(QUESTIONS));
-    auto first = census(dir.path(), {"--seeds", "1..1000", "-o", "out", "--chunk", "100", "--criteria-file",
-                                     "sets.json"});
+    auto first = census(dir.path(),
+                        {"--seeds", "1..1000", "-o", "out", "--chunk", "100", "--criteria-file", "sets.json"});
     ASSERT_EQ(first->describe(), "exit 0") << first->err();
     const Tree before = tree_of(dir / "out");
     fs::remove(dir / "out/giants/chunks/chunk-0000000004");
     fs::remove(dir / "out/giants/summary.json");
     const auto earth_inode = fs::last_write_time(dir / "out/earth/chunks/chunk-0000000004");
-    auto resumed = census(dir.path(), {"--seeds", "1..1000", "-o", "out", "--resume", "--criteria-file",
-                                       "sets.json"});
+    auto resumed = census(dir.path(),
+                          {"--seeds", "1..1000", "-o", "out", "--resume", "--criteria-file", "sets.json"});
     ASSERT_EQ(resumed->describe(), "exit 0") << resumed->err();
     expect_same_tree(tree_of(dir / "out"), before);
     EXPECT_EQ(fs::last_write_time(dir / "out/earth/chunks/chunk-0000000004"), earth_inode)
@@ -182,8 +184,8 @@ TEST(CensusSets, ASetsLostCheckpointsAreCountedAgainAlone) {
 TEST(CensusSets, AnotherFileOfSetsOrAnotherKindOfCensusIsRefused) {
     ScratchDir dir("census-sets-refuse");
     write_file(dir / "sets.json", sets_file(QUESTIONS));
-    auto first = census(dir.path(), {"--seeds", "1..300", "-o", "out", "--chunk", "100", "--criteria-file",
-                                     "sets.json"});
+    auto first = census(dir.path(),
+                        {"--seeds", "1..300", "-o", "out", "--chunk", "100", "--criteria-file", "sets.json"});
     ASSERT_EQ(first->describe(), "exit 0") << first->err();
     auto single = census(dir.path(), {"--seeds", "1..300", "-o", "one", "--chunk", "100"});
     ASSERT_EQ(single->describe(), "exit 0") << single->err();
@@ -210,11 +212,11 @@ TEST(CensusSets, AnotherFileOfSetsOrAnotherKindOfCensusIsRefused) {
          "among them; resume with the same --criteria-file"},
         {{"-o", "out", "--criteria-file", "changed.json", "--resume"},
          "set 'giants' asks criteria --no-defaults --kind gas-giant --distance :2"},
-        {{"-o", "out", "--criteria-file", "dropped.json", "--resume"},
-         "set 'mild' is missing from this run's file"},
+        {{"-o", "out", "--criteria-file", "dropped.json", "--resume"}, "set 'mild' is missing from this run's file"},
         {{"-o", "out", "--criteria-file", "reordered.json", "--resume"}, "the sets come in another order"},
-        {{"-o", "out", "--criteria-file", "sets.json"}, "'out' already holds a census of the criteria sets earth, "
-                                                        "giants, mild; add --resume"},
+        {{"-o", "out", "--criteria-file", "sets.json"},
+         "'out' already holds a census of the criteria sets earth, "
+         "giants, mild; add --resume"},
         {{"-o", "out", "--resume"}, "'out' holds a census of several criteria sets"},
         {{"-o", "one", "--criteria-file", "sets.json", "--resume"}, "'one' holds a census of one criteria set"},
     };

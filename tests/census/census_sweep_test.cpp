@@ -331,8 +331,8 @@ TEST(CensusSweepFile, BadSweepFilesAreRefusedBeforeAnyWork) {
               "orrery-census: 'plain' holds a census, not a sweep; choose another directory");
     auto sweep = census(dir.path(), {"--seeds", "1..10", "-o", "swept", "--sweep", "good.json"}, 60s);
     ASSERT_EQ(sweep->describe(), "exit 0") << sweep->err();
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--seeds", "1..10", "-o", "swept"}, {"--seeds", "1..10", "-o", "swept", "--resume"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--seeds", "1..10", "-o", "swept"},
+                                                 {"--seeds", "1..10", "-o", "swept", "--resume"}}) {
         auto into_sweep = census(dir.path(), args, 60s);
         EXPECT_EQ(into_sweep->describe(), "exit 2");
         EXPECT_EQ(first_line(into_sweep->err()),

@@ -104,7 +104,7 @@ TEST(WorldsCriteria, FindAndTheCensusFindEveryQualifyingWorldAndNoOther) {
 
         fs::remove_all(dir / "out");
         std::vector<std::string> census = {ORRERY_CENSUS_BINARY, "--seeds", range, "-o", "out", "--chunk", "300",
-                                           "--catalogue", "jsonl"};
+                                           "--catalogue",        "jsonl"};
         census.insert(census.end(), c.options.begin(), c.options.end());
         auto counted = run_child(census, {.dir = dir.path()}, 120s);
         ASSERT_EQ(counted->describe(), "exit 0") << counted->err();
@@ -136,9 +136,9 @@ TEST(WorldsCriteria, AreNamedInTheCriteriaTextAndRefusedWhereNothingCanMeetThem)
     giant_air.breathable = true;
     Criteria negative_moon = Criteria::none();
     negative_moon.moon_mass_earth = Interval{-2.0, -1.0};
-    for (const Nothing& n : std::vector<Nothing>{
-             {"gas giants with air to breathe", giant_air, "none has air a person could breathe"},
-             {"a moon of negative mass", negative_moon, "moon-mass -2:-1 is out of reach"}}) {
+    for (const Nothing& n :
+         std::vector<Nothing>{{"gas giants with air to breathe", giant_air, "none has air a person could breathe"},
+                              {"a moon of negative mass", negative_moon, "moon-mass -2:-1 is out of reach"}}) {
         SCOPED_TRACE(n.what);
         EXPECT_NE(why_nothing_can_match(n.criteria).find(n.says), std::string::npos)
             << why_nothing_can_match(n.criteria);

@@ -330,9 +330,9 @@ TEST(ModelWords, PagesCarryTheNotesAndTheSectionOnDepartures) {
                          "an albedo of \xE2\x88\x92"
                          "0.042"));
     const System a = make_system(42), b = make_system(7);
-    for (const std::string& page : {system_page(a), comparison_page(a, b), worksheet_page(a),
-                                    story_page(record_formation(42)), poster_page(a), class_set_page({a, b}),
-                                    system_page(solar_system())}) {
+    for (const std::string& page :
+         {system_page(a), comparison_page(a, b), worksheet_page(a), story_page(record_formation(42)), poster_page(a),
+          class_set_page({a, b}), system_page(solar_system())}) {
         EXPECT_TRUE(mentions(page, "<a href=\"#differs\">Where this model differs from real planets</a>"));
         EXPECT_TRUE(mentions(page, "<section id=\"differs\""));
         EXPECT_TRUE(mentions(page, "5 of 24189 planets (0.02%)"));

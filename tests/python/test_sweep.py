@@ -80,6 +80,21 @@ def test_sobol_points_are_scipys_unscrambled_sequence_bit_for_bit():
         assert np.array_equal(mine, theirs), dimensions
 
 
+@pytest.mark.parametrize("count, dimensions, error, message", [
+    (-1, 2, ValueError, "sobol_points: the count is 0 or more, not -1"),
+    (2, 13, ValueError, "a Sobol point has 1 to 12 dimensions, not 13"),
+    (2, 0, ValueError, "a Sobol point has 1 to 12 dimensions, not 0"),
+    (True, 2, TypeError, "sobol_points: count is an int, not True"),
+    (2.0, 2, TypeError, "sobol_points: count is an int, not 2.0"),
+    (2, "2", TypeError, "sobol_points: dimensions is an int, not '2'"),
+])
+def test_sobol_points_refuse_what_is_not_a_count_or_a_dimension(count, dimensions, error, message):
+    with pytest.raises(error) as caught:
+        orrery.sobol_points(count, dimensions)
+    assert str(caught.value) == message
+    assert orrery.sobol_points(np.int64(0), 3) == []
+
+
 @pytest.mark.parametrize("plan, parameters, error, message", [
     ({"kind": "grid", "parameters": {"dust_density": [0.5]}}, None, ValueError,
      "not a sweep: point 1 (dust_density=0.5): dust_density 0.5 is out of range: it must be from 0.0001 to 0.02"),

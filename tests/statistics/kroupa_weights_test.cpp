@@ -75,8 +75,8 @@ std::vector<CriteriaRates> bands_of(const std::vector<Sys>& systems) {
     }
     std::vector<CriteriaRates> bands;
     for (const auto& [b, c] : by_band)
-        bands.push_back(rates_of(b * SystemStats::STAR_BAND, (b + 1) * SystemStats::STAR_BAND, c.n, c.k, c.events,
-                                 c.squares));
+        bands.push_back(
+            rates_of(b * SystemStats::STAR_BAND, (b + 1) * SystemStats::STAR_BAND, c.n, c.k, c.events, c.squares));
     return bands;
 }
 
@@ -197,23 +197,32 @@ TEST(KroupaWeights, IntervalsCoverThePopulationsWeightedRates) {
         std::vector<Sys> population;
     };
     std::vector<Question> questions = {
-        {"every planet of a star >= 1.2 solar masses", false, 0.97,
-         [](const System& s) { return s.star.mass_ratio >= 1.2 ? std::uint32_t(s.planets.size()) : 0u; }, {}},
-        {"gas giants (every system has one)", false, 0.97,
+        {"every planet of a star >= 1.2 solar masses",
+         false,
+         0.97,
+         [](const System& s) { return s.star.mass_ratio >= 1.2 ? std::uint32_t(s.planets.size()) : 0u; },
+         {}},
+        {"gas giants (every system has one)",
+         false,
+         0.97,
          [](const System& s) {
              std::uint32_t n = 0;
              for (const Planet& p : s.planets) n += p.is_gas_giant != 0;
              return n;
          },
          {}},
-        {"gas giants within 2 AU", true, 0.97,
+        {"gas giants within 2 AU",
+         true,
+         0.97,
          [](const System& s) {
              std::uint32_t n = 0;
              for (const Planet& p : s.planets) n += p.is_gas_giant && p.distance <= 2.0;
              return n;
          },
          {}},
-        {"rocky planets from -50 to 50 C", true, 0.97,
+        {"rocky planets from -50 to 50 C",
+         true,
+         0.97,
          [](const System& s) {
              std::uint32_t n = 0;
              for (const Planet& p : s.planets)
@@ -221,14 +230,18 @@ TEST(KroupaWeights, IntervalsCoverThePopulationsWeightedRates) {
              return n;
          },
          {}},
-        {"Earth-like (find's defaults)", true, 0.975,
+        {"Earth-like (find's defaults)",
+         true,
+         0.975,
          [](const System& s) {
              std::uint32_t n = 0;
              for (const Planet& p : s.planets) n += meets(p, s.star, Criteria::earth_like());
              return n;
          },
          {}},
-        {"rocky planets within 2 AU (every system has one)", false, 0.97,
+        {"rocky planets within 2 AU (every system has one)",
+         false,
+         0.97,
          [](const System& s) {
              std::uint32_t n = 0;
              for (const Planet& p : s.planets) n += !p.is_gas_giant && p.distance <= 2.0;
