@@ -1,4 +1,5 @@
 #include "parameter_faces.h"
+#include "face_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,36 +13,11 @@ namespace orrery_faces {
 
 namespace {
 
+using orrery_faces::text::pascal;
+using orrery_faces::text::wrapped;
+using orrery_faces::text::xml;
+
 constexpr const char* GENERATED = "generated from include/orrery/parameters.h by orrery_record_faces; do not edit";
-
-std::string pascal(std::string_view name) {
-    std::string out;
-    bool up = true;
-    for (char c : name) {
-        if (c == '_') {
-            up = true;
-            continue;
-        }
-        out += up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        up = false;
-    }
-    return out;
-}
-
-std::string xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // A double as people write it: the fewest significant digits that read back
 // as the same double, without an exponent where one is not needed (20,
@@ -65,27 +41,6 @@ std::string exact(double value) {
     return text;
 }
 
-// Words wrapped at width, each line starting with prefix.
-std::string wrapped(std::string_view text, std::string_view prefix, std::size_t width = 100) {
-    std::string out, line(prefix);
-    bool empty = true;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t space = text.find(' ', at);
-        if (space == std::string_view::npos) space = text.size();
-        const std::string_view word = text.substr(at, space - at);
-        if (!empty && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line = std::string(prefix);
-            empty = true;
-        }
-        line += (empty ? "" : " ") + std::string(word);
-        empty = false;
-        at = space + 1;
-    }
-    return out + line + "\n";
-}
-
 std::string range_words(const orrery::ParameterInfo& p) {
     return std::string("From ") + people(p.lowest) + " to " + people(p.highest) +
            (*p.unit ? std::string(" ") + p.unit : "") + "; the model's value " + people(p.model_value) + ".";
@@ -107,9 +62,9 @@ std::string parameters_typescript() {
       << "// out of its range is refused with a RangeError naming the range.\n\n"
       << "/** The model's parameters, each in its unit. */\nexport interface Parameters {\n";
     for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS)
-        o << wrapped(std::string("/** ") + p.help + " " + range_words(p) + " */", "  ") << "  " << p.name
+        o << wrapped(std::string("/** ") + p.help + " " + range_words(p) + " */", "  ", 100) << "  " << p.name
           << "?: number;\n";
-    o << wrapped("/** " + flag_help() + " The model's value false. */", "  ") << "  "
+    o << wrapped("/** " + flag_help() + " The model's value false. */", "  ", 100) << "  "
       << orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL << "?: boolean;\n}\n\n";
     o << "/** The name of one of the model's numeric parameters. */\nexport type ParameterName =\n";
     bool first = true;
@@ -144,10 +99,10 @@ std::string parameters_csharp() {
       << "using System.Runtime.InteropServices;\n\nnamespace Orrery\n{\n"
       << "    public sealed partial class Parameters\n    {\n";
     for (const orrery::ParameterInfo& p : orrery::PARAMETER_INFOS) {
-        o << wrapped("<summary>" + xml(std::string(p.help) + " " + range_words(p)) + "</summary>", "        /// ")
+        o << wrapped("<summary>" + xml(std::string(p.help) + " " + range_words(p)) + "</summary>", "        /// ", 100)
           << "        public double " << pascal(p.name) << " { get; set; } = " << exact(p.model_value) << ";\n\n";
     }
-    o << wrapped("<summary>" + xml(flag_help()) + "</summary>", "        /// ") << "        public bool "
+    o << wrapped("<summary>" + xml(flag_help()) + "</summary>", "        /// ", 100) << "        public bool "
       << pascal(orrery::ALLOW_STAR_MASS_OUTSIDE_MODEL) << " { get; set; }\n\n";
     o << "        /// <summary>Every parameter as the library describes it, in its order.</summary>\n"
       << "        public static readonly ParameterInfo[] All =\n        {\n";

@@ -25,10 +25,15 @@
 #include <orrery/fields.h>
 #include <orrery/parameters.h>
 
+#include "face_text.h"
 #include "worlds_faces.h"
 #include "parameter_faces.h"
 
 namespace {
+
+using orrery_faces::text::pascal;
+using orrery_faces::text::wrapped;
+using orrery_faces::text::xml;
 
 using orrery::ValueKind;
 
@@ -67,39 +72,12 @@ std::vector<Entry> derived_entries() {
 
 bool is_flag(ValueKind k) { return k == ValueKind::FLAG || k == ValueKind::ROCKY_FLAG || k == ValueKind::GIANT_FLAG; }
 
-// mass_ratio -> MassRatio, as C# names members.
-std::string pascal(std::string_view name) {
-    std::string out;
-    bool up = true;
-    for (char c : name) {
-        if (c == '_') {
-            up = true;
-            continue;
-        }
-        out += up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        up = false;
-    }
-    return out;
-}
-
 // The unit as a sentence names it.
 std::string unit_words(const Entry& e) {
     if (!e.unit.empty()) return e.unit;
     if (is_flag(e.kind)) return "none (a flag)";
     if (e.kind == ValueKind::TEXT) return "none (a word)";
     return "none (dimensionless)";
-}
-
-// Text for an XML doc comment.
-std::string xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '&') out += "&amp;";
-        else out += c;
-    }
-    return out;
 }
 
 // A JSON string, quoted.
@@ -110,28 +88,6 @@ std::string json_string(std::string_view text) {
         out += c;
     }
     return out + "\"";
-}
-
-// A comment of a doc block, wrapped at about 100 columns.
-std::string wrapped(std::string_view text, std::string_view prefix, std::size_t width = 110) {
-    std::string out, line(prefix);
-    std::size_t at = 0;
-    bool first = true;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(at, end - at);
-        if (!first && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line = std::string(prefix);
-            first = true;
-        }
-        if (!first) line += ' ';
-        line += word;
-        first = false;
-        at = end + 1;
-    }
-    return out + line + "\n";
 }
 
 // ---------------------------------------------------------------------------
@@ -153,7 +109,7 @@ std::string csharp_record_type(const Entry& e) {
 std::string csharp_doc(const Entry& e, std::string_view no_value, std::string_view indent) {
     std::string text = e.help + " Unit: " + unit_words(e) + ".";
     if (e.surface_only) text += std::string(" ") + std::string(no_value);
-    return wrapped("<summary>" + xml(text) + "</summary>", std::string(indent) + "/// ");
+    return wrapped("<summary>" + xml(text) + "</summary>", std::string(indent) + "/// ", 110);
 }
 
 std::string csharp() {

@@ -1,5 +1,6 @@
 // The committed faces of the worlds, from include/orrery/worlds_fields.h.
 #include "worlds_faces.h"
+#include "face_text.h"
 
 #include <sstream>
 #include <string>
@@ -11,6 +12,10 @@
 namespace orrery::worlds_faces {
 
 namespace {
+
+using orrery_faces::text::pascal;
+using orrery_faces::text::wrapped;
+using orrery_faces::text::xml;
 
 constexpr const char* GENERATED = "generated from include/orrery/worlds_fields.h by orrery_record_faces; do not edit";
 
@@ -90,58 +95,7 @@ std::vector<WordList> word_lists() {
 #undef ORRERY_FACE_ENTRY
 #undef ORRERY_FACE_WORD
 
-std::string pascal(std::string_view name) {
-    std::string out;
-    bool up = true;
-    for (char c : name) {
-        if (c == '_') {
-            up = true;
-            continue;
-        }
-        out += up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        up = false;
-    }
-    return out;
-}
-
 std::string with_unit(const Entry& e) { return e.unit.empty() ? e.help : e.help + " Unit: " + e.unit + "."; }
-
-std::string xml(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// A comment wrapped at about 110 columns.
-std::string wrapped(std::string_view text, std::string_view prefix, std::size_t width = 110) {
-    std::string out, line(prefix);
-    std::size_t at = 0;
-    bool first = true;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(at, end - at);
-        if (!first && line.size() + 1 + word.size() > width) {
-            out += line + "\n";
-            line = std::string(prefix);
-            first = true;
-        }
-        if (!first) line += ' ';
-        line += word;
-        first = false;
-        at = end + 1;
-    }
-    return out + line + "\n";
-}
 
 // ---------------------------------------------------------------------------
 // TypeScript: the objects worlds(seed) gives.
@@ -169,13 +123,13 @@ std::string typescript() {
           << "export type " << l.ts << " = " << ts_union(l) << ";\n";
     }
     for (const PartList& p : part_lists()) {
-        o << "\n" << wrapped("/** " + p.summary + " */", "");
+        o << "\n" << wrapped("/** " + p.summary + " */", "", 110);
         o << "export interface " << p.ts << " {\n";
         if (p.ts == "World")
             o << "  /** The planet's place in its system's list, from 1, as the report numbers them. */\n"
               << "  number: number;\n";
         for (const Entry& e : p.entries)
-            o << wrapped("/** " + e.help + " */", "  ") << "  " << e.name << ": " << ts_type(e) << ";\n";
+            o << wrapped("/** " + e.help + " */", "  ", 110) << "  " << e.name << ": " << ts_type(e) << ";\n";
         if (p.ts == "World")
             o << "  /** The class's word. */\n  class_name: WorldClass;\n"
               << "  rings: Rings;\n  /** By distance from the planet. */\n  moons: Moon[];\n  air: Air;\n";
@@ -219,10 +173,10 @@ std::string csharp() {
     o << "    }\n";
     for (const PartList& p : part_lists()) {
         o << "\n"
-          << wrapped("<summary>" + xml(p.summary) + "</summary>", "    /// ") << "    public sealed partial class "
+          << wrapped("<summary>" + xml(p.summary) + "</summary>", "    /// ", 110) << "    public sealed partial class "
           << p.cs << "\n    {\n";
         for (const Entry& e : p.entries)
-            o << wrapped("<summary>" + xml(with_unit(e)) + "</summary>", "        /// ") << "        public readonly "
+            o << wrapped("<summary>" + xml(with_unit(e)) + "</summary>", "        /// ", 110) << "        public readonly "
               << cs_public_type(e) << " " << pascal(e.name) << ";\n";
         o << "\n        internal " << p.cs << "(Native." << p.cs << " n)\n        {\n";
         for (const Entry& e : p.entries) {
