@@ -322,9 +322,14 @@ void def_system_pages(py::class_<SystemObject>& system) {
         "The diagram, which a notebook shows for a System.");
     system.def(
         "worksheet", [](const SystemObject& o) { return worksheet_page(*o.system); },
-        "The worksheet of `orrery-lab page --worksheet`: one self-contained HTML document, a sheet of\n"
-        "questions about this system with the planets' values to answer them from, then, on a page\n"
-        "of its own, the answers for the teacher; each sheet fits an A4 or a Letter page.");
+        "The pupil's worksheet of `orrery-lab page --worksheet`: one self-contained HTML document,\n"
+        "the system's diagram, the planets' values and the key terms its questions use, with lines to\n"
+        "write the answers on; no answer is on it (worksheet_answers() gives them to the teacher). It\n"
+        "prints on one sheet of A4 or Letter, both sides.");
+    system.def(
+        "worksheet_answers", [](const SystemObject& o) { return worksheet_answers_page(*o.system); },
+        "The teacher's answers to worksheet(), as `orrery-lab page --answers` writes them: one\n"
+        "self-contained HTML document.");
     system.def(
         "worksheet_items",
         [](const SystemObject& o) {

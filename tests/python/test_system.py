@@ -114,9 +114,10 @@ def test_repr_says_which_system_and_planet():
 @pytest.mark.parametrize("seed", [42, 4294967295])
 @pytest.mark.parametrize("make, args", [
     (lambda s: s.worksheet(), ["page", "--worksheet"]),
+    (lambda s: s.worksheet_answers(), ["page", "--answers"]),
     (lambda s: s.compare(7), ["page", "--compare", "7"]),
     (lambda s: s.compare(orrery.system(4294967295)), ["page", "--compare", "4294967295"]),
-], ids=["worksheet", "compare-seed", "compare-system"])
+], ids=["worksheet", "answers", "compare-seed", "compare-system"])
 def test_classroom_pages_are_the_labs(seed, make, args, lab):
     assert make(orrery.system(seed)) == lab(*args, "--seed", str(seed))
 
@@ -162,10 +163,12 @@ def test_worksheet_items_are_the_worksheets_questions_about_its_planets(seed):
     s = orrery.system(seed)
     items = s.worksheet_items()
     sheet = html.unescape(s.worksheet())
+    answers = html.unescape(s.worksheet_answers())
     assert items and all(type(item) is orrery.WorksheetItem for item in items)
     for question, answer, planets in items:
         # The pupil's sheet: the questions, and none of the teacher's answers.
         assert question in sheet and answer not in sheet
+        assert answer in answers
         assert list(planets) == sorted(set(planets))
         assert all(1 <= n <= len(s.planets) for n in planets)
     # Every question about a planet names one.

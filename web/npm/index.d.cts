@@ -75,7 +75,7 @@ export interface ShownSystem {
   /** The orbits seen from above: a <section class="orbit-view"> holding the values; orbitViewScript()
    * brings it to life. */
   orbits: string;
-  /** A worksheet for a class about this system, with its answer sheet: a whole HTML page. */
+  /** The pupil's worksheet for a class about this system, without its answers: a whole HTML page. */
   worksheet: string;
 }
 
