@@ -674,7 +674,7 @@ std::string system_svg_on_axis(const System& system, const DiagramOptions& optio
 
     // Laid out first: the lanes, the lines at the top and the legend's rows
     // decide the picture's height.
-    const Worlds worlds = make_worlds(system);
+    const Worlds worlds = worlds_to_draw(system);
     const PlanetLanes lanes = place_planets(system.planets, worlds, axis, layout);
     const Headings heads = headings(system, options, layout);
     const VerticalLayout v = vertical_layout(options, layout, axis, lanes, heads);
@@ -706,7 +706,7 @@ std::string diagram_legend_html(const System& system, std::string_view ids) {
     XmlWriter w;
     w.open("ul", {{"class", "diagram-legend"}, {"aria-label", "What the diagram shows"}});
     bool defined = false;
-    for (const LegendEntry& e : legend_entries(system, make_worlds(system))) {
+    for (const LegendEntry& e : legend_entries(system, worlds_to_draw(system))) {
         w.open("li");
         w.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
                        {"viewBox", "-1 -14 34 28"},

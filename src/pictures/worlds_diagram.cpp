@@ -10,6 +10,9 @@
 
 #include "pictures/worlds_pictures.h"
 
+#include "pictures/classroom.h"
+#include "pictures/solar_system.h"
+
 namespace orrery::svg {
 namespace {
 
@@ -201,3 +204,21 @@ void write_worlds_legend_icon(XmlWriter& w, WorldsLegendIcon icon, double x, dou
 }
 
 }  // namespace orrery::svg
+
+namespace orrery {
+
+Worlds worlds_to_draw(const System& system) {
+    Worlds worlds = make_worlds(system);
+    if (!is_solar_system(system)) return worlds;
+    for (std::size_t k = 0; k < worlds.planets.size(); ++k) {
+        World& world = worlds.planets[k];
+        world.moons.clear();
+        world.rings = Rings{};
+        world.name = SOLAR_SYSTEM[k].name;
+    }
+    worlds.star_name = "the Sun";
+    worlds.belts.clear();
+    return worlds;
+}
+
+}  // namespace orrery

@@ -13,6 +13,7 @@
 #include <orrery/worlds.h>
 
 #include "pictures/palette_and_bodies.h"
+#include "pictures/classroom.h"
 #include "pictures/worlds_pictures.h"
 #include "pictures/xml.h"
 
@@ -253,6 +254,9 @@ std::string belt_words(const Belt& b) {
 std::string worlds_part_style() { return STYLE; }
 
 std::string worlds_html(const System& system) {
+    // Our Solar System's worlds are not the model's to make up (its planets'
+    // own names are in the table above).
+    if (is_solar_system(system)) return std::string();
     const Worlds worlds = make_worlds(system);
     XmlWriter w;
     w.open("div", {{"class", "worlds"}});

@@ -59,4 +59,10 @@ namespace orrery {
 // The style of the worlds' part of the page, part of system_parts_style().
 std::string worlds_part_style();
 
+// The worlds a picture draws of a system: make_worlds's, but for our Solar
+// System none made up. Its moons, rings, belts and airs are not the model's
+// to invent, so it is drawn and listed with its planets alone, under their
+// own names.
+Worlds worlds_to_draw(const System& system);
+
 }  // namespace orrery

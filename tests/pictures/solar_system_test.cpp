@@ -90,6 +90,38 @@ TEST(SolarSystem, TableNamesThePlanetsAndTheSource) {
     EXPECT_TRUE(has(planets_html(make_system(42)), "<th scope=\"row\">13</th>"));
 }
 
+// Our Solar System's moons, rings, belts, airs and the Sun's name are not
+// the model's to make up: no picture or page of it shows any the worlds
+// layer would invent for its planets, while a seed beside it keeps its own.
+TEST(SolarSystem, NoPictureInventsItsWorlds) {
+    const System sol = solar_system();
+    const System seed = make_system(6);  // a giant with moons and rings, and belts
+    const std::string invented = make_worlds(sol).star_name;
+    const std::string seed_svg = system_svg(seed);
+    for (const char* part : {"class=\"moons\"", "class=\"rings-front\"", "class=\"belt"})
+        ASSERT_GT(count_of(seed_svg, part), 0u) << part << ": seed 6 no longer shows it; choose another seed";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ours_alone;
+    };
+    const std::vector<Case> cases = {
+        {"its diagram", system_svg(sol), true},
+        {"its page", system_page(sol), true},
+        {"its worksheet", worksheet_page(sol), true},
+        {"the seed's poster", poster_page(seed), false},
+        {"the seed beside it", comparison_page(seed, sol), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(has(c.text, invented)) << "the Sun named " << invented;
+        if (!c.ours_alone) continue;
+        EXPECT_FALSE(has(c.text, "The air of ") || has(c.text, "The moons of "));
+        for (const char* part : {"class=\"moons\"", "class=\"rings-front\"", "class=\"belt"})
+            EXPECT_EQ(count_of(c.text, part), 0u) << part;
+    }
+}
+
 // A seed beside ours: from the library and from orrery-lab (--compare sol,
 // and the page of --solar-system).
 TEST(SolarSystem, ComparesWithASeedFromTheLibraryAndTheCommandLine) {
