@@ -555,8 +555,10 @@ int main(int argc, char** argv) {
         {"docs/parameters.md",
          {{"<!-- parameters: generated from include/orrery/parameters.h by orrery_record_faces", parameter_table()}}},
     };
-    // The worlds' parts, into their files' lists (a file is read once).
-    for (const orrery::worlds_faces::Part& part : orrery::worlds_faces::parts()) {
+    // The worlds' parts, into their files' lists (a file is read once). The
+    // regions keep pointers to the parts' paths: the parts live to the end.
+    const std::vector<orrery::worlds_faces::Part> world_parts = orrery::worlds_faces::parts();
+    for (const orrery::worlds_faces::Part& part : world_parts) {
         Region* region = nullptr;
         for (Region& r : regions)
             if (part.path == r.path) region = &r;
