@@ -21,7 +21,7 @@ namespace Orrery
         /// solar masses per AU^3; the model's value 0.002.</summary>
         public double DustDensity { get; set; } = 0.002;
 
-        /// <summary>How fast the dust thins outward: the density falls as exp(-dust_falloff *
+        /// <summary>How fast the dust thins outward: the density falls as e^(-dust_falloff *
         /// distance^dust_falloff_power), distance in AU. From 0.5 to 20 per AU^power; the model's
         /// value 5.</summary>
         public double DustFalloff { get; set; } = 5.0;

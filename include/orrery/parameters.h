@@ -48,7 +48,7 @@
       "Dust density of the disc at the star for a star of one solar mass, solar masses per cubic AU; it grows "   \
       "with the square root of the star's mass.")                                                                  \
     X(dust_falloff, "per AU^power", 0.5, 20.0, 5.0,                                                                \
-      "How fast the dust thins outward: the density falls as exp(-dust_falloff * distance^dust_falloff_power), " \
+      "How fast the dust thins outward: the density falls as e^(-dust_falloff * distance^dust_falloff_power), " \
       "distance in AU.")                                                                                           \
     X(dust_falloff_power, "", 0.1, 1.0, 0.3333333333333333,                                                        \
       "The power of the distance in the dust's fall-off (see dust_falloff), a pure number.")                      \

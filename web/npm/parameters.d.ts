@@ -16,7 +16,7 @@ export interface Parameters {
   it grows with the square root of the star's mass. From 0.0001 to 0.02 solar masses per AU^3; the
   model's value 0.002. */
   dust_density?: number;
-  /** How fast the dust thins outward: the density falls as exp(-dust_falloff *
+  /** How fast the dust thins outward: the density falls as e^(-dust_falloff *
   distance^dust_falloff_power), distance in AU. From 0.5 to 20 per AU^power; the model's value 5. */
   dust_falloff?: number;
   /** The power of the distance in the dust's fall-off (see dust_falloff), a pure number. From 0.1
